@@ -1,0 +1,51 @@
+// The command line of the vaultrun executable, parsed into plain values.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct PlayOptions {
+    bool headless = false;
+    bool autoplay = false;
+    int levels = 0;  // 0: no limit
+    uint64_t seed = 1;
+    double fixedDt = 1.0 / 60.0;
+    int64_t maxFrames = 0;  // 0: no limit
+    std::string eventsOut;
+    std::string logOut;
+    std::string remoteConfig;
+    std::string screenshotDir;
+    std::string analyticsUrl;
+    std::string analyticsKey;
+    std::string geoUrl;
+    bool offline = false;
+};
+
+struct PrefsOptions {
+    std::string action;  // list | get | set
+    std::string key;
+    std::string value;
+    std::string type;  // int | float | string; empty: guess from the value
+};
+
+struct CommonOptions {
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+};
+
+// $XDG_DATA_HOME/vaultrun, else ~/.local/share/vaultrun.
+std::filesystem::path DefaultDataDir();
+std::filesystem::path DefaultContentDir();
+
+int RunPlay(const PlayOptions& play, const CommonOptions& common);
+int RunPrefs(const PrefsOptions& prefs, const CommonOptions& common);
+
+// Exit codes: 0 normal end, 1 a failed operation, 2 bad usage or an unusable environment.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+}  // namespace app

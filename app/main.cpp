@@ -1,0 +1,79 @@
+// vaultrun: play the game (window or headless), edit stored prefs, check content.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Options.h"
+
+namespace app {
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "vaultrun";
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "vaultrun";
+    }
+    return std::filesystem::current_path() / ".vaultrun";
+}
+
+std::filesystem::path DefaultContentDir() { return VAULTRUN_CONTENT_DIR; }
+
+}  // namespace app
+
+int main(int argc, char** argv) {
+    using namespace app;
+    CLI::App cli{"Vaultrun: a casual runner on the Tolmo framework"};
+    cli.require_subcommand(1);
+
+    CommonOptions common;
+    std::string dataDir;
+    std::string contentDir;
+
+    PlayOptions play;
+    CLI::App* playCmd = cli.add_subcommand("play", "Play the game in a window, or headless");
+    playCmd->add_flag("--headless", play.headless, "Run without a window at a fixed time step");
+    playCmd->add_flag("--autoplay", play.autoplay, "Let the deterministic bot play");
+    playCmd->add_option("--levels", play.levels, "Stop after this many levels")->check(CLI::NonNegativeNumber);
+    playCmd->add_option("--seed", play.seed, "Random seed");
+    playCmd->add_option("--fixed-dt", play.fixedDt, "Seconds per headless frame")->check(CLI::PositiveNumber);
+    playCmd->add_option("--max-frames", play.maxFrames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    playCmd->add_option("--events-out", play.eventsOut, "Write sent analytics events as JSON lines");
+    playCmd->add_option("--log-out", play.logOut, "Also write the log to this file");
+    playCmd->add_option("--remote-config", play.remoteConfig, "Remote configuration file or URL");
+    playCmd->add_option("--screenshot-dir", play.screenshotDir, "Save screenshots here");
+    playCmd->add_option("--analytics-url", play.analyticsUrl, "Analytics collector URL");
+    playCmd->add_option("--analytics-key", play.analyticsKey, "Analytics API key");
+    playCmd->add_option("--geo-url", play.geoUrl, "Geo lookup URL");
+    playCmd->add_flag("--offline", play.offline, "Treat the network as unreachable");
+    playCmd->add_option("--data-dir", dataDir, "Directory of prefs.sqlite3");
+    playCmd->add_option("--content-dir", contentDir, "The game's content directory");
+
+    PrefsOptions prefs;
+    CLI::App* prefsCmd = cli.add_subcommand("prefs", "List, read or write the stored prefs");
+    prefsCmd->require_subcommand(1);
+    CLI::App* prefsList = prefsCmd->add_subcommand("list", "List every key with its type and value");
+    CLI::App* prefsGet = prefsCmd->add_subcommand("get", "Print the value of a key");
+    prefsGet->add_option("key", prefs.key, "Key")->required();
+    CLI::App* prefsSet = prefsCmd->add_subcommand("set", "Store a value under a key");
+    prefsSet->add_option("key", prefs.key, "Key")->required();
+    prefsSet->add_option("value", prefs.value, "Value")->required();
+    prefsSet->add_option("--type", prefs.type, "int, float or string")->check(CLI::IsMember({"int", "float", "string"}));
+    for (CLI::App* c : {prefsCmd, prefsList, prefsGet, prefsSet}) {
+        c->add_option("--data-dir", dataDir, "Directory of prefs.sqlite3");
+    }
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = cli.exit(e);
+        return code == 0 ? kExitOk : kExitUsage;
+    }
+
+    common.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
+    common.contentDir = contentDir.empty() ? DefaultContentDir() : std::filesystem::path(contentDir);
+
+    if (playCmd->parsed()) return RunPlay(play, common);
+    if (prefsList->parsed()) prefs.action = "list";
+    if (prefsGet->parsed()) prefs.action = "get";
+    if (prefsSet->parsed()) prefs.action = "set";
+    return RunPrefs(prefs, common);
+}

@@ -1,0 +1,53 @@
+// The desktop preferences store: one SQLite file, prefs.sqlite3 in the data directory, shared safely
+// between processes (the game and `vaultrun prefs`).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/store/IKeyValueStore.h"
+
+namespace platform::desktop {
+
+// Every set is its own committed transaction (WAL, synchronous=FULL), so it survives the process being
+// killed right after the call returns. Reads always go to the database, never to a cache, so values
+// written by another process are seen at once. Not thread-safe: use one instance per thread.
+class SqliteKeyValueStore final : public store::IKeyValueStore {
+public:
+    static constexpr std::string_view kFileName = "prefs.sqlite3";
+    static constexpr std::chrono::milliseconds kDefaultBusyTimeout{2000};
+
+    // Creates dataDir when missing and opens or creates the database in it. On failure returns null and,
+    // when error is given, stores one line saying what was wrong with which path.
+    static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& dataDir,
+                                                     std::string* error = nullptr);
+    ~SqliteKeyValueStore() override;
+    SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+    SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+    std::optional<store::Entry> Get(std::string_view key) const override;
+    bool Set(std::string_view key, const store::Entry& entry) override;
+    bool HasKey(std::string_view key) const override;
+    bool DeleteKey(std::string_view key) override;
+    bool DeleteAll() override;
+    std::vector<std::string> Keys() const override;
+    // Every write is already durable when it returns.
+    bool Save() override { return true; }
+
+    const std::filesystem::path& Path() const { return m_path; }
+    // True when the file could only be opened for reading: reads work, every write fails with an error.
+    bool IsReadOnly() const;
+    // How long a write waits for another process's transaction before failing.
+    void SetBusyTimeout(std::chrono::milliseconds timeout);
+
+private:
+    struct Impl;
+    SqliteKeyValueStore(std::filesystem::path path, std::unique_ptr<Impl> impl);
+
+    std::filesystem::path m_path;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace platform::desktop

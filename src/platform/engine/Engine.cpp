@@ -1,0 +1,353 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+
+namespace platform::engine {
+
+Engine* Engine::s_current = nullptr;
+
+Engine::Engine(IClock* clock, IWallClock* wallClock) {
+    if (s_current) throw std::logic_error("Only one Engine may run at a time; destroy the first one before making another.");
+    if (!clock) {
+        m_ownedClock = std::make_unique<SystemClock>();
+        clock = m_ownedClock.get();
+    }
+    if (!wallClock) {
+        m_ownedWallClock = std::make_unique<SystemWallClock>();
+        wallClock = m_ownedWallClock.get();
+    }
+    m_clock = clock;
+    m_wallClock = wallClock;
+    m_startReal = m_clock->Now();
+    for (auto& p : m_phases) p = std::make_shared<std::vector<PhaseEntry>>();
+    s_current = this;
+    m_scenes = std::make_unique<SceneManager>();
+}
+
+Engine::~Engine() {
+    m_scenes->DestroyAll();
+    for (auto& slot : m_routines) {
+        if (slot->root) slot->root.destroy();
+    }
+    m_routines.clear();
+    m_scenes.reset();
+    s_current = nullptr;
+}
+
+Engine& Engine::Require() {
+    if (!s_current) throw std::logic_error("No Engine is running; create one (tests: use TestWorld) first.");
+    return *s_current;
+}
+
+Connection Engine::AddPhaseCallback(EnginePhase phase, std::function<void()> callback) {
+    const uint64_t id = m_nextPhaseId++;
+    auto& list = m_phases[static_cast<size_t>(phase)];
+    list->push_back({id, std::move(callback)});
+    std::weak_ptr<std::vector<PhaseEntry>> weak = list;
+    return Connection([weak, id] {
+        if (auto l = weak.lock()) {
+            auto it = std::find_if(l->begin(), l->end(), [id](const PhaseEntry& e) { return e.id == id; });
+            if (it != l->end()) it->callback = nullptr;
+        }
+    });
+}
+
+void Engine::RunPhase(EnginePhase phase) {
+    auto& list = *m_phases[static_cast<size_t>(phase)];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        if (list[i].callback) {
+            auto cb = list[i].callback;  // a callback may disconnect itself
+            cb();
+        }
+    }
+    std::erase_if(list, [](const PhaseEntry& e) { return !e.callback; });
+}
+
+void Engine::Step(float dt) {
+    if (dt < 0) dt = 0;
+    ++m_frameCount;
+    m_unscaledDeltaTime = dt;
+    m_deltaTime = dt * m_timeScale;
+    m_unscaledTime += dt;
+    m_time += m_deltaTime;
+
+    m_scenes->ProcessPending();
+    RunPhase(EnginePhase::Input);
+    RunStarts();
+
+    m_fixedAccumulator += std::min(m_deltaTime, m_maximumDeltaTime);
+    const float frameDelta = m_deltaTime;
+    while (m_fixedDeltaTime > 0 && m_fixedAccumulator + 1e-9 >= m_fixedDeltaTime) {
+        m_fixedAccumulator -= m_fixedDeltaTime;
+        m_inFixedStep = true;
+        m_deltaTime = m_fixedDeltaTime;
+        RunList(kFixedList, &Component::FixedUpdate);
+        RunPhase(EnginePhase::FixedStep);
+        m_inFixedStep = false;
+    }
+    m_deltaTime = frameDelta;
+
+    RunStarts();
+    RunList(kUpdateList, &Component::Update);
+    RunPhase(EnginePhase::Update);
+    ResumeRoutines(false);
+    RunPhase(EnginePhase::Tweens);
+    RunList(kLateList, &Component::LateUpdate);
+    RunPhase(EnginePhase::LateUpdate);
+
+    m_inEndOfFrame = true;
+    RunDestroys();
+    ResumeRoutines(true);
+    RunPhase(EnginePhase::EndOfFrame);
+    RunDestroys();
+    m_inEndOfFrame = false;
+    ReapRoutines();
+}
+
+// ---- components ----
+
+void Engine::Refresh(Component& c) {
+    GameObject& go = c.GetGameObject();
+    if (c.m_destroyPending && !c.m_live) return;
+    if (go.ActiveInHierarchy() && !c.m_awoken) {
+        if (m_deferAwake > 0) {
+            m_deferred.emplace_back(c);
+            return;
+        }
+        c.m_awoken = true;
+        c.Awake();
+    }
+    const bool want = c.m_enabled && go.ActiveInHierarchy() && c.m_awoken && !c.m_destroyPending;
+    if (want && !c.m_live) {
+        c.m_live = true;
+        c.OnEnable();
+        if (!c.m_live) return;
+        if (c.m_started) {
+            Register(c);
+        } else if (!c.m_startQueued) {
+            c.m_startQueued = true;
+            m_starts.emplace_back(c);
+        }
+    } else if (!want && c.m_live) {
+        c.m_live = false;
+        Unregister(c);
+        c.OnDisable();
+    }
+}
+
+void Engine::EndDeferAwake() {
+    assert(m_deferAwake > 0);
+    if (--m_deferAwake > 0) return;
+    auto deferred = std::move(m_deferred);
+    m_deferred.clear();
+    for (auto& ref : deferred) {
+        if (Component* c = ref.Get()) Refresh(*c);
+    }
+}
+
+void Engine::RunStarts() {
+    // Index loop: a Start may add components whose Start runs in the same pass.
+    for (size_t i = 0; i < m_starts.size(); ++i) {
+        Component* c = m_starts[i].Get();
+        if (!c) continue;
+        c->m_startQueued = false;
+        if (!c->m_live || c->m_started) continue;
+        c->m_started = true;
+        c->Start();
+        if (c->m_live) Register(*c);
+    }
+    m_starts.clear();
+}
+
+void Engine::Register(Component& c) {
+    for (int id = 0; id < 3; ++id) {
+        if (!(c.m_callbacks & (1 << id)) || c.m_listIndex[id] >= 0) continue;
+        auto& list = m_lists[id];
+        c.m_listIndex[id] = static_cast<int32_t>(list.items.size());
+        list.items.push_back(&c);
+    }
+}
+
+void Engine::Unregister(Component& c) {
+    for (int id = 0; id < 3; ++id) {
+        if (c.m_listIndex[id] < 0) continue;
+        auto& list = m_lists[id];
+        list.items[static_cast<size_t>(c.m_listIndex[id])] = nullptr;
+        ++list.holes;
+        c.m_listIndex[id] = -1;
+    }
+}
+
+void Engine::OnComponentGone(Component& c) {
+    Unregister(c);
+    StopRoutines(&c);
+}
+
+void Engine::RunList(ListId id, void (Component::*callback)()) {
+    auto& list = m_lists[id];
+    ++list.iterating;
+    // Components registered during the pass start with the next frame.
+    const size_t n = list.items.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (Component* c = list.items[i]) (c->*callback)();
+    }
+    --list.iterating;
+    if (list.iterating == 0 && list.holes > 0) Compact(id);
+}
+
+void Engine::Compact(ListId id) {
+    auto& list = m_lists[id];
+    size_t out = 0;
+    for (Component* c : list.items) {
+        if (!c) continue;
+        c->m_listIndex[id] = static_cast<int32_t>(out);
+        list.items[out++] = c;
+    }
+    list.items.resize(out);
+    list.holes = 0;
+}
+
+void Engine::QueueDestroy(Object& object) {
+    if (object.m_destroyPending) return;
+    object.m_destroyPending = true;
+    m_destroyQueue.emplace_back(object);
+}
+
+void Engine::RunDestroys() {
+    // OnDestroy may destroy more objects; those go in the same frame.
+    while (!m_destroyQueue.empty()) {
+        auto queue = std::move(m_destroyQueue);
+        m_destroyQueue.clear();
+        for (auto& ref : queue) {
+            if (Object* o = ref.Get()) o->DestroyNow();
+        }
+    }
+}
+
+void Engine::BroadcastApplicationPause(bool paused) {
+    std::vector<Ref<Component>> live;
+    for (int i = 0; i < m_scenes->SceneCount() + 1; ++i) {
+        const Scene scene = i == 0 ? m_scenes->DontDestroyOnLoadScene() : m_scenes->GetSceneAt(i - 1);
+        for (GameObject* root : scene.GetRootGameObjects()) {
+            root->ForEachInHierarchy(
+                [&](GameObject& go) {
+                    for (size_t k = 0; k < go.ComponentCount(); ++k) {
+                        if (go.ComponentAt(k).IsActiveAndEnabled()) live.emplace_back(go.ComponentAt(k));
+                    }
+                },
+                false);
+        }
+    }
+    for (auto& ref : live) {
+        if (Component* c = ref.Get()) c->OnApplicationPause(paused);
+    }
+}
+
+// ---- routines ----
+
+RoutineHandle Engine::StartRoutine(Routine routine, const Component* owner) {
+    auto handle = routine.Release();
+    if (!handle) return {};
+    auto slot = std::make_unique<detail::RoutineSlot>();
+    slot->id = m_nextRoutineId++;
+    slot->owner = owner;
+    slot->root = handle;
+    slot->current = handle;
+    handle.promise().slot = slot.get();
+    detail::RoutineSlot& s = *slot;
+    m_routines.push_back(std::move(slot));
+    ResumeSlot(s);
+    return RoutineHandle(s.id);
+}
+
+void Engine::ResumeSlot(detail::RoutineSlot& slot) {
+    slot.wait = {};
+    slot.running = true;
+    slot.current.resume();
+    slot.running = false;
+    if (slot.done && slot.error) {
+        try {
+            std::rethrow_exception(slot.error);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Routine stopped by an exception: ") + e.what());
+        } catch (...) {
+            Log::Error("Routine stopped by an unknown exception.");
+        }
+        slot.error = nullptr;
+    }
+    if ((slot.done || slot.stopped) && slot.root) {
+        slot.root.destroy();
+        slot.root = {};
+    }
+}
+
+bool Engine::WaitSatisfied(const detail::RoutineWait& wait, bool endOfFrame) const {
+    using Kind = detail::RoutineWait::Kind;
+    if (wait.kind == Kind::EndOfFrame) return endOfFrame && m_frameCount >= wait.frame;
+    if (endOfFrame || m_frameCount <= wait.frame) return false;
+    switch (wait.kind) {
+        case Kind::None:
+        case Kind::Frame: return true;
+        case Kind::ScaledTime: return m_time + 1e-9 >= wait.until;
+        case Kind::RealTime: return RealtimeSinceStartup() + 1e-9 >= wait.until;
+        case Kind::Predicate: return wait.predicate();
+        case Kind::EndOfFrame: break;
+    }
+    return false;
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+    for (size_t i = 0; i < m_routines.size(); ++i) {
+        detail::RoutineSlot& slot = *m_routines[i];
+        if (slot.done || slot.stopped || slot.running || !slot.root) continue;
+        if (WaitSatisfied(slot.wait, endOfFrame)) ResumeSlot(slot);
+    }
+}
+
+void Engine::StopRoutine(const RoutineHandle& handle) {
+    for (auto& slot : m_routines) {
+        if (slot->id != handle.Id()) continue;
+        slot->stopped = true;
+        if (!slot->running && slot->root) {
+            slot->root.destroy();
+            slot->root = {};
+        }
+    }
+}
+
+void Engine::StopRoutines(const Component* owner) {
+    for (auto& slot : m_routines) {
+        if (slot->owner != owner || slot->stopped) continue;
+        slot->stopped = true;
+        if (!slot->running && slot->root) {
+            slot->root.destroy();
+            slot->root = {};
+        }
+    }
+}
+
+bool Engine::IsRoutineRunning(uint64_t id) const {
+    for (const auto& slot : m_routines) {
+        if (slot->id == id) return !slot->done && !slot->stopped;
+    }
+    return false;
+}
+
+size_t Engine::RunningRoutineCount() const {
+    return static_cast<size_t>(std::count_if(m_routines.begin(), m_routines.end(),
+                                             [](const auto& s) { return !s->done && !s->stopped; }));
+}
+
+void Engine::ReapRoutines() {
+    std::erase_if(m_routines, [](const std::unique_ptr<detail::RoutineSlot>& s) {
+        return (s->done || s->stopped) && !s->running && !s->root;
+    });
+}
+
+}  // namespace platform::engine

@@ -1,0 +1,32 @@
+#include "platform/engine/Object.h"
+
+#include "platform/engine/Engine.h"
+
+namespace platform::engine {
+
+namespace {
+uint64_t s_nextInstanceId = 1;
+}
+
+Object::Object() : m_instanceId(s_nextInstanceId++) {}
+
+Object::~Object() {
+    if (m_anchor) m_anchor->target = nullptr;
+}
+
+const std::shared_ptr<detail::Anchor>& Object::AnchorFor() {
+    if (!m_anchor) m_anchor = std::make_shared<detail::Anchor>(detail::Anchor{this});
+    return m_anchor;
+}
+
+void Object::Destroy(Object& object) {
+    if (Engine* engine = Engine::Current()) {
+        engine->QueueDestroy(object);
+    } else {
+        object.DestroyNow();
+    }
+}
+
+void Object::DestroyImmediate(Object& object) { object.DestroyNow(); }
+
+}  // namespace platform::engine

@@ -1,0 +1,173 @@
+#include "platform/engine/Transform.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+
+namespace platform::engine {
+
+namespace {
+Matrix4x4 Trs(Vector3 t, Quaternion r, Vector3 s) {
+    Matrix4x4 m = glm::mat4_cast(r);
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = Vector4(t, 1.0f);
+    return m;
+}
+}  // namespace
+
+Transform* Transform::Parent() const {
+    GameObject* p = GetGameObject().Parent();
+    return p ? &p->GetTransform() : nullptr;
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+    const Matrix4x4 local = Trs(m_localPosition, m_localRotation, m_localScale);
+    const Transform* parent = Parent();
+    return parent ? parent->LocalToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::Position() const {
+    const Transform* parent = Parent();
+    return parent ? parent->TransformPoint(m_localPosition) : m_localPosition;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    const Transform* parent = Parent();
+    m_localPosition = parent ? parent->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::Rotation() const {
+    const Transform* parent = Parent();
+    return parent ? glm::normalize(parent->Rotation() * m_localRotation) : m_localRotation;
+}
+
+void Transform::SetRotation(Quaternion world) {
+    const Transform* parent = Parent();
+    m_localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+}
+
+Vector3 Transform::LossyScale() const {
+    const Transform* parent = Parent();
+    return parent ? parent->LossyScale() * m_localScale : m_localScale;
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    return Vector3(LocalToWorldMatrix() * Vector4(local, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    return Vector3(glm::inverse(LocalToWorldMatrix()) * Vector4(world, 1.0f));
+}
+
+Vector3 Transform::TransformVector(Vector3 local) const {
+    return Vector3(LocalToWorldMatrix() * Vector4(local, 0.0f));
+}
+
+void Transform::Translate(Vector3 delta, bool worldSpace) {
+    SetPosition(Position() + (worldSpace ? delta : TransformDirection(delta)));
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, bool worldSpace) {
+    const Quaternion q = Math::Euler(eulerDegrees);
+    if (worldSpace) {
+        SetRotation(q * Rotation());
+    } else {
+        SetLocalRotation(m_localRotation * q);
+    }
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
+    const Quaternion q = Math::AngleAxis(degrees, axis);
+    SetPosition(point + q * (Position() - point));
+    SetRotation(q * Rotation());
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
+    const Vector3 forward = worldTarget - Position();
+    if (glm::length(forward) > 0.0f) SetRotation(Math::LookRotation(forward, worldUp));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GameObject& go = GetGameObject();
+    GameObject* newParent = parent ? &parent->GetGameObject() : nullptr;
+    if (newParent == go.Parent()) return;
+    go.Reparent(newParent, newParent ? 0 : go.m_sceneHandle, worldPositionStays);
+}
+
+Transform* Transform::Root() {
+    Transform* t = this;
+    while (Transform* p = t->Parent()) t = p;
+    return t;
+}
+
+int Transform::ChildCount() const { return static_cast<int>(GetGameObject().ChildCount()); }
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return &GetGameObject().ChildAt(static_cast<size_t>(index)).GetTransform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (int i = 0; i < current->ChildCount(); ++i) {
+            Transform* child = current->GetChild(i);
+            if (child->GetGameObject().Name() == name) {
+                next = child;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+int Transform::GetSiblingIndex() const {
+    const GameObject& go = GetGameObject();
+    if (!go.Parent()) {
+        const auto roots = go.Scene().GetRootGameObjects();
+        return static_cast<int>(std::find(roots.begin(), roots.end(), &go) - roots.begin());
+    }
+    const GameObject& parent = *go.Parent();
+    for (size_t i = 0; i < parent.ChildCount(); ++i) {
+        if (&parent.ChildAt(i) == &go) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject& go = GetGameObject();
+    if (!go.Parent()) return;
+    auto& siblings = go.Parent()->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&](const std::unique_ptr<GameObject>& g) { return g.get() == &go; });
+    std::unique_ptr<GameObject> self = std::move(*it);
+    siblings.erase(it);
+    const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), siblings.size());
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->Parent()) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+void Transform::DetachChildren() {
+    while (ChildCount() > 0) GetChild(ChildCount() - 1)->SetParent(nullptr, true);
+}
+
+}  // namespace platform::engine

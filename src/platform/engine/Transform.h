@@ -1,0 +1,72 @@
+// Position, rotation and scale of a GameObject relative to its parent, and the hierarchy between objects.
+#pragma once
+
+#include <string_view>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace platform::engine {
+
+class Transform : public Component {
+public:
+    Vector3 LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    Quaternion LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(Quaternion q) { m_localRotation = glm::normalize(q); }
+    Vector3 LocalScale() const { return m_localScale; }
+    void SetLocalScale(Vector3 s) { m_localScale = s; }
+    Vector3 LocalEulerAngles() const { return Math::EulerAngles(m_localRotation); }
+    void SetLocalEulerAngles(Vector3 degrees) { m_localRotation = Math::Euler(degrees); }
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion world);
+    Vector3 EulerAngles() const { return Math::EulerAngles(Rotation()); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Math::Euler(degrees)); }
+    // World scale, ignoring any skew a rotated non-uniform parent would add.
+    Vector3 LossyScale() const;
+    void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+
+    Vector3 Forward() const { return Rotation() * Math::Forward(); }
+    Vector3 Up() const { return Rotation() * Math::Up(); }
+    Vector3 Right() const { return Rotation() * Math::Right(); }
+    void SetForward(Vector3 forward) { SetRotation(Math::LookRotation(forward)); }
+
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return glm::inverse(Rotation()) * world; }
+    Vector3 TransformVector(Vector3 local) const;
+
+    void Translate(Vector3 delta, bool worldSpace = false);
+    // Adds Euler degrees in local space (or world space).
+    void Rotate(Vector3 eulerDegrees, bool worldSpace = false);
+    void RotateAround(Vector3 point, Vector3 axis, float degrees);
+    void LookAt(Vector3 worldTarget, Vector3 worldUp = {0, 1, 0});
+
+    // Hierarchy. Moving keeps the world placement unless worldPositionStays is false.
+    Transform* Parent() const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* Root();
+    int ChildCount() const;
+    Transform* GetChild(int index) const;
+    // Direct child by name, or a path "a/b/c" of names.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    bool IsChildOf(const Transform& ancestor) const;
+    void DetachChildren();
+
+private:
+    Vector3 m_localPosition{0, 0, 0};
+    Quaternion m_localRotation = Math::Identity();
+    Vector3 m_localScale{1, 1, 1};
+};
+
+}  // namespace platform::engine

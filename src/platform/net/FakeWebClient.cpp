@@ -1,0 +1,79 @@
+#include "platform/net/FakeWebClient.h"
+
+#include <algorithm>
+
+namespace platform::net {
+
+ScriptedResponse ScriptedResponse::Http(long status, std::string body, int delayFrames) {
+    return {MakeHttpResponse(status, std::move(body)), delayFrames, false};
+}
+
+ScriptedResponse ScriptedResponse::Failure(std::string error, int delayFrames) {
+    return {MakeTransportFailure(std::move(error)), delayFrames, false};
+}
+
+ScriptedResponse ScriptedResponse::Never() { return {MakeTransportFailure("timed out"), 0, true}; }
+
+FakeWebClient::FakeWebClient() = default;
+
+void FakeWebClient::SetResponse(const std::string& url, ScriptedResponse response) {
+    auto& script = m_scripts[url];
+    script.clear();
+    script.push_back(std::move(response));
+}
+
+void FakeWebClient::EnqueueResponse(const std::string& url, ScriptedResponse response) {
+    m_scripts[url].push_back(std::move(response));
+}
+
+size_t FakeWebClient::RequestCount(std::string_view url) const {
+    return static_cast<size_t>(
+        std::count_if(m_requests.begin(), m_requests.end(), [&](const RecordedRequest& r) { return r.url == url; }));
+}
+
+ScriptedResponse FakeWebClient::Next(const std::string& url) {
+    const auto it = m_scripts.find(url);
+    if (it == m_scripts.end() || it->second.empty()) {
+        if (m_default) return *m_default;
+        return ScriptedResponse::Failure("no scripted response for " + url);
+    }
+    auto& script = it->second;
+    ScriptedResponse next = script.front();
+    if (script.size() > 1) script.pop_front();
+    return next;
+}
+
+RequestId FakeWebClient::Get(const std::string& url, double timeoutSeconds, WebCallback callback) {
+    m_requests.push_back({url, timeoutSeconds, false});
+    ScriptedResponse scripted = Next(url);
+    const RequestId id = m_nextId++;
+    std::optional<std::uint64_t> due;
+    if (!scripted.never) due = m_updates + 1 + static_cast<std::uint64_t>(std::max(0, scripted.delayFrames));
+    m_pending.push_back({id, due, std::move(scripted.response), std::move(callback)});
+    return id;
+}
+
+void FakeWebClient::Cancel(RequestId id) {
+    std::erase_if(m_pending, [id](const Pending& p) { return p.id == id; });
+}
+
+void FakeWebClient::Update() {
+    ++m_updates;
+    // One at a time, re-scanning after each callback, because a callback may cancel or add requests;
+    // requests added now are due on a later Update().
+    for (;;) {
+        const auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                                     [this](const Pending& p) { return p.dueUpdate && *p.dueUpdate <= m_updates; });
+        if (it == m_pending.end()) return;
+        Pending done = std::move(*it);
+        m_pending.erase(it);
+        if (done.callback) done.callback(done.response);
+    }
+}
+
+WebResponse FakeWebClient::GetBlocking(const std::string& url, double timeoutSeconds) {
+    m_requests.push_back({url, timeoutSeconds, true});
+    return Next(url).response;
+}
+
+}  // namespace platform::net

@@ -1,0 +1,1 @@
+#include "tolmo/Tolmo.h"

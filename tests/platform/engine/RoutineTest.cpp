@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+using namespace platform::engine;
+using testing_support::TestWorld;
+
+namespace {
+
+struct Host : Component {};
+
+class RoutineTest : public ::testing::Test {
+public:
+    TestWorld world;
+    Host& host = world.Create("host").AddComponent<Host>();
+    std::vector<int64_t> frames;
+    void Mark() { frames.push_back(Time::FrameCount()); }
+};
+
+TEST_F(RoutineTest, NextFrameResumesExactlyOneFrameLater) {
+    world.Step();  // frame 1
+    host.StartRoutine([](RoutineTest* t) -> Routine {
+        t->Mark();
+        co_await NextFrame{};
+        t->Mark();
+        co_await NextFrame{};
+        t->Mark();
+    }(this));
+    world.RunFrames(5);
+    EXPECT_EQ(frames, (std::vector<int64_t>{1, 2, 3}));
+}
+
+TEST_F(RoutineTest, SecondsFollowScaledTimeAndRealtimeIgnoresTimeScale) {
+    double scaledAt = -1;
+    double realAt = -1;
+    host.StartRoutine([](double* at) -> Routine {
+        co_await Seconds{0.5};
+        *at = Time::Now();
+    }(&scaledAt));
+    host.StartRoutine([](double* at) -> Routine {
+        co_await SecondsRealtime{0.5};
+        *at = Time::RealtimeSinceStartup();
+    }(&realAt));
+    world.Engine().SetTimeScale(0.5f);
+    world.RunFrames(10, 0.1f);  // 1 s real, 0.5 s scaled
+    EXPECT_NEAR(realAt, 0.5, 1e-6);
+    EXPECT_NEAR(scaledAt, 0.5, 1e-6);
+    EXPECT_EQ(Time::FrameCount(), 10);
+}
+
+TEST_F(RoutineTest, UntilPredicateAsyncOperationAndChildRoutines) {
+    bool flag = false;
+    auto op = std::make_shared<AsyncOperation>();
+    std::vector<std::string> log;
+    auto child = [](std::vector<std::string>* log) -> Routine {
+        log->push_back("child start");
+        co_await NextFrame{};
+        log->push_back("child end");
+    };
+    host.StartRoutine([](bool* flag, AsyncOperationPtr op, std::vector<std::string>* log, auto child) -> Routine {
+        co_await Until{[flag] { return *flag; }};
+        log->push_back("flag");
+        co_await op;
+        log->push_back("op");
+        co_await child(log);
+        log->push_back("after child");
+    }(&flag, op, &log, child));
+    world.RunFrames(3);
+    EXPECT_TRUE(log.empty());
+    flag = true;
+    world.Step();
+    op->Complete();
+    world.RunFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"flag", "op", "child start", "child end", "after child"}));
+}
+
+TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdate) {
+    struct Late : Component {
+        std::vector<std::string>* log;
+        void LateUpdate() override { log->push_back("late"); }
+    };
+    std::vector<std::string> log;
+    world.Create().AddComponent<Late>().log = &log;
+    host.StartRoutine([](std::vector<std::string>* log) -> Routine {
+        co_await EndOfFrame{};
+        log->push_back("eof");
+        co_await EndOfFrame{};
+        log->push_back("eof2");
+    }(&log));
+    world.RunFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"late", "eof", "late", "eof2"}));
+}
+
+TEST_F(RoutineTest, OwnerDestroyOrDeactivationStopsRoutines) {
+    struct Guard {
+        bool* destroyed;
+        ~Guard() { *destroyed = true; }
+    };
+    bool frameDestroyed = false;
+    int ticks = 0;
+    RoutineHandle handle = host.StartRoutine([](int* ticks, bool* destroyed) -> Routine {
+        Guard guard{destroyed};
+        for (;;) {
+            ++*ticks;
+            co_await NextFrame{};
+        }
+    }(&ticks, &frameDestroyed));
+    world.RunFrames(2);
+    EXPECT_TRUE(handle.IsRunning());
+    Object::Destroy(host.GetGameObject());
+    world.Step();
+    EXPECT_TRUE(frameDestroyed) << "the coroutine frame is freed with its owner";
+    EXPECT_FALSE(handle.IsRunning());
+    const int seen = ticks;
+    world.RunFrames(3);
+    EXPECT_EQ(ticks, seen);
+
+    auto& other = world.Create().AddComponent<Host>();
+    int otherTicks = 0;
+    other.StartRoutine([](int* t) -> Routine {
+        for (;;) {
+            ++*t;
+            co_await NextFrame{};
+        }
+    }(&otherTicks));
+    other.GetGameObject().SetActive(false);
+    world.RunFrames(2);
+    EXPECT_EQ(otherTicks, 1);
+}
+
+TEST_F(RoutineTest, StopFromInsideAndExceptionsAreLogged) {
+    RoutineHandle self;
+    int after = 0;
+    self = host.StartRoutine([](RoutineHandle* self, Host* host, int* after) -> Routine {
+        co_await NextFrame{};
+        host->StopRoutine(*self);
+        co_await NextFrame{};
+        ++*after;
+    }(&self, &host, &after));
+    host.StartRoutine([]() -> Routine {
+        co_await NextFrame{};
+        throw std::runtime_error("boom");
+    }());
+    world.RunFrames(4);
+    EXPECT_EQ(after, 0);
+    EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "boom"));
+    EXPECT_EQ(world.Engine().RunningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, AwaitingAHandleWaitsForThatRoutine) {
+    std::vector<std::string> log;
+    RoutineHandle inner = host.StartRoutine([](std::vector<std::string>* log) -> Routine {
+        co_await Seconds{0.1};
+        log->push_back("inner");
+    }(&log));
+    host.StartRoutine([](RoutineHandle inner, std::vector<std::string>* log) -> Routine {
+        co_await inner;
+        log->push_back("outer");
+    }(inner, &log));
+    world.Advance(0.5);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner", "outer"}));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// A fresh engine with manual clocks and log capture, for tests: world.RunFrames(n), world.Advance(seconds).
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+
+namespace testing_support {
+
+class TestWorld {
+public:
+    // Frames advance by this many seconds unless told otherwise.
+    static constexpr float kFrameDt = 1.0f / 60.0f;
+
+    TestWorld();
+    ~TestWorld();
+
+    platform::engine::Engine& Engine() { return *m_engine; }
+    platform::engine::ManualClock& Clock() { return m_clock; }
+    platform::engine::ManualWallClock& WallClock() { return m_wallClock; }
+    platform::engine::CaptureLogSink& Logs() { return m_logs; }
+
+    // One frame of dt seconds: the manual clock moves first, then the engine steps.
+    void Step(float dt = kFrameDt);
+    void RunFrames(int frames, float dt = kFrameDt);
+    // Runs whole frames of dt until at least `seconds` of real time passed.
+    void Advance(double seconds, float dt = kFrameDt);
+    // Runs frames until pred() holds; false after maxFrames.
+    template <class Pred>
+    bool RunUntil(Pred pred, int maxFrames = 10000, float dt = kFrameDt) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            Step(dt);
+        }
+        return pred();
+    }
+
+    platform::engine::GameObject& Create(std::string name = "GameObject",
+                                         platform::engine::Transform* parent = nullptr) {
+        return platform::engine::GameObject::Create(std::move(name), parent);
+    }
+
+private:
+    platform::engine::ManualClock m_clock;
+    platform::engine::ManualWallClock m_wallClock;
+    platform::engine::CaptureLogSink m_logs;
+    platform::engine::ScopedLogSink m_logScope{m_logs};
+    std::unique_ptr<platform::engine::Engine> m_engine;
+};
+
+}  // namespace testing_support
