@@ -9,9 +9,15 @@ TestWorld::TestWorld() {
     platform::engine::Screen::Reset();
     platform::engine::Random::InitState(0);
     m_engine = std::make_unique<platform::engine::Engine>(&m_clock, &m_wallClock);
+    m_container = std::make_unique<platform::di::DiContainer>();
+    m_container->Bind<platform::store::IKeyValueStore>().FromInstance(m_store);
 }
 
-TestWorld::~TestWorld() { m_engine.reset(); }
+// The container goes first: services it made may still talk to the engine while they are disposed.
+TestWorld::~TestWorld() {
+    m_container.reset();
+    m_engine.reset();
+}
 
 void TestWorld::Step(float dt) {
     m_clock.Advance(dt);

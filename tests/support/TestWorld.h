@@ -1,14 +1,17 @@
-// A fresh engine with manual clocks and log capture, for tests: world.RunFrames(n), world.Advance(seconds).
+// A fresh engine with manual clocks, an in-memory store, a fresh container and log capture, for tests:
+// world.RunFrames(n), world.Advance(seconds).
 #pragma once
 
 #include <memory>
 
+#include "platform/di/DiContainer.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/store/MemoryKeyValueStore.h"
 
 namespace testing_support {
 
@@ -24,6 +27,9 @@ public:
     platform::engine::ManualClock& Clock() { return m_clock; }
     platform::engine::ManualWallClock& WallClock() { return m_wallClock; }
     platform::engine::CaptureLogSink& Logs() { return m_logs; }
+    // Bound in the container as the IKeyValueStore.
+    platform::store::MemoryKeyValueStore& Store() { return m_store; }
+    platform::di::DiContainer& Container() { return *m_container; }
 
     // One frame of dt seconds: the manual clock moves first, then the engine steps.
     void Step(float dt = kFrameDt);
@@ -50,7 +56,9 @@ private:
     platform::engine::ManualWallClock m_wallClock;
     platform::engine::CaptureLogSink m_logs;
     platform::engine::ScopedLogSink m_logScope{m_logs};
+    platform::store::MemoryKeyValueStore m_store;
     std::unique_ptr<platform::engine::Engine> m_engine;
+    std::unique_ptr<platform::di::DiContainer> m_container;
 };
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cmath>
+#include <csignal>
 #include <deque>
 #include <map>
 #include <stdexcept>
@@ -17,10 +18,18 @@ using net::WebResponse;
 
 namespace {
 
+CURLcode InitialiseCurl() {
+    // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS peer that hangs up mid-write would
+    // otherwise end the whole game. Only the default action is replaced; a handler the host set stays.
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
+    return curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
 void EnsureCurlInitialised() {
     // curl_global_init is not thread-safe; the first client is created on the main thread before any
     // transfer, which is what this relies on.
-    static const CURLcode s_initResult = curl_global_init(CURL_GLOBAL_DEFAULT);
+    static const CURLcode s_initResult = InitialiseCurl();
     if (s_initResult != CURLE_OK) {
         throw std::runtime_error(std::string("libcurl initialisation failed: ") + curl_easy_strerror(s_initResult));
     }

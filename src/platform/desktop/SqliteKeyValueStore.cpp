@@ -78,7 +78,12 @@ std::optional<Entry> DecodeRow(sqlite3_stmt* statement, int typeColumn, int valu
     return std::nullopt;
 }
 
-std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
+std::string Quoted(std::string_view key) {
+    std::string quoted;
+    quoted.reserve(key.size() + 2);
+    quoted.append(1, '\'').append(key).append(1, '\'');
+    return quoted;
+}
 
 }  // namespace
 
@@ -122,7 +127,11 @@ struct SqliteKeyValueStore::Impl {
 std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesystem::path& dataDir,
                                                                std::string* error) {
     auto fail = [&](std::string message) -> std::unique_ptr<SqliteKeyValueStore> {
-        if (error != nullptr) *error = std::move(message);
+        if (error != nullptr) {
+            *error = std::move(message);
+        } else {
+            engine::Log::Error("prefs: " + message);
+        }
         return nullptr;
     };
 
@@ -174,12 +183,13 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
         !impl->Prepare("DELETE FROM prefs WHERE key = ?1", impl->remove) ||
         !impl->Prepare("DELETE FROM prefs", impl->removeAll) ||
         !impl->Prepare("SELECT key FROM prefs WHERE key IS NOT NULL ORDER BY key", impl->keys)) {
-        return failSql("read");
+        // A read-only file in a directory that SQLite cannot write either is unreadable in WAL mode.
+        return failSql(readOnly ? "read the read-only" : "read");
     }
-    return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(path, std::move(impl)));
+    return std::make_unique<SqliteKeyValueStore>(OpenTag{}, path, std::move(impl));
 }
 
-SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path, std::unique_ptr<Impl> impl)
+SqliteKeyValueStore::SqliteKeyValueStore(OpenTag, std::filesystem::path path, std::unique_ptr<Impl> impl)
     : m_path(std::move(path)), m_impl(std::move(impl)) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() = default;

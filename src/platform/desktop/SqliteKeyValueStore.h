@@ -19,8 +19,8 @@ public:
     static constexpr std::string_view kFileName = "prefs.sqlite3";
     static constexpr std::chrono::milliseconds kDefaultBusyTimeout{2000};
 
-    // Creates dataDir when missing and opens or creates the database in it. On failure returns null and,
-    // when error is given, stores one line saying what was wrong with which path.
+    // Creates dataDir when missing and opens or creates the database in it. On failure returns null with
+    // one line saying what was wrong with which path, stored in error or, when error is null, logged.
     static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& dataDir,
                                                      std::string* error = nullptr);
     ~SqliteKeyValueStore() override;
@@ -44,8 +44,15 @@ public:
 
 private:
     struct Impl;
-    SqliteKeyValueStore(std::filesystem::path path, std::unique_ptr<Impl> impl);
+    // Only Open() can make one; the tag keeps the constructor usable by std::make_unique.
+    struct OpenTag {
+        explicit OpenTag() = default;
+    };
 
+public:
+    SqliteKeyValueStore(OpenTag, std::filesystem::path path, std::unique_ptr<Impl> impl);
+
+private:
     std::filesystem::path m_path;
     std::unique_ptr<Impl> m_impl;
 };

@@ -31,7 +31,7 @@ std::string Spell(const char* sci, int threshold) {
     if (exponent >= threshold || exponent < -4) {
         out += digits[0];
         if (digits.size() > 1) out += "." + digits.substr(1);
-        char exp[8];
+        char exp[16];
         std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         return out + exp;
     }

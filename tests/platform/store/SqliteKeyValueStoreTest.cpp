@@ -40,7 +40,10 @@ public:
         std::vector<std::string> rows;
         auto collect = [](void* out, int columns, char** values, char**) {
             std::string row;
-            for (int i = 0; i < columns; ++i) row += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+            for (int i = 0; i < columns; ++i) {
+                if (i > 0) row += '|';
+                row += values[i] != nullptr ? values[i] : "NULL";
+            }
             static_cast<std::vector<std::string>*>(out)->push_back(row);
             return 0;
         };
@@ -205,6 +208,15 @@ const UnusableDirCase kUnusableDirs[] = {
     {"read-only directory cannot hold a new database",
      [](const fs::path& root) {
          fs::create_directory(root / "data");
+         fs::permissions(root / "data", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+     },
+     "data"},
+    {"read-only directory holding a writable database",
+     [](const fs::path& root) {
+         ASSERT_NE(SqliteKeyValueStore::Open(root / "data"), nullptr);
+         fs::permissions(root / "data" / "prefs.sqlite3", fs::perms::owner_read | fs::perms::owner_write |
+                                                              fs::perms::others_read | fs::perms::others_write);
          fs::permissions(root / "data", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                             fs::perms::others_exec);
      },

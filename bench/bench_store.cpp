@@ -1,0 +1,132 @@
+// Cost of one preferences write: the SQLite store against a bare prepared SQLite statement with the same
+// durability settings, and the in-memory store against a plain hash-map assignment. Ratios at the end.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "platform/desktop/SqliteKeyValueStore.h"
+#include "platform/store/MemoryKeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kValue(4096, 'v');
+const std::string kKey = "Modules.Core.Modules.Scripts.Model.User.User";
+
+struct ScratchDir {
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "vaultrun-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+void BM_SqliteStoreSetString4K(benchmark::State& state) {
+    ScratchDir dir;
+    std::string error;
+    auto store = platform::desktop::SqliteKeyValueStore::Open(dir.path, &error);
+    if (!store) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(store->SetString(kKey, kValue));
+}
+BENCHMARK(BM_SqliteStoreSetString4K)->UseRealTime();
+
+// Baseline: what any durable SQLite write of this row costs, with nothing of ours around it.
+void BM_BareSqliteInsert4K(benchmark::State& state) {
+    ScratchDir dir;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_open((dir.path / "prefs.sqlite3").c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value)", nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1, &insert,
+                           nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
+    }
+    for (auto _ : state) {
+        sqlite3_bind_text(insert, 1, kKey.data(), static_cast<int>(kKey.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, "string", 6, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, kValue.data(), static_cast<int>(kValue.size()), SQLITE_STATIC);
+        benchmark::DoNotOptimize(sqlite3_step(insert));
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_BareSqliteInsert4K)->UseRealTime();
+
+void BM_MemoryStoreSetString4K(benchmark::State& state) {
+    platform::store::MemoryKeyValueStore store;
+    for (auto _ : state) benchmark::DoNotOptimize(store.SetString(kKey, kValue));
+}
+BENCHMARK(BM_MemoryStoreSetString4K);
+
+void BM_UnorderedMapAssign4K(benchmark::State& state) {
+    std::unordered_map<std::string, std::string> map;
+    for (auto _ : state) {
+        map[kKey] = kValue;
+        benchmark::DoNotOptimize(map);
+    }
+}
+BENCHMARK(BM_UnorderedMapAssign4K);
+
+// Keeps the console output and remembers each run's time per iteration for the ratio lines.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            // With repetitions the median stands for the benchmark (one slow allocator phase skews a mean).
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && m_medians.count(run.run_name.function_name) == 0)) {
+                m_nanos[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+            if (median) m_medians.insert(run.run_name.function_name);
+        }
+    }
+    void PrintRatio(const char* label, const std::string& measured, const std::string& baseline) const {
+        const auto m = m_nanos.find(measured);
+        const auto b = m_nanos.find(baseline);
+        if (m == m_nanos.end() || b == m_nanos.end() || b->second <= 0) return;
+        std::printf("ratio %-48s %6.2fx  (%s / %s)\n", label, m->second / b->second, measured.c_str(),
+                    baseline.c_str());
+    }
+
+private:
+    std::map<std::string, double> m_nanos;
+    std::set<std::string> m_medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("durable SetString 4 KB vs bare SQLite insert", "BM_SqliteStoreSetString4K",
+                        "BM_BareSqliteInsert4K");
+    reporter.PrintRatio("memory SetString 4 KB vs unordered_map assign", "BM_MemoryStoreSetString4K",
+                        "BM_UnorderedMapAssign4K");
+    benchmark::Shutdown();
+    return 0;
+}

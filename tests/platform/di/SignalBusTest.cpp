@@ -1,0 +1,197 @@
+#include "platform/di/SignalBus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/di/DiContainer.h"
+#include "platform/engine/Log.h"
+
+namespace platform::di {
+namespace {
+
+using platform::engine::CaptureLogSink;
+using platform::engine::LogLevel;
+using platform::engine::ScopedLogSink;
+
+struct ShowPanelSignal {
+    std::string panel;
+};
+
+struct Listener {
+    void OnShow(const ShowPanelSignal& signal) { seen.push_back(signal.panel); }
+    void OnAny() { seen.push_back("any"); }
+    void OnCollected(int value) { seen.push_back(std::to_string(value)); }
+    std::vector<std::string> seen;
+};
+
+class SignalBusTest : public ::testing::Test {
+protected:
+    SignalBusTest() : m_scopedLog(m_log) {}
+    CaptureLogSink m_log;
+    ScopedLogSink m_scopedLog;
+    SignalBus m_bus;
+};
+
+TEST_F(SignalBusTest, MissingSubscriberResponseFollowsTheDeclaration) {
+    m_bus.DeclareSignal<ShowPanelSignal>().OptionalSubscriber();
+    m_bus.DeclareSignal<int>();
+    m_bus.DeclareSignal<bool>().RequireSubscriber();
+
+    m_bus.Fire(ShowPanelSignal{"menu"});
+    EXPECT_EQ(m_log.Entries().size(), 0u);
+
+    m_bus.Fire(5);
+    EXPECT_TRUE(m_log.Contains(LogLevel::Warning, "'int'"));
+
+    EXPECT_THROW(m_bus.Fire(true), SignalError);
+}
+
+TEST_F(SignalBusTest, UndeclaredSignalIsAProgrammingFault) {
+    try {
+        m_bus.Fire(ShowPanelSignal{"menu"});
+        ADD_FAILURE() << "expected SignalError";
+    } catch (const SignalError& error) {
+        EXPECT_NE(std::string(error.what()).find("ShowPanelSignal"), std::string::npos) << error.what();
+    }
+    EXPECT_THROW((void)m_bus.Subscribe<int>([](const int&) {}), SignalError);
+    EXPECT_FALSE(m_bus.TryFire(3));
+
+    m_bus.DeclareSignal<int>();
+    EXPECT_THROW(m_bus.DeclareSignal<int>(), SignalError);
+    EXPECT_TRUE(m_bus.TryFire(3));
+}
+
+TEST_F(SignalBusTest, IdentifiedSignalsAreSeparateFromPlainOnesOfTheSamePayload) {
+    m_bus.DeclareSignal<int>().OptionalSubscriber();
+    m_bus.DeclareSignal<int>("OnBudgetObjectCollected");
+    m_bus.DeclareSignal<bool>("level_track_finished").OptionalSubscriber();
+
+    std::vector<int> plain;
+    std::vector<int> collected;
+    SignalConnection a = m_bus.Subscribe<int>([&](const int& v) { plain.push_back(v); });
+    SignalConnection b = m_bus.SubscribeId<int>("OnBudgetObjectCollected", [&](const int& v) { collected.push_back(v); });
+
+    m_bus.FireId("OnBudgetObjectCollected", 10);
+    m_bus.Fire(1);
+    EXPECT_THROW(m_bus.FireId("level_track_finished", 3), SignalError);  // declared for bool, not int
+    EXPECT_EQ(plain, std::vector<int>{1});
+    EXPECT_EQ(collected, std::vector<int>{10});
+    EXPECT_TRUE(m_bus.HasSubscribers<int>("OnBudgetObjectCollected"));
+    EXPECT_FALSE(m_bus.HasSubscribers<bool>("level_track_finished"));
+    EXPECT_TRUE(m_bus.IsSignalDeclared<bool>("level_track_finished"));
+    EXPECT_FALSE(m_bus.IsSignalDeclared<bool>());
+}
+
+TEST_F(SignalBusTest, ChangesDuringDispatchAffectOnlyLaterDispatches) {
+    m_bus.DeclareSignal<int>();
+    Listener listener;
+    std::vector<std::string> calls;
+    SignalConnection late;
+    SignalConnection first = m_bus.Subscribe<int>([&](const int&) {
+        calls.push_back("first");
+        m_bus.Unsubscribe<int>(&listener, &Listener::OnCollected);
+        if (!late.Connected()) late = m_bus.Subscribe<int>([&](const int&) { calls.push_back("late"); });
+    });
+    m_bus.Subscribe<int>(&listener, &Listener::OnCollected);
+
+    m_bus.Fire(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(listener.seen, std::vector<std::string>{"1"});  // removed after the dispatch began
+
+    m_bus.Fire(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "late"}));
+    EXPECT_EQ(listener.seen, std::vector<std::string>{"1"});
+}
+
+TEST_F(SignalBusTest, HandlerMayEndItsOwnSubscriptionAndFireAgain) {
+    m_bus.DeclareSignal<int>();
+    std::vector<int> seen;
+    SignalConnection once;
+    once = m_bus.Subscribe<int>([&](const int& v) {
+        seen.push_back(v);
+        once.Disconnect();
+        if (v == 1) m_bus.TryFire(2);  // nobody left: warns, does not recurse
+    });
+    m_bus.Fire(1);
+    EXPECT_EQ(seen, std::vector<int>{1});
+    EXPECT_FALSE(m_bus.HasSubscribers<int>());
+}
+
+TEST_F(SignalBusTest, ConnectionEndsWithItsScopeMovesAndCanBeReleased) {
+    m_bus.DeclareSignal<int>().OptionalSubscriber();
+    int count = 0;
+    {
+        SignalConnection scoped = m_bus.Subscribe<int>([&] { ++count; });
+        SignalConnection moved = std::move(scoped);
+        EXPECT_FALSE(scoped.Connected());
+        EXPECT_TRUE(moved.Connected());
+        m_bus.Fire(0);
+    }
+    m_bus.Fire(0);
+    EXPECT_EQ(count, 1);
+
+    m_bus.Subscribe<int>([&] { ++count; }).Release();
+    m_bus.Fire(0);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(SignalBusTest, ConnectionMayOutliveItsBus) {
+    SignalConnection connection;
+    {
+        SignalBus bus;
+        bus.DeclareSignal<int>();
+        connection = bus.Subscribe<int>([](const int&) {});
+    }
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_FALSE(connection.Disconnect());
+}
+
+TEST_F(SignalBusTest, MemberSubscriptionsAreKeyedByObjectAndMethod) {
+    m_bus.DeclareSignal<ShowPanelSignal>();
+    Listener one;
+    Listener two;
+    m_bus.Subscribe<ShowPanelSignal>(&one, &Listener::OnShow);
+    m_bus.Subscribe<ShowPanelSignal>(&one, &Listener::OnAny);
+    m_bus.Subscribe<ShowPanelSignal>(&two, &Listener::OnShow);
+    EXPECT_THROW(m_bus.Subscribe<ShowPanelSignal>(&one, &Listener::OnShow), SignalError);
+
+    EXPECT_TRUE(m_bus.Unsubscribe<ShowPanelSignal>(&one, &Listener::OnShow));
+    EXPECT_FALSE(m_bus.Unsubscribe<ShowPanelSignal>(&one, &Listener::OnShow));
+    EXPECT_FALSE(m_bus.Unsubscribe<ShowPanelSignal>(&one, &Listener::OnCollected));
+    m_bus.Fire(ShowPanelSignal{"shop"});
+
+    EXPECT_EQ(one.seen, std::vector<std::string>{"any"});
+    EXPECT_EQ(two.seen, std::vector<std::string>{"shop"});
+}
+
+TEST_F(SignalBusTest, SubContainerBusSeesParentSignalsAndDropsItsSubscriptionsWithTheContainer) {
+    DiContainer project;
+    SignalBusInstaller::Install(project);
+    SignalBus& parentBus = project.Resolve<SignalBus>();
+    parentBus.DeclareSignal<ShowPanelSignal>();
+
+    Listener parentListener;
+    Listener childListener;
+    parentBus.Subscribe<ShowPanelSignal>(&parentListener, &Listener::OnShow);
+    {
+        auto module = project.CreateSubContainer();
+        SignalBus& childBus = module->Resolve<SignalBus>();
+        ASSERT_NE(&childBus, &parentBus);
+        childBus.DeclareSignal<int>("local").OptionalSubscriber();
+        childBus.Subscribe<ShowPanelSignal>(&childListener, &Listener::OnShow);
+        childBus.Subscribe<ShowPanelSignal>([&] { childListener.seen.push_back("released"); }).Release();
+
+        childBus.Fire(ShowPanelSignal{"from child"});
+        EXPECT_FALSE(parentBus.IsSignalDeclared<int>("local"));
+        EXPECT_TRUE(childBus.IsSignalDeclared<ShowPanelSignal>());
+    }
+    parentBus.Fire(ShowPanelSignal{"after"});
+
+    EXPECT_EQ(parentListener.seen, (std::vector<std::string>{"from child", "after"}));
+    EXPECT_EQ(childListener.seen, (std::vector<std::string>{"from child", "released"}));
+}
+
+}  // namespace
+}  // namespace platform::di
