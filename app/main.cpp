@@ -34,7 +34,16 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--autoplay", play.autoplay, "Let the deterministic bot play");
     playCmd->add_option("--levels", play.levels, "Stop after this many levels")->check(CLI::NonNegativeNumber);
     playCmd->add_option("--seed", play.seed, "Random seed");
-    playCmd->add_option("--fixed-dt", play.fixedDt, "Seconds per headless frame")->check(CLI::PositiveNumber);
+    const CLI::Validator positiveSeconds(
+        [](std::string& text) {
+            try {
+                return std::stod(text) > 0 ? std::string() : std::string("must be a positive number of seconds");
+            } catch (const std::exception&) {
+                return std::string("must be a positive number of seconds");
+            }
+        },
+        "SECONDS");
+    playCmd->add_option("--fixed-dt", play.fixedDt, "Seconds per headless frame")->check(positiveSeconds);
     playCmd->add_option("--max-frames", play.maxFrames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     playCmd->add_option("--events-out", play.eventsOut, "Write sent analytics events as JSON lines");
     playCmd->add_option("--log-out", play.logOut, "Also write the log to this file");
