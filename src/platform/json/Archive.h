@@ -39,6 +39,14 @@ class Archive;
 template <class T>
 concept Record = requires(T& t, Archive& a) { t.Serialize(a); };
 
+// An observable value holder: stored as {"Value": ..., "HasValue": true}.
+template <class T>
+concept ReactiveValue = requires(T& t) {
+    t.Value();
+    t.HasValue();
+    t.SetValue(t.Value());
+};
+
 class Archive {
 public:
     virtual ~Archive() = default;
@@ -68,6 +76,17 @@ public:
         return true;
     }
 
+    // Reading sets the value through the holder, so its observers hear of it.
+    template <ReactiveValue T>
+    bool Field(std::string_view name, T& property) {
+        if (!EnterObject(name)) return false;
+        auto value = property.Value();
+        if (Field("Value", value) && IsReading()) property.SetValue(value);
+        ReadOnly("HasValue", true);
+        LeaveObject();
+        return true;
+    }
+
     template <class T>
     bool Field(std::string_view name, std::vector<T>& list) {
         size_t count = list.size();
@@ -81,8 +100,9 @@ public:
     }
 
     // A list whose entries are of several classes: each entry carries its class's tag first.
-    template <class Base>
-    bool Field(std::string_view name, std::vector<std::unique_ptr<Base>>& list, const TypeRegistry<Base>& registry) {
+    // Entries are held by unique_ptr or shared_ptr.
+    template <class Ptr, class Base = typename Ptr::element_type>
+    bool Field(std::string_view name, std::vector<Ptr>& list, const TypeRegistry<Base>& registry) {
         size_t count = list.size();
         if (!EnterArray(name, count)) return false;
         if (IsReading()) {
@@ -92,7 +112,7 @@ public:
                 if (!item) Fail("Type specified in JSON '" + tag + "' was not resolved.");
                 item->Serialize(*this);
                 LeaveObject();
-                list.push_back(std::move(item));
+                list.push_back(Ptr(std::move(item)));
             }
         } else {
             for (auto& item : list) {

@@ -1,0 +1,38 @@
+#include "platform/engine/ui/Graphic.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/LayoutRebuilder.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiDrawList.h"
+
+namespace platform::engine {
+
+void Graphic::CrossFadeColor(platform::engine::Color target, float /*duration*/, bool /*ignoreTimeScale*/,
+                             bool useAlpha) {
+    if (!useAlpha) target.a = m_tint.a;
+    m_tint = target;
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeScale*/) { m_tint.a = alpha; }
+
+RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+
+Canvas* Graphic::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(); }
+
+bool Graphic::Raycast(Vector2 screenPoint) const {
+    const RectTransform* rt = GetRectTransform();
+    return rt && rt->ContainsScreenPoint(screenPoint);
+}
+
+void Graphic::PopulateDrawItem(UiDrawItem& item) const { item.kind = UiDrawKind::Other; }
+
+void Graphic::SetLayoutDirty() {
+    if (RectTransform* rt = GetRectTransform(); rt && !IsDestroyPending()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+}
+
+void Graphic::OnEnable() { SetLayoutDirty(); }
+
+void Graphic::OnDisable() { SetLayoutDirty(); }
+
+}  // namespace platform::engine

@@ -1,0 +1,13 @@
+#include "platform/engine/ui/LayoutElement.h"
+
+#include "platform/engine/ui/LayoutRebuilder.h"
+#include "platform/engine/ui/RectTransform.h"
+
+namespace platform::engine {
+
+void LayoutElement::SetDirty() {
+    if (IsDestroyPending()) return;
+    if (auto* rt = dynamic_cast<RectTransform*>(&GetTransform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+}
+
+}  // namespace platform::engine

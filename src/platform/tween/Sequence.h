@@ -1,0 +1,58 @@
+// A tween made of tweens and callbacks placed on one timeline; it owns what was added to it.
+//
+// Append places a tween at the end, Join at the start of the previously placed one, Insert at a time.
+// A nested tween's delay becomes part of its place. Callbacks fire once per pass over their time
+// (forwards, and backwards in yoyo loops), and not when the sequence jumps (Goto, Complete).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/tween/Tween.h"
+
+namespace platform::tween {
+
+class Sequence final : public Tween {
+public:
+    Sequence();
+
+    // False, with a warning, once the sequence has started: its timeline is fixed from then on.
+    bool CanBuild() const;
+    bool Append(std::unique_ptr<Tween> tween);
+    bool Join(std::unique_ptr<Tween> tween);
+    bool Insert(float atPosition, std::unique_ptr<Tween> tween);
+    bool Prepend(std::unique_ptr<Tween> tween);
+    bool AppendInterval(float seconds);
+    bool PrependInterval(float seconds);
+    bool AppendCallback(Callback callback);
+    bool InsertCallback(float atPosition, Callback callback);
+    bool PrependCallback(Callback callback);
+
+    // True when `tween` is this sequence or sits anywhere inside it.
+    bool Contains(const Tween& tween) const;
+
+private:
+    struct Item {
+        double start = 0;
+        double end = 0;
+        std::unique_ptr<Tween> tween;  // null for a callback
+        Callback callback;
+    };
+
+    bool Startup() override;
+    void ApplyMove(int prevLoops, double prevPosition, bool wasComplete, detail::MoveMode mode) override;
+    void OnKilled(bool fireCallbacks) override;
+
+    bool Place(double atPosition, std::unique_ptr<Tween> tween);
+    void Shift(double seconds);
+    // Time on the timeline for `position` seconds into loop `loop` (yoyo mirrored, eased).
+    double TimelineAt(int loop, double position) const;
+    // Moves every item from timeline time `from` to `to`.
+    void Pass(double from, double to, bool includeFrom, detail::MoveMode mode);
+
+    std::vector<Item> m_items;
+    double m_lastPlaced = 0;
+    bool m_passedOnce = false;
+};
+
+}  // namespace platform::tween

@@ -1,0 +1,169 @@
+#include "platform/tween/TweenManager.h"
+
+#include <cassert>
+
+#include "platform/engine/Engine.h"
+
+namespace platform::tween {
+
+TweenManager* TweenManager::s_current = nullptr;
+uint32_t TweenManager::s_nextSerial = 1;
+
+TweenManager::TweenManager(engine::Engine& engine) : m_engine(engine), m_serial(s_nextSerial++) {
+    assert(!s_current && "one tween manager per engine");
+    s_current = this;
+}
+
+TweenManager::~TweenManager() {
+    // The engine is going away: tweens die without callbacks, their targets are gone or going.
+    s_current = nullptr;
+    m_active.clear();
+}
+
+TweenManager& TweenManager::Require() {
+    if (s_current) return *s_current;
+    engine::Engine& engine = engine::Engine::Require();
+    auto manager = std::make_shared<TweenManager>(engine);
+    // The phase list owns the manager, so the manager lives exactly as long as its engine.
+    engine.AddPhaseCallback(engine::EnginePhase::Tweens, [manager] { manager->Update(); }).Release();
+    return *manager;
+}
+
+detail::TweenSlotRef TweenManager::Add(std::unique_ptr<Tween> tween) {
+    uint32_t index;
+    if (!m_freeSlots.empty()) {
+        index = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(m_slots.size());
+        m_slots.emplace_back();
+    }
+    Slot& slot = m_slots[index];
+    slot.tween = tween.get();
+    tween->m_manager = this;
+    tween->m_slot = index;
+    tween->m_activeIndex = static_cast<int64_t>(m_active.size());
+    m_active.push_back(std::move(tween));
+    return {index, slot.generation, m_serial};
+}
+
+Tween* TweenManager::Find(const detail::TweenSlotRef& ref) const {
+    if (ref.manager != m_serial || ref.slot >= m_slots.size()) return nullptr;
+    const Slot& slot = m_slots[ref.slot];
+    return slot.generation == ref.generation ? slot.tween : nullptr;
+}
+
+std::unique_ptr<Tween> TweenManager::Adopt(Tween& tween) {
+    assert(tween.m_manager == this && tween.m_activeIndex >= 0);
+    std::unique_ptr<Tween> owned = std::move(m_active[static_cast<size_t>(tween.m_activeIndex)]);
+    tween.m_activeIndex = -1;
+    m_needsCompact = true;
+    return owned;
+}
+
+void TweenManager::Release(Tween& tween) {
+    Slot& slot = m_slots[tween.m_slot];
+    if (slot.tween != &tween) return;
+    slot.tween = nullptr;
+    ++slot.generation;
+    m_freeSlots.push_back(tween.m_slot);
+    m_needsCompact = true;
+}
+
+bool TweenManager::Matches(const Tween& tween, const TweenId& key) {
+    if (key.IsNone()) return false;
+    if (tween.m_id == key) return true;
+    const void* object = key.Object();
+    return object && tween.m_target == object;
+}
+
+int TweenManager::Kill(const TweenId& key, bool complete) {
+    int killed = 0;
+    // Tweens made by callbacks during the kill are left alone.
+    const size_t n = m_active.size();
+    for (size_t i = 0; i < n; ++i) {
+        Tween* tween = m_active[i].get();
+        if (!tween || !tween->m_active || !Matches(*tween, key)) continue;
+        tween->Kill(complete);
+        ++killed;
+    }
+    return killed;
+}
+
+int TweenManager::KillAll(bool complete) {
+    int killed = 0;
+    const size_t n = m_active.size();
+    for (size_t i = 0; i < n; ++i) {
+        Tween* tween = m_active[i].get();
+        if (!tween || !tween->m_active) continue;
+        tween->Kill(complete);
+        ++killed;
+    }
+    return killed;
+}
+
+bool TweenManager::IsTweening(const TweenId& key, bool alsoCheckIfIsPlaying) const {
+    for (const auto& tween : m_active) {
+        if (!tween || !tween->m_active || !Matches(*tween, key)) continue;
+        if (!alsoCheckIfIsPlaying || tween->m_isPlaying) return true;
+    }
+    return false;
+}
+
+int TweenManager::TotalPlaying() const {
+    int count = 0;
+    for (const auto& tween : m_active) {
+        if (tween && tween->m_active && tween->m_isPlaying) ++count;
+    }
+    return count;
+}
+
+int TweenManager::TotalActive() const {
+    int count = 0;
+    for (const auto& tween : m_active) {
+        if (tween && tween->m_active) ++count;
+    }
+    return count;
+}
+
+void TweenManager::SetCapacity(int tweeners, int sequences) {
+    const size_t total = static_cast<size_t>(std::max(tweeners, 0)) + static_cast<size_t>(std::max(sequences, 0));
+    m_active.reserve(total);
+    m_slots.reserve(total);
+}
+
+void TweenManager::Update() {
+    ++m_updating;
+    const float dt = m_engine.DeltaTime();
+    const float unscaledDt = m_engine.UnscaledDeltaTime();
+    // Tweens added by callbacks during this pass start with the next frame.
+    const size_t n = m_active.size();
+    for (size_t i = 0; i < n; ++i) {
+        Tween* tween = m_active[i].get();
+        if (tween && tween->m_active) tween->Advance(dt, unscaledDt);
+    }
+    --m_updating;
+    if (m_updating == 0 && m_needsCompact) Compact();
+}
+
+void TweenManager::Compact() {
+    m_needsCompact = false;
+    // Dead tweens are destroyed after the list is whole again, in case their callbacks' captures reach back here.
+    std::vector<std::unique_ptr<Tween>> dead;
+    size_t write = 0;
+    for (size_t read = 0; read < m_active.size(); ++read) {
+        std::unique_ptr<Tween>& entry = m_active[read];
+        if (!entry) continue;
+        if (!entry->m_active) {
+            dead.push_back(std::move(entry));
+            continue;
+        }
+        entry->m_activeIndex = static_cast<int64_t>(write);
+        if (write != read) m_active[write] = std::move(entry);
+        ++write;
+    }
+    m_active.resize(write);
+    dead.clear();
+}
+
+}  // namespace platform::tween

@@ -1,0 +1,76 @@
+#include "tolmo/boot/CoreInstaller.h"
+
+#include <algorithm>
+
+#include "platform/assets/Resources.h"
+#include "platform/di/SignalBus.h"
+#include "platform/store/IKeyValueStore.h"
+#include "tolmo/ads/Ads.h"
+#include "tolmo/analytics/Analytics.h"
+#include "tolmo/boot/CoreLoader.h"
+#include "tolmo/data/Storage.h"
+
+namespace Tolmo::Boot {
+
+using platform::di::DiContainer;
+
+ProjectContext::~ProjectContext() { m_container.Dispose(); }
+
+void ProjectContext::Install() {
+    for (auto& hook : m_hooks) hook(m_lists);
+    for (auto* installer : m_lists.installers) m_container.Install(*installer);
+    for (auto* installer : m_lists.configInstallers) m_container.Install(*installer);
+    for (auto* installer : m_lists.componentInstallers) m_container.Install(*installer);
+    m_container.ResolveRoots();
+    m_container.Initialize();
+}
+
+void CoreInstaller::InstallBindings() {
+    DiContainer& c = Container();
+    c.BindSignalBus();
+    c.Bind<ActionCommand::Factory>().AsSingle();
+    c.Bind<SequenceCommand::Factory>().AsSingle();
+    c.Bind<ParallelCommand::Factory>().AsSingle();
+    c.Bind<MacroCommandsFactory>().FromMethod([](DiContainer& c) {
+        return std::make_unique<CustomMacroCommandsFactory>(c.Resolve<SequenceCommand::Factory>(),
+                                                            c.Resolve<ParallelCommand::Factory>());
+    });
+    c.Bind<Data::IStorage>().FromMethod(
+        [](DiContainer& c) { return std::make_unique<Data::Storage>(c.Resolve<platform::store::IKeyValueStore>()); });
+    c.Bind<Ads::IAds>().To<Ads::NoAds>().AsSingle();
+    c.Resolve<platform::di::SignalBus>().DeclareSignal<Ads::AdsInitedSignal>().OptionalSubscriber();
+    c.Bind<Analytics::IAnalytics>().To<Analytics::TolmoAnalitycsDummy>().AsSingle();
+}
+
+void CoreLoadingInstaller::InstallBindings() {
+    DiContainer& c = Container();
+    c.Bind<IWaitersController>().To<WaitersController>().AsSingle().NonLazy();
+    c.Bind<AppSubLoadersController>().AsSingle().NonLazy();
+    c.BindInstance(false).WithId(WaitersController::AUTO_START_WAITERS_ID);
+}
+
+void CoreLoadingInstaller::AddHookTo(ProjectContext& context) {
+    context.AddPreInstallHook([](InstallerLists& lists) {
+        auto core = std::make_unique<CoreInstaller>();
+        auto loading = std::make_unique<CoreLoadingInstaller>();
+        lists.installers.insert(lists.installers.begin(), {core.get(), loading.get()});
+        lists.owned.push_back(std::move(core));
+        lists.owned.push_back(std::move(loading));
+
+        if (CoreLoaderConfigs* configs = CoreLoaderConfigs::Load()) {
+            lists.configInstallers.push_back(configs);
+            lists.componentInstallers.insert(lists.componentInstallers.end(), configs->m_installers.begin(),
+                                             configs->m_installers.end());
+        }
+        std::stable_sort(lists.configInstallers.begin(), lists.configInstallers.end(),
+                         OrderExtension::Less<platform::di::ConfigInstaller>);
+        std::stable_sort(lists.componentInstallers.begin(), lists.componentInstallers.end(),
+                         OrderExtension::Less<platform::di::ComponentInstaller>);
+    });
+}
+
+void CoreLoaderConfigs::InstallBindings() { Container().BindInstance(*this); }
+
+CoreLoaderConfigs* CoreLoaderConfigs::Load() { return platform::assets::Resources::Load<CoreLoaderConfigs>(kResourceName); }
+
+}  // namespace Tolmo::Boot

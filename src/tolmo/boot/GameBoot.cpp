@@ -1,0 +1,41 @@
+#include "tolmo/boot/GameBoot.h"
+
+#include "platform/engine/Engine.h"
+#include "tolmo/modules/MetaCoreInstaller.h"
+
+namespace Tolmo::Boot {
+
+// The platform's services, as the engine provides them to every installer.
+class GameBoot::PlatformInstaller final : public platform::di::Installer {
+public:
+    explicit PlatformInstaller(platform::store::IKeyValueStore& store) : m_store(store) {}
+    void InstallBindings() override { Container().Bind<platform::store::IKeyValueStore>().FromInstance(m_store); }
+
+private:
+    platform::store::IKeyValueStore& m_store;
+};
+
+GameBoot::GameBoot(platform::store::IKeyValueStore& store) : m_platform(std::make_unique<PlatformInstaller>(store)) {
+    m_project.Lists().installers.push_back(m_platform.get());
+    CoreLoadingInstaller::AddHookTo(m_project);
+    Modules::LoaderConfigs::AddHookTo(m_project);
+}
+
+GameBoot::~GameBoot() = default;
+
+void GameBoot::Start() {
+    m_project.Install();
+    auto& scenes = platform::engine::Engine::Require().Scenes();
+    scenes.SetBuildScenes({
+        {"Start", [this](platform::engine::Scene) { m_parts = BuildStartScene(Container(), m_logo); }},
+        {"Main",
+         [this](platform::engine::Scene scene) {
+             if (m_mainScene) m_mainScene(scene);
+         }},
+    });
+    scenes.LoadScene(0);
+}
+
+bool GameBoot::IsFinished() const { return m_parts.loader && m_parts.loader->IsBootFinished(); }
+
+}  // namespace Tolmo::Boot

@@ -1,0 +1,50 @@
+// Puts a game together the way the engine would at start: the project-wide container from its installers
+// (core installers first, configuration installers by order), the build's scenes — the start scene with the
+// core loader at index 0, the main scene at index 1 — and the start scene loaded, which starts the boot.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/di/Installer.h"
+#include "platform/engine/Scene.h"
+#include "platform/store/IKeyValueStore.h"
+#include "tolmo/boot/CoreInstaller.h"
+#include "tolmo/boot/StartScene.h"
+
+namespace Tolmo::Boot {
+
+class GameBoot {
+public:
+    // The store must outlive the boot.
+    explicit GameBoot(platform::store::IKeyValueStore& store);
+    ~GameBoot();
+
+    ProjectContext& Project() { return m_project; }
+    platform::di::DiContainer& Container() { return m_project.Container(); }
+    LoadingLogoConfig& Logo() { return m_logo; }
+    // Installers of the game, installed after the core ones; not owned.
+    void AddInstaller(platform::di::InstallerBase& installer) { m_project.Lists().installers.push_back(&installer); }
+    void AddConfigInstaller(platform::di::ConfigInstaller& installer) {
+        m_project.Lists().configInstallers.push_back(&installer);
+    }
+    // What the main scene holds; empty by default.
+    void SetMainScene(std::function<void(platform::engine::Scene)> build) { m_mainScene = std::move(build); }
+
+    // Installs the project container, sets the build's scenes and loads the start scene.
+    void Start();
+    bool IsFinished() const;
+    const StartSceneParts& StartScene() const { return m_parts; }
+
+private:
+    class PlatformInstaller;
+
+    ProjectContext m_project;
+    std::unique_ptr<PlatformInstaller> m_platform;
+    LoadingLogoConfig m_logo;
+    std::function<void(platform::engine::Scene)> m_mainScene;
+    StartSceneParts m_parts;
+};
+
+}  // namespace Tolmo::Boot

@@ -1,0 +1,137 @@
+// Record holders: each owns one record, loads it from and saves it to the storage under its key.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/di/DiContainer.h"
+#include "tolmo/boot/Command.h"
+#include "tolmo/data/Storage.h"
+
+namespace Tolmo::Data {
+
+class DataModel;
+
+class SaveDataCommand final : public Boot::AbstractCommand {
+public:
+    SaveDataCommand(IStorage& storage, DataModel& holder) : m_storage(storage), m_holder(holder) {}
+    void Execute() override;
+    std::string ToString() const override { return "SaveDataCommand"; }
+
+    class Factory {
+    public:
+        void Inject(platform::di::DiContainer& container) { m_storage = &container.Resolve<IStorage>(); }
+        std::shared_ptr<SaveDataCommand> Create(DataModel& holder) const {
+            return std::make_shared<SaveDataCommand>(*m_storage, holder);
+        }
+
+    private:
+        IStorage* m_storage = nullptr;
+    };
+
+private:
+    IStorage& m_storage;
+    DataModel& m_holder;
+};
+
+// Loads one record; on a first launch writes the defaults first and reads them back.
+class LoadDataCommand final : public Boot::AbstractCommand {
+public:
+    LoadDataCommand(IStorage& storage, DataModel& holder, const SaveDataCommand::Factory& saves)
+        : m_storage(storage), m_holder(holder), m_saves(saves) {}
+    void Execute() override;
+    std::string ToString() const override { return "LoadDataCommand"; }
+
+    class Factory {
+    public:
+        void Inject(platform::di::DiContainer& container) {
+            m_storage = &container.Resolve<IStorage>();
+            m_saves = &container.Resolve<SaveDataCommand::Factory>();
+        }
+        std::shared_ptr<LoadDataCommand> Create(DataModel& holder) const {
+            return std::make_shared<LoadDataCommand>(*m_storage, holder, *m_saves);
+        }
+
+    private:
+        IStorage* m_storage = nullptr;
+        const SaveDataCommand::Factory* m_saves = nullptr;
+    };
+
+private:
+    void LoadRecord(bool justCreated);
+
+    IStorage& m_storage;
+    DataModel& m_holder;
+    const SaveDataCommand::Factory& m_saves;
+    std::shared_ptr<SaveDataCommand> m_save;
+};
+
+// Base of every record holder; holders are project-wide singletons listed in registration order.
+class DataModel : public IPersistence {
+public:
+    void Inject(platform::di::DiContainer& container);
+
+    bool JustCreate() const override { return m_justCreate; }
+    void SetJustCreate(bool justCreate) override { m_justCreate = justCreate; }
+
+    virtual std::shared_ptr<SaveDataCommand> Save();
+    virtual std::shared_ptr<LoadDataCommand> Load();
+    std::shared_ptr<LoadDataCommand> GetLoader();
+
+    // The storage key: the full type name unless a holder picks its own.
+    virtual std::string SaveKey() const { return IPersistenceExtensions::GetDefaultSaveKey(*this); }
+
+    // Creates THolder, binds that one instance under its class and under DataModel, and queues it for
+    // injection.
+    template <class THolder>
+    static THolder& BindData(platform::di::DiContainer& container) {
+        auto holder = std::make_unique<THolder>();
+        THolder& ref = *holder;
+        container.BindInstance(std::move(holder));
+        container.Bind<DataModel>().FromInstance(static_cast<DataModel&>(ref));
+        container.QueueForInject(ref);
+        return ref;
+    }
+
+private:
+    SaveDataCommand::Factory* m_saveFactory = nullptr;
+    LoadDataCommand::Factory* m_loadFactory = nullptr;
+    bool m_justCreate = false;
+};
+
+// A holder of a record of class T, which owns a default record from the moment it exists.
+template <class T>
+class DataModelOf : public DataModel {
+public:
+    DataModelOf() : m_data(std::make_unique<T>()) {}
+
+    T* Data() const { return m_data.get(); }
+
+    Record* Persistence() override { return m_data.get(); }
+    void SetPersistence(std::unique_ptr<Record> record) override {
+        if (record && !dynamic_cast<T*>(record.get())) {
+            throw std::logic_error("Record of another class given to " + std::string(FullTypeName()));
+        }
+        m_data.reset(static_cast<T*>(record.release()));
+        OnPersistenceChanged();
+    }
+    std::unique_ptr<Record> NewRecord() const override {
+        return m_data ? m_data->NewOfSameClass() : std::make_unique<T>();
+    }
+
+protected:
+    // Called after every replacement of the record (a holder may react to it).
+    virtual void OnPersistenceChanged() {}
+
+private:
+    std::unique_ptr<T> m_data;
+};
+
+// Marker: every holder class carrying it is bound at start without being named anywhere.
+class IAutoBindDataModel {
+public:
+    virtual ~IAutoBindDataModel() = default;
+};
+
+}  // namespace Tolmo::Data

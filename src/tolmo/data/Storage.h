@@ -1,0 +1,60 @@
+// The record store: each record is one JSON text under one string key of the key-value store.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/rx/Observable.h"
+#include "platform/store/IKeyValueStore.h"
+#include "tolmo/data/Record.h"
+
+namespace Tolmo::Data {
+
+// What a record holder offers the storage.
+class IPersistence {
+public:
+    virtual ~IPersistence() = default;
+    virtual bool JustCreate() const = 0;
+    virtual void SetJustCreate(bool justCreate) = 0;
+    // The record itself (may be null).
+    virtual Record* Persistence() = 0;
+    // Replaces the record with a freshly read one; null is accepted, another class is a programming fault.
+    virtual void SetPersistence(std::unique_ptr<Record> record) = 0;
+    // A default record of the current record's run-time class, for the reader to fill.
+    virtual std::unique_ptr<Record> NewRecord() const = 0;
+    // Namespace, a point and the class name: the holder's default storage key.
+    virtual std::string_view FullTypeName() const = 0;
+};
+
+struct IPersistenceExtensions {
+    static std::string GetDefaultSaveKey(const IPersistence& persistence) { return std::string(persistence.FullTypeName()); }
+};
+
+class IStorage {
+public:
+    virtual ~IStorage() = default;
+    // True when the key holds a non-empty string. Every result is delivered at once, then completes.
+    virtual platform::rx::Observable<bool> HasProperty(std::string_view propertyName) = 0;
+    virtual platform::rx::Observable<bool> Load(IPersistence& loadingObject, std::string_view keyName) = 0;
+    // Returns whether the text reached the store (a failed write is also logged with the key).
+    virtual bool Save(IPersistence& savingObject, std::string_view keyName) = 0;
+};
+
+class Storage final : public IStorage {
+public:
+    explicit Storage(platform::store::IKeyValueStore& store) : m_store(store) {}
+    platform::rx::Observable<bool> HasProperty(std::string_view propertyName) override;
+    platform::rx::Observable<bool> Load(IPersistence& loadingObject, std::string_view keyName) override;
+    bool Save(IPersistence& savingObject, std::string_view keyName) override;
+
+    // Where an unreadable text under `key` is kept before anything can overwrite it.
+    static std::string CorruptCopyKey(std::string_view key) { return std::string(key) + ".corrupt"; }
+
+private:
+    void KeepCorruptCopy(std::string_view key, const std::string& text);
+
+    platform::store::IKeyValueStore& m_store;
+};
+
+}  // namespace Tolmo::Data

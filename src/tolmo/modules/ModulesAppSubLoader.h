@@ -1,0 +1,67 @@
+// The modules sub-loader of the boot: loads every stored record, then the modules marked for loading at
+// start, waits for the modules that hold the loading screen, shows the main module and finishes.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/di/DiContainer.h"
+#include "platform/engine/Event.h"
+#include "platform/rx/ReactiveProperty.h"
+#include "tolmo/boot/Command.h"
+#include "tolmo/boot/CoreLoader.h"
+#include "tolmo/util/AssetsProvider.h"
+
+namespace Tolmo::Modules {
+
+// Asks the asset provider to preload and completes once it reports that preloading has finished.
+class PreloadAssetsCommand final : public Boot::AbstractCommand {
+public:
+    explicit PreloadAssetsCommand(Util::AssetsProvider& provider) : m_provider(provider) {}
+    void Execute() override;
+    std::string ToString() const override { return "PreloadAssetsCommand"; }
+
+    class Factory {
+    public:
+        void Inject(platform::di::DiContainer& container) { m_provider = &container.Resolve<Util::AssetsProvider>(); }
+        std::shared_ptr<PreloadAssetsCommand> Create() const { return std::make_shared<PreloadAssetsCommand>(*m_provider); }
+
+    private:
+        Util::AssetsProvider* m_provider = nullptr;
+    };
+
+private:
+    Util::AssetsProvider& m_provider;
+    platform::engine::Connection m_connection;
+};
+
+// Builds the boot's loading sequence: one LoadDataCommand per record holder in registration order.
+// (Modules loaded at start join the same sequence.)
+class ModulesLoader {
+public:
+    void Inject(platform::di::DiContainer& container);
+    std::shared_ptr<Boot::MacroCommand> GetModulesLoader(bool onStart);
+
+private:
+    platform::di::DiContainer* m_container = nullptr;
+    Boot::MacroCommandsFactory* m_macroCommandsFactory = nullptr;
+};
+
+class ModulesAppSubLoader final : public Boot::IAppSubLoader {
+public:
+    void Inject(platform::di::DiContainer& container);
+    const platform::rx::IReadOnlyReactiveProperty<float>& LoadingProgress() const override { return m_loadingProgress; }
+    std::shared_ptr<Boot::AbstractCommand> GetLoader() override;
+
+private:
+    platform::engine::Routine Load();
+
+    ModulesLoader* m_modulesLoader = nullptr;
+    PreloadAssetsCommand::Factory* m_preloadFactory = nullptr;
+    Boot::ActionCommand::Factory* m_actionFactory = nullptr;
+    platform::rx::ReactiveProperty<float> m_loadingProgress{0.0f};
+    std::function<void(bool)> m_callback;
+    platform::engine::GameObject* m_host = nullptr;
+};
+
+}  // namespace Tolmo::Modules

@@ -1,0 +1,44 @@
+// The framework's layer over the asset system: preloads every asset labelled "Preload" during boot and
+// loads single assets by id or name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/assets/AssetSystem.h"
+#include "platform/engine/Event.h"
+
+namespace Tolmo::Util {
+
+class AssetsProvider {
+public:
+    static constexpr const char* PRELOAD_LABEL = "Preload";
+
+    // Raised once every preload has finished (a failing load ends the preload without it).
+    platform::engine::Event<>& PreloadCompleted() { return m_preloadCompleted; }
+
+    // Loaded assets stay loaded, so later loads of them are immediate.
+    void PreloadAssets();
+
+    template <class T>
+    platform::assets::AsyncOperationHandle<T> LoadByGuid(std::string_view assetGuid) {
+        return platform::assets::AssetSystem::Instance().LoadAssetAsync<T>(assetGuid);
+    }
+    template <class T>
+    platform::assets::AsyncOperationHandle<T> LoadByName(std::string_view assetName) {
+        return platform::assets::AssetSystem::Instance().LoadAssetAsync<T>(assetName);
+    }
+
+private:
+    void OnLocations(const platform::assets::ResourceLocations& locations);
+    void OnPreloadDone(const platform::assets::AsyncOperationHandleBase& handle);
+
+    platform::engine::Event<> m_preloadCompleted;
+    std::vector<platform::assets::AsyncOperationHandleBase> m_preloads;
+    std::vector<platform::engine::Connection> m_connections;
+    size_t m_pending = 0;
+    bool m_failed = false;
+};
+
+}  // namespace Tolmo::Util

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include "AssetTestSupport.h"
+#include "platform/assets/AssetSystem.h"
+#include "platform/assets/Resources.h"
+#include "platform/engine/Routine.h"
+
+namespace platform::assets {
+namespace {
+
+using assets_test::AssetsTestBase;
+using engine::LogLevel;
+
+class AssetSystemTest : public AssetsTestBase {};
+
+TEST_F(AssetSystemTest, LoadCompletesOnTheNextFrameNeverInsideTheCall) {
+    int calls = 0;
+    auto handle = assets.LoadAssetAsync<TextAsset>("Hello");
+    handle.Completed().AddListener([&](const AsyncOperationHandle<TextAsset>& h) {
+        ++calls;
+        EXPECT_EQ(h.Status(), AsyncOperationStatus::Succeeded);
+    });
+    EXPECT_TRUE(handle.IsValid());
+    EXPECT_FALSE(handle.IsDone());
+    EXPECT_EQ(handle.Status(), AsyncOperationStatus::None);
+    EXPECT_EQ(handle.Result(), nullptr);
+    EXPECT_EQ(calls, 0);
+
+    world.Step();
+    ASSERT_TRUE(handle.IsDone());
+    EXPECT_EQ(calls, 1);
+    ASSERT_NE(handle.Result(), nullptr);
+    EXPECT_EQ(handle.Result()->Text(), "hello\n");
+    EXPECT_EQ(handle.Result()->Name(), "Hello");
+    EXPECT_EQ(handle.Result()->Type(), AssetType::Text);
+}
+
+TEST_F(AssetSystemTest, LatencyThreeCompletesExactlyOnTheThirdFrame) {
+    assets.SetLatencyFrames(3);
+    auto handle = assets.LoadAssetAsync<AudioClipAsset>("Click");
+    world.RunFrames(2);
+    EXPECT_FALSE(handle.IsDone());
+    world.Step();
+    ASSERT_TRUE(handle.IsDone());
+    EXPECT_FLOAT_EQ(handle.Result()->Length(), 0.25f);
+}
+
+// Started in a component's Update, a load still completes a frame later, not in the same frame's asset tick.
+class LoadsInUpdate : public engine::Component {
+public:
+    void Update() override {
+        if (m_handle.IsValid()) return;
+        m_startFrame = engine::Engine::Require().FrameCount();
+        m_handle = AssetSystem::Instance().LoadAssetAsync<SpriteAsset>("Coin");
+        m_connection = m_handle.Completed().Subscribe(
+            [this](const AsyncOperationHandle<SpriteAsset>&) { m_doneFrame = engine::Engine::Require().FrameCount(); });
+    }
+    AsyncOperationHandle<SpriteAsset> m_handle;
+    engine::Connection m_connection;
+    int64_t m_startFrame = -1;
+    int64_t m_doneFrame = -1;
+};
+
+TEST_F(AssetSystemTest, LoadStartedDuringAFrameCompletesInTheNextOne) {
+    auto& loader = world.Create("Loader").AddComponent<LoadsInUpdate>();
+    world.RunFrames(3);
+    ASSERT_GE(loader.m_startFrame, 1);
+    EXPECT_EQ(loader.m_doneFrame, loader.m_startFrame + 1);
+    EXPECT_EQ(loader.m_handle.Result()->Size(), engine::Vector2(32, 16));
+}
+
+class AwaitsLoad : public engine::Component {
+public:
+    void Start() override { StartRoutine(Run()); }
+    engine::Routine Run() {
+        auto handle = AssetSystem::Instance().LoadAssetAsync<ConfigAsset>("GameConfig");
+        co_await handle;
+        m_lives = handle.Result()->Json().at("lives").get<int>();
+    }
+    int m_lives = 0;
+};
+
+TEST_F(AssetSystemTest, RoutinesAwaitAHandle) {
+    auto& component = world.Create("Awaiter").AddComponent<AwaitsLoad>();
+    world.RunFrames(3);
+    EXPECT_EQ(component.m_lives, 3);
+}
+
+struct FailureCase {
+    const char* what;
+    std::function<AsyncOperationHandleBase(AssetSystem&)> start;
+    const char* fragment;
+};
+
+TEST_F(AssetSystemTest, FailuresArriveAsResultsOnTheNextFrame) {
+    assets.Catalog().RegisterBuilder("Exploding", AssetType::Config,
+                                     []() -> std::unique_ptr<Asset> { throw std::runtime_error("boom"); });
+    assets.Catalog().Add({.name = "BadTemplate",
+                          .type = AssetType::ObjectTemplate,
+                          .source = AssetSource::Inline,
+                          .data = {{"components", {{{"type", "NoSuchComponent"}}}}}});
+    const FailureCase cases[] = {
+        {"unknown key", [](AssetSystem& a) { return a.LoadAssetAsync<ConfigAsset>("NoSuchAsset"); },
+         "InvalidKeyException"},
+        {"other kind", [](AssetSystem& a) { return a.LoadAssetAsync<TextAsset>("Click"); }, "InvalidKeyException"},
+        {"other config type", [](AssetSystem& a) { return a.LoadAssetAsync<assets_test::OtherConfig>("GameConfig"); },
+         "InvalidKeyException"},
+        {"broken JSON", [](AssetSystem& a) { return a.LoadAssetAsync<ConfigAsset>("Broken"); }, "not valid JSON"},
+        {"missing file", [](AssetSystem& a) { return a.LoadAssetAsync<ConfigAsset>("Missing"); }, "cannot read"},
+        {"builder throws", [](AssetSystem& a) { return a.LoadAssetAsync<ConfigAsset>("Exploding"); }, "boom"},
+        {"no builder", [](AssetSystem& a) { return a.LoadAssetAsync<ObjectTemplate>("Level"); }, "no builder"},
+        {"bad template", [](AssetSystem& a) { return a.LoadAssetAsync<ObjectTemplate>("BadTemplate"); },
+         "unknown component type 'NoSuchComponent'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.Logs().Clear();
+        AsyncOperationHandleBase handle = c.start(assets);
+        EXPECT_FALSE(handle.IsDone());
+        world.Step();
+        ASSERT_TRUE(handle.IsDone());
+        EXPECT_EQ(handle.Status(), AsyncOperationStatus::Failed);
+        EXPECT_NE(handle.OperationException().find(c.fragment), std::string::npos) << handle.OperationException();
+        EXPECT_EQ(handle.Convert<Asset>().Result(), nullptr);
+        EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, c.fragment)) << "the default handler logs";
+        EXPECT_EQ(assets.LoadedCount(handle.DebugName()), 0);
+        EXPECT_TRUE(assets.Release(handle)) << "a failed handle is still released once";
+    }
+}
+
+TEST_F(AssetSystemTest, KeysThatLookLikePathsNeverReachTheFileSystem) {
+    std::vector<std::string> reads;
+    assets.SetFileReader([&](const std::filesystem::path& path) -> std::optional<std::string> {
+        reads.push_back(path.string());
+        return "read";
+    });
+    auto known = assets.LoadAssetAsync<TextAsset>("Hello");
+    auto escape = assets.LoadAssetAsync<TextAsset>("../../etc/passwd");
+    auto relative = assets.LoadAssetAsync<TextAsset>("text/hello.txt");
+    auto absolute = assets.LoadAssetAsync<Asset>(assets_test::FixtureRoot() + "/text/hello.txt");
+    world.Step();
+
+    EXPECT_EQ(reads, (std::vector<std::string>{assets_test::FixtureRoot() + "/text/hello.txt"}));
+    EXPECT_EQ(known.Result()->Text(), "read");
+    for (const auto* h : {&escape, &relative}) EXPECT_EQ(h->Status(), AsyncOperationStatus::Failed);
+    EXPECT_EQ(absolute.Status(), AsyncOperationStatus::Failed);
+    EXPECT_NE(escape.OperationException().find("InvalidKeyException"), std::string::npos);
+}
+
+TEST_F(AssetSystemTest, LoadsOfOneAssetShareItAndCountReferences) {
+    auto byName = assets.LoadAssetAsync<ConfigAsset>("GameConfig");
+    auto byKey = assets.LoadAssetAsync<ConfigAsset>(assets_test::kGameConfigKey);
+    EXPECT_EQ(assets.LoadedCount("GameConfig"), 2);
+    EXPECT_EQ(byName.Id(), byKey.Id()) << "the second load joins the first";
+    EXPECT_FALSE(byName == byKey) << "but each has its own share";
+    world.Step();
+    ASSERT_NE(byName.Result(), nullptr);
+    EXPECT_EQ(byName.Result(), byKey.Result());
+
+    auto cached = assets.LoadAssetAsync<Asset>("GameConfig");
+    EXPECT_TRUE(cached.IsDone()) << "a loaded asset is there at once";
+    EXPECT_EQ(cached.Result(), byName.Result());
+    int calledAtOnce = 0;
+    cached.Completed().AddListener([&](const auto&) { ++calledAtOnce; });
+    EXPECT_EQ(calledAtOnce, 1);
+    EXPECT_EQ(assets.LoadedCount(assets_test::kGameConfigKey), 3);
+
+    EXPECT_TRUE(assets.Release(byName));
+    EXPECT_FALSE(byName.IsValid());
+    EXPECT_EQ(byName.Result(), nullptr);
+    EXPECT_NE(byKey.Result(), nullptr);
+    EXPECT_EQ(assets.LoadedCount("GameConfig"), 2);
+    EXPECT_FALSE(assets.Release(byName)) << "a share is released once";
+    EXPECT_TRUE(world.Logs().Contains(LogLevel::Warning, "already released"));
+    EXPECT_EQ(assets.LoadedCount("GameConfig"), 2);
+
+    assets.Release(byKey);
+    assets.Release(cached);
+    EXPECT_EQ(assets.LoadedCount("GameConfig"), 0);
+    EXPECT_TRUE(assets.LoadedAssets().empty());
+
+    auto again = assets.LoadAssetAsync<ConfigAsset>("GameConfig");
+    EXPECT_FALSE(again.IsDone()) << "unloaded: loads anew";
+    world.Step();
+    EXPECT_TRUE(again.IsDone());
+}
+
+TEST_F(AssetSystemTest, ReleasingTheLastShareInFlightCancelsTheLoad) {
+    int calls = 0;
+    auto handle = assets.LoadAssetAsync<ConfigAsset>("GameConfig");
+    handle.Completed().AddListener([&](const auto&) { ++calls; });
+    assets.Release(handle);
+    world.RunFrames(2);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(handle.IsDone());
+    EXPECT_EQ(assets.LoadedCount("GameConfig"), 0);
+    EXPECT_EQ(assets.PendingCount(), 0u);
+}
+
+TEST_F(AssetSystemTest, CompletedSubscriptionsEndWithTheirConnection) {
+    auto handle = assets.LoadAssetAsync<ConfigAsset>("GameConfig");
+    std::vector<std::string> calls;
+    engine::Connection later;
+    engine::Connection first = handle.Completed().Subscribe([&](const auto&) {
+        calls.push_back("first");
+        later.Disconnect();  // unsubscribing during the completion still counts
+    });
+    later = handle.Completed().Subscribe([&](const auto&) { calls.push_back("later"); });
+    {
+        engine::Connection scoped = handle.Completed().Subscribe([&](const auto&) { calls.push_back("scoped"); });
+    }
+    handle.Completed().AddListener([&](const auto&) { calls.push_back("listener"); });
+    world.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "listener"}));
+}
+
+TEST_F(AssetSystemTest, TheExceptionHandlerSeesFailuresBeforeTheirCallbacks) {
+    std::vector<std::string> order;
+    auto previous = assets.SetExceptionHandler([&](const AsyncOperationHandleBase& h, const std::string& message) {
+        order.push_back("handler:" + h.DebugName());
+        EXPECT_NE(message.find("InvalidKeyException"), std::string::npos);
+    });
+    EXPECT_FALSE(previous) << "the default handler";
+    auto handle = assets.LoadAssetAsync<ConfigAsset>("Nope");
+    handle.Completed().AddListener([&](const auto&) { order.push_back("completed"); });
+    world.Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"handler:Nope", "completed"}));
+    EXPECT_EQ(world.Logs().Count(LogLevel::Error), 0u) << "the replaced handler does not log";
+}
+
+TEST_F(AssetSystemTest, LocationsByLabelInCatalogueOrder) {
+    auto preload = assets.LoadResourceLocationsAsync("Preload");
+    auto none = assets.LoadResourceLocationsAsync("NoSuchLabel");
+    EXPECT_FALSE(preload.IsDone());
+    world.Step();
+    ASSERT_EQ(preload.Status(), AsyncOperationStatus::Succeeded);
+    const ResourceLocations& locations = *preload.Result();
+    ASSERT_EQ(locations.size(), 3u);
+    EXPECT_EQ(locations[0].primaryKey, assets_test::kPanelKey);
+    EXPECT_EQ(locations[0].resourceType, AssetType::ObjectTemplate);
+    EXPECT_EQ(locations[0].internalId, "templates/panel.json");
+    EXPECT_EQ(locations[1].resourceType, AssetType::Config);
+    EXPECT_EQ(locations[2].primaryKey, "Click");
+    EXPECT_EQ(locations[2].resourceType, AssetType::AudioClip);
+    EXPECT_EQ(none.Status(), AsyncOperationStatus::Succeeded);
+    EXPECT_TRUE(none.Result()->empty());
+
+    // What a preload does with them: each location loads by itself, and stays loaded.
+    auto clip = assets.LoadAssetAsync<AudioClipAsset>(locations[2]);
+    world.Step();
+    EXPECT_EQ(clip.Status(), AsyncOperationStatus::Succeeded);
+    EXPECT_TRUE(assets.LoadAssetAsync<AudioClipAsset>("Click").IsDone());
+}
+
+TEST_F(AssetSystemTest, ConfigsGiveTheirTypedObject) {
+    auto typed = assets.LoadAssetAsync<assets_test::GameConfig>("GameConfig");
+    auto asBase = assets.LoadAssetAsync<assets_test::ILivesConfig>("GameConfig");
+    auto plain = assets.LoadAssetAsync<ConfigAsset>("CoreLoaderConfigs");
+    world.Step();
+    ASSERT_NE(typed.Result(), nullptr);
+    EXPECT_EQ(typed.Result()->title, "Vault");
+    ASSERT_NE(asBase.Result(), nullptr);
+    EXPECT_EQ(asBase.Result()->Lives(), 3);
+    EXPECT_EQ(static_cast<assets_test::ILivesConfig*>(typed.Result()), asBase.Result());
+    const ConfigAsset* config = typed.Convert<ConfigAsset>().Result();
+    EXPECT_EQ(config->ConfigType(), "AssetsTest.GameConfig");
+    EXPECT_EQ(config->As<assets_test::OtherConfig>(), nullptr);
+    EXPECT_FALSE(plain.Result()->HasObject());
+    EXPECT_EQ(plain.Result()->Json().at("order"), -100);
+}
+
+TEST_F(AssetSystemTest, OtherAssetKinds) {
+    auto atlas = assets.LoadAssetAsync<SpriteAtlasAsset>("Icons");
+    auto scene = assets.LoadAssetAsync<SceneAsset>("MainScene");
+    world.Step();
+    ASSERT_NE(atlas.Result(), nullptr);
+    EXPECT_EQ(atlas.Result()->SpriteCount(), 2u);
+    EXPECT_EQ(atlas.Result()->GetSprite("heart")->Size(), engine::Vector2(16, 12));
+    EXPECT_EQ(atlas.Result()->GetSprite("nope"), nullptr);
+    EXPECT_EQ(scene.Result()->SceneName(), "Main");
+}
+
+TEST_F(AssetSystemTest, ResourcesLoadByNameAtOnce) {
+    ConfigAsset* core = Resources::Load<ConfigAsset>("CoreLoaderConfigs");
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(core->Json().at("order"), -100);
+    EXPECT_EQ(Resources::Load<ConfigAsset>("CoreLoaderConfigs"), core) << "kept loaded";
+    EXPECT_EQ(Resources::Load<Asset>("CoreLoaderConfigs"), core);
+
+    EXPECT_EQ(Resources::Load<ConfigAsset>("LoaderConfigs"), nullptr);
+    EXPECT_EQ(Resources::Load<ConfigAsset>("GameConfig"), nullptr) << "not in the resources";
+    EXPECT_EQ(Resources::Load<TextAsset>("CoreLoaderConfigs"), nullptr) << "another kind";
+    EXPECT_EQ(world.Logs().Count(LogLevel::Error), 0u) << "missing resources are not errors";
+
+    // The addressable load of the same entry shares the object.
+    auto handle = assets.LoadAssetAsync<ConfigAsset>("CoreLoaderConfigs");
+    world.Step();
+    EXPECT_EQ(handle.Result(), core);
+}
+
+TEST_F(AssetSystemTest, ResourcesGiveTypedConfigs) {
+    ConfigTypeRegistry::Register<assets_test::OtherConfig>("AssetsTest.Value", [](const nlohmann::json& doc) {
+        auto config = std::make_unique<assets_test::OtherConfig>();
+        config->value = doc.at("value").get<int>();
+        return config;
+    });
+    assets.Catalog().Add({.name = "LoaderConfigs",
+                          .type = AssetType::Config,
+                          .source = AssetSource::Inline,
+                          .data = {{"value", 7}},
+                          .resources = true,
+                          .configType = "AssetsTest.Value"});
+    assets_test::OtherConfig* config = Resources::Load<assets_test::OtherConfig>("LoaderConfigs");
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->value, 7);
+    EXPECT_EQ(Resources::Load<assets_test::GameConfig>("LoaderConfigs"), nullptr);
+}
+
+TEST(AssetSystemEngineTest, ANewEngineStartsWithNothingLoadedButTheCatalogue) {
+    AssetSystem* assets = nullptr;
+    {
+        testing_support::TestWorld first;
+        assets = &AssetSystem::Instance();
+        assets->Reset();
+        assets->Catalog().Add({.name = "Note", .type = AssetType::Text, .source = AssetSource::Inline, .data = "n"});
+        assets->SetLatencyFrames(4);
+        auto handle = assets->LoadAssetAsync<TextAsset>("Note");
+        auto pending = assets->LoadAssetAsync<TextAsset>("Note");
+        first.RunFrames(4);
+        ASSERT_TRUE(handle.IsDone());
+        auto inFlight = assets->LoadResourceLocationsAsync("x");
+        ASSERT_EQ(assets->LoadedCount("Note"), 2);
+    }
+    testing_support::TestWorld second;
+    EXPECT_EQ(&AssetSystem::Instance(), assets);
+    EXPECT_EQ(assets->LoadedCount("Note"), 0);
+    EXPECT_EQ(assets->PendingCount(), 0u);
+    EXPECT_EQ(assets->LatencyFrames(), 1);
+    auto handle = assets->LoadAssetAsync<TextAsset>("Note");
+    second.Step();
+    ASSERT_TRUE(handle.IsDone()) << "driven by the new engine's frames";
+    EXPECT_EQ(handle.Result()->Text(), "n");
+    assets->Reset();
+}
+
+}  // namespace
+}  // namespace platform::assets
