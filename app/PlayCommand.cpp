@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "Options.h"
+#include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "tolmo/boot/GameBoot.h"
 
 namespace app {
 
@@ -63,7 +65,7 @@ int RunWindow(const PlayOptions& play, Engine& engine) {
 
 }  // namespace
 
-int RunPlay(const PlayOptions& play, const CommonOptions& /*common*/) {
+int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     platform::engine::StderrLogSink stderrSink;
     platform::engine::ScopedLogSink stderrScope(stderrSink);
     std::unique_ptr<platform::engine::FileLogSink> fileSink;
@@ -78,15 +80,20 @@ int RunPlay(const PlayOptions& play, const CommonOptions& /*common*/) {
         }
     }
 
-    platform::engine::Random::InitState(static_cast<int>(play.seed));
-    if (play.headless) {
-        // Headless time is exact: the clock moves by the fixed step, whatever the CPU does.
-        platform::engine::ManualClock clock;
-        Engine engine(&clock);
-        return RunHeadless(play, engine, clock);
+    std::string error;
+    auto store = platform::desktop::SqliteKeyValueStore::Open(common.dataDir, &error);
+    if (!store) {
+        std::fprintf(stderr, "vaultrun: %s\n", error.c_str());
+        return kExitUsage;
     }
-    Engine engine;
-    return RunWindow(play, engine);
+
+    platform::engine::Random::InitState(static_cast<int>(play.seed));
+    // Headless time is exact: the clock moves by the fixed step, whatever the CPU does.
+    platform::engine::ManualClock headlessClock;
+    Engine engine(play.headless ? &headlessClock : nullptr);
+    Tolmo::Boot::GameBoot boot(*store);
+    boot.Start();
+    return play.headless ? RunHeadless(play, engine, headlessClock) : RunWindow(play, engine);
 }
 
 }  // namespace app

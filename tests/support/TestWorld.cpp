@@ -1,5 +1,10 @@
 #include "support/TestWorld.h"
 
+#include "platform/camera/RenderPipelineSettings.h"
+#include "platform/debug/DebugConsole.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/l10n/LocalizationManager.h"
+
 #include <cmath>
 
 namespace testing_support {
@@ -8,6 +13,11 @@ TestWorld::TestWorld() {
     platform::engine::Application::Reset();
     platform::engine::Screen::Reset();
     platform::engine::Random::InitState(0);
+    // Process-wide engine services start from their defaults in every world.
+    platform::engine::AudioListener::Reset();
+    platform::camera::RenderPipelineSettings::Reset();
+    platform::l10n::LocalizationManager::ResetInstance();
+    platform::debug::DebugConsole::ResetInstance();
     m_engine = std::make_unique<platform::engine::Engine>(&m_clock, &m_wallClock);
     m_container = std::make_unique<platform::di::DiContainer>();
     m_container->Bind<platform::store::IKeyValueStore>().FromInstance(m_store);

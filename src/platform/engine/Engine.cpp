@@ -47,7 +47,7 @@ Engine& Engine::Require() {
 Connection Engine::AddPhaseCallback(EnginePhase phase, std::function<void()> callback) {
     const uint64_t id = m_nextPhaseId++;
     auto& list = m_phases[static_cast<size_t>(phase)];
-    list->push_back({id, std::move(callback)});
+    list->push_back({id, std::make_shared<std::function<void()>>(std::move(callback))});
     std::weak_ptr<std::vector<PhaseEntry>> weak = list;
     return Connection([weak, id] {
         if (auto l = weak.lock()) {
@@ -63,7 +63,7 @@ void Engine::RunPhase(EnginePhase phase) {
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         if (list[i].callback) {
             auto cb = list[i].callback;  // a callback may disconnect itself
-            cb();
+            (*cb)();
         }
     }
     std::erase_if(list, [](const PhaseEntry& e) { return !e.callback; });

@@ -126,7 +126,7 @@ private:
 
     struct PhaseEntry {
         uint64_t id;
-        std::function<void()> callback;
+        std::shared_ptr<std::function<void()>> callback;  // shared: the frame loop copies it cheaply
     };
     std::shared_ptr<std::vector<PhaseEntry>> m_phases[6];
     uint64_t m_nextPhaseId = 1;

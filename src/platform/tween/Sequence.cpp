@@ -11,8 +11,9 @@ using detail::MoveMode;
 Sequence::Sequence() : Tween(0.0f, Ease::Linear) {}
 
 bool Sequence::CanBuild() const {
-    if (IsActive() && !StartupDone()) return true;
-    engine::Log::Warning("A sequence can only be built before it starts playing.");
+    // A nested sequence is fixed too: its parent has already placed it by its length.
+    if (IsActive() && !StartupDone() && !IsNested()) return true;
+    engine::Log::Warning("A sequence can only be built before it starts playing or joins another sequence.");
     return false;
 }
 

@@ -16,7 +16,7 @@ class Sequence final : public Tween {
 public:
     Sequence();
 
-    // False, with a warning, once the sequence has started: its timeline is fixed from then on.
+    // False, with a warning, once the sequence has started or joined another one: its timeline is fixed.
     bool CanBuild() const;
     bool Append(std::unique_ptr<Tween> tween);
     bool Join(std::unique_ptr<Tween> tween);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/util/AssetsProvider.h"
 
 namespace Tolmo::Boot {
 
@@ -18,6 +19,7 @@ private:
 GameBoot::GameBoot(platform::store::IKeyValueStore& store) : m_platform(std::make_unique<PlatformInstaller>(store)) {
     m_project.Lists().installers.push_back(m_platform.get());
     CoreLoadingInstaller::AddHookTo(m_project);
+    Util::AssetsInstaller::AddHookTo(m_project);
     Modules::LoaderConfigs::AddHookTo(m_project);
 }
 

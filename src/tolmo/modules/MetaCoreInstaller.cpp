@@ -6,7 +6,6 @@
 #include "tolmo/analytics/Analytics.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/modules/ModulesAppSubLoader.h"
-#include "tolmo/util/AssetsProvider.h"
 
 namespace Tolmo::Modules {
 
@@ -27,7 +26,6 @@ void LoaderConfigs::InstallBindings() {
     DiContainer& c = Container();
     c.BindInstance(*this);
     c.Bind<ModulesLoader>().AsSingle();
-    if (!c.HasBinding<Util::AssetsProvider>()) c.Bind<Util::AssetsProvider>().AsSingle();
     c.Install(m_metaCore);
 }
 

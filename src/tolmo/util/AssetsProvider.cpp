@@ -41,4 +41,14 @@ void AssetsProvider::OnPreloadDone(const AsyncOperationHandleBase& handle) {
     if (--m_pending == 0 && !m_failed) m_preloadCompleted.Invoke();
 }
 
+void AssetsInstaller::InstallBindings() { Container().Bind<AssetsProvider>().AsSingle(); }
+
+void AssetsInstaller::AddHookTo(Boot::ProjectContext& context) {
+    context.AddPreInstallHook([](Boot::InstallerLists& lists) {
+        auto installer = std::make_unique<AssetsInstaller>();
+        lists.installers.insert(lists.installers.begin(), installer.get());
+        lists.owned.push_back(std::move(installer));
+    });
+}
+
 }  // namespace Tolmo::Util

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/assets/AssetSystem.h"
+#include "platform/di/Installer.h"
 #include "platform/engine/Event.h"
+#include "tolmo/boot/CoreInstaller.h"
 
 namespace Tolmo::Util {
 
@@ -39,6 +41,14 @@ private:
     std::vector<platform::engine::Connection> m_connections;
     size_t m_pending = 0;
     bool m_failed = false;
+};
+
+// The asset layer's installer: the provider, one instance project-wide.
+class AssetsInstaller final : public platform::di::Installer {
+public:
+    void InstallBindings() override;
+    // Puts this installer at the front of the project's installers.
+    static void AddHookTo(Boot::ProjectContext& context);
 };
 
 }  // namespace Tolmo::Util

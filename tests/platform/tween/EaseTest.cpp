@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/tween/Ease.h"
@@ -37,6 +38,8 @@ struct EaseCase {
     Ease ease;
     std::function<double(double)> reference;
 };
+// Readable names in test listings.
+void PrintTo(const EaseCase& c, std::ostream* os) { *os << ToString(c.ease); }
 
 const EaseCase kCases[] = {
     {Ease::Linear, [](double t) { return t; }},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ struct SequenceLoopCase {
     float at1_25, at2_5;
     int startCalls, endCalls;
 };
+void PrintTo(const SequenceLoopCase& c, std::ostream* os) { *os << c.name; }
 
 class SequenceLoopTest : public ::testing::TestWithParam<SequenceLoopCase> {
 protected:
@@ -222,6 +224,8 @@ TEST_F(SequenceTest, NestedSequencesLoopWithTheirParent) {
     int inner = 0;
     SequenceHandle innerSequence = DOTween::Sequence().Append(a.To(1, 1)).AppendCallback([&] { ++inner; });
     SequenceHandle outer = DOTween::Sequence().AppendInterval(0.5f).Append(innerSequence).SetLoops(2);
+    innerSequence.AppendInterval(5.0f);  // refused: the outer sequence has placed it already
+    EXPECT_FLOAT_EQ(innerSequence.Duration(), 1.0f);
     EXPECT_FLOAT_EQ(outer.Duration(), 3.0f);
     world.Step(1.0f);
     EXPECT_NEAR(a.value, 0.5f, 1e-5);

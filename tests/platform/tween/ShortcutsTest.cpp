@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,7 @@ struct RotateCase {
     Vector3 euler;
     Vector3 halfwayForward;
 };
+void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.name; }
 
 class RotateModeTest : public ::testing::TestWithParam<RotateCase> {
 protected:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ struct LoopCase {
     LoopType type;
     float at1_25, at2_5, atEnd;
 };
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenLoopTest : public ::testing::TestWithParam<LoopCase> {
 protected:
@@ -134,6 +136,7 @@ struct KillCase {
     float value;
     int completes;
 };
+void PrintTo(const KillCase& c, std::ostream* os) { *os << (c.complete ? "complete" : "stop"); }
 
 class TweenKillTest : public ::testing::TestWithParam<KillCase> {
 protected:

@@ -1,5 +1,5 @@
-#include "platform/engine/ui/SafeArea.h"
 #include "UiTestWorld.h"
+#include "platform/engine/ui/SafeArea.h"
 
 namespace ui_test {
 namespace {
@@ -24,14 +24,18 @@ const ScalerCase kScalerCases[] = {
     {"wider_match_width", ScaleMode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0, 2160, 1920, 160, 2.0f},
     {"wider_match_height", ScaleMode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 1, 2160, 1920, 160, 1.0f},
     {"wider_match_half", ScaleMode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0.5f, 2160, 1920, 160, 1.41421356f},
-    {"tall_phone_match_half", ScaleMode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0.5f, 1080, 2340, 160, 1.103970f},
+    {"tall_phone_match_half", ScaleMode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0.5f, 1080, 2340, 160,
+     1.103970f},
     {"expand", ScaleMode::ScaleWithScreenSize, Match::Expand, 0, 2160, 1920, 160, 1.0f},
     {"shrink", ScaleMode::ScaleWithScreenSize, Match::Shrink, 0, 2160, 1920, 160, 2.0f},
     {"landscape_tablet_expand", ScaleMode::ScaleWithScreenSize, Match::Expand, 0, 2048, 1536, 160, 0.8f},
     {"constant_pixel_size", ScaleMode::ConstantPixelSize, Match::MatchWidthOrHeight, 0, 2160, 1920, 160, 1.0f},
     {"physical_points", ScaleMode::ConstantPhysicalSize, Match::MatchWidthOrHeight, 0, 1080, 1920, 144, 2.0f},
-    {"physical_fallback_dpi", ScaleMode::ConstantPhysicalSize, Match::MatchWidthOrHeight, 0, 1080, 1920, 0, 96.0f / 72.0f},
+    {"physical_fallback_dpi", ScaleMode::ConstantPhysicalSize, Match::MatchWidthOrHeight, 0, 1080, 1920, 0,
+     96.0f / 72.0f},
 };
+
+void PrintTo(const ScalerCase& c, std::ostream* os) { *os << c.name; }
 
 class CanvasScalerTableTest : public testing::TestWithParam<ScalerCase> {};
 
@@ -50,7 +54,8 @@ TEST_P(CanvasScalerTableTest, ScaleFactorAndCanvasSizeFollowTheScreen) {
     EXPECT_NEAR(scaler.ScaleFactor(), c.expected, 1e-4f);
     const Canvas& canvas = *canvasRect.GetGameObject().GetComponent<Canvas>();
     EXPECT_NEAR(canvas.ScaleFactor(), c.expected, 1e-4f);
-    ExpectNear2(canvas.Size(), {static_cast<float>(c.width) / c.expected, static_cast<float>(c.height) / c.expected}, 1e-2f);
+    ExpectNear2(canvas.Size(), {static_cast<float>(c.width) / c.expected, static_cast<float>(c.height) / c.expected},
+                1e-2f);
     // World space of the canvas is screen pixels.
     ExpectRect(canvasRect.WorldRect(), {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)}, 1e-2f);
 }

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "UiTestWorld.h"
 #include "platform/engine/ui/RectMask2D.h"
 #include "platform/engine/ui/UiDrawList.h"
-#include "UiTestWorld.h"
 
 namespace ui_test {
 namespace {

@@ -1,5 +1,5 @@
-#include "platform/engine/ui/RectMask2D.h"
 #include "UiTestWorld.h"
+#include "platform/engine/ui/RectMask2D.h"
 
 namespace ui_test {
 namespace {

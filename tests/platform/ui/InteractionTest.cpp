@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "UiTestWorld.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Toggle.h"
-#include "UiTestWorld.h"
 
 namespace ui_test {
 namespace {
@@ -143,7 +143,8 @@ TEST_F(InteractionTest, HandlersAreFoundOnParentsOfTheHitGraphic) {
 
 TEST_F(InteractionTest, DragPastThresholdCancelsTheClickAndRunsDragEvents) {
     std::vector<std::string> log;
-    RectTransform& list = *UiTestWorld::MakeImage("List", *canvas, UiTestWorld::At(0, 0, 1000, 1000)).GetRectTransform();
+    RectTransform& list =
+        *UiTestWorld::MakeImage("List", *canvas, UiTestWorld::At(0, 0, 1000, 1000)).GetRectTransform();
     list.GetGameObject().AddComponent<Recorder>(&log);
     button->GetTransform().SetParent(&list, true);
     EventSystem& events = UiTestWorld::Events();
@@ -155,7 +156,8 @@ TEST_F(InteractionTest, DragPastThresholdCancelsTheClickAndRunsDragEvents) {
     events.PointerMove(kInside + Vector2{0, 60});
     events.PointerUp(kInside + Vector2{0, 60});
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"List:enter", "List:begin", "List:drag", "List:drag", "List:end", "List:exit"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"List:enter", "List:begin", "List:drag", "List:drag", "List:end", "List:exit"}));
 }
 
 TEST(EventSystemTest, EachEngineGetsAFreshEventSystem) {
@@ -192,7 +194,9 @@ TEST(EventSystemTest, DisabledEventSystemIgnoresPointers) {
 TEST(ToggleTest, ClickFlipsAndNotifiesOnlyOnChange) {
     UiTestWorld world;
     RectTransform& canvas = world.MakeCanvas("Canvas");
-    auto& toggle = UiTestWorld::MakeImage("Toggle", canvas, UiTestWorld::At(0, 0, 100, 100)).GetGameObject().AddComponent<Toggle>();
+    auto& toggle = UiTestWorld::MakeImage("Toggle", canvas, UiTestWorld::At(0, 0, 100, 100))
+                       .GetGameObject()
+                       .AddComponent<Toggle>();
     Image& mark = UiTestWorld::MakeImage("Check", toggle.GetTransform(), UiTestWorld::Stretch());
     mark.SetRaycastTarget(false);
     toggle.SetCheckmark(&mark);
@@ -217,10 +221,14 @@ struct SliderCase {
 };
 
 const SliderCase kSliderCases[] = {
-    {0, 10, false, 3.4f, 3.4f},  {0, 10, true, 3.4f, 3.0f},   {0, 10, true, 3.6f, 4.0f},
-    {0, 10, true, 2.5f, 2.0f},   {0, 10, true, 3.5f, 4.0f},   {0, 10, false, -5.0f, 0.0f},
+    {0, 10, false, 3.4f, 3.4f},  {0, 10, true, 3.4f, 3.0f},    {0, 10, true, 3.6f, 4.0f},
+    {0, 10, true, 2.5f, 2.0f},   {0, 10, true, 3.5f, 4.0f},    {0, 10, false, -5.0f, 0.0f},
     {0, 10, true, 15.0f, 10.0f}, {-1, 1, false, 0.25f, 0.25f}, {5, 5, false, 7.0f, 5.0f},
 };
+
+void PrintTo(const SliderCase& c, std::ostream* os) {
+    *os << "[" << c.min << ", " << c.max << "]" << (c.wholeNumbers ? " whole" : "") << " set " << c.input;
+}
 
 class SliderClampTest : public testing::TestWithParam<SliderCase> {};
 

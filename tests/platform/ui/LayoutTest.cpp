@@ -1,11 +1,11 @@
 #include <vector>
 
+#include "UiTestWorld.h"
 #include "platform/engine/ui/ContentSizeFitter.h"
 #include "platform/engine/ui/GridLayoutGroup.h"
 #include "platform/engine/ui/LayoutElement.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/LayoutRebuilder.h"
-#include "UiTestWorld.h"
 
 namespace ui_test {
 namespace {
@@ -190,15 +190,33 @@ struct GridCase {
 };
 
 const GridCase kGridCases[] = {
-    {"rows_from_upper_left", GridLayoutGroup::Corner::UpperLeft, GridLayoutGroup::Axis::Horizontal,
-     GridLayoutGroup::Constraint::Flexible, 0, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}}},
-    {"columns_from_upper_left_two_rows", GridLayoutGroup::Corner::UpperLeft, GridLayoutGroup::Axis::Vertical,
-     GridLayoutGroup::Constraint::FixedRowCount, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
-    {"rows_from_lower_right", GridLayoutGroup::Corner::LowerRight, GridLayoutGroup::Axis::Horizontal,
-     GridLayoutGroup::Constraint::Flexible, 0, {{2, 1}, {1, 1}, {0, 1}, {2, 0}, {1, 0}}},
-    {"two_columns", GridLayoutGroup::Corner::UpperLeft, GridLayoutGroup::Axis::Horizontal,
-     GridLayoutGroup::Constraint::FixedColumnCount, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}},
+    {"rows_from_upper_left",
+     GridLayoutGroup::Corner::UpperLeft,
+     GridLayoutGroup::Axis::Horizontal,
+     GridLayoutGroup::Constraint::Flexible,
+     0,
+     {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}}},
+    {"columns_from_upper_left_two_rows",
+     GridLayoutGroup::Corner::UpperLeft,
+     GridLayoutGroup::Axis::Vertical,
+     GridLayoutGroup::Constraint::FixedRowCount,
+     2,
+     {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+    {"rows_from_lower_right",
+     GridLayoutGroup::Corner::LowerRight,
+     GridLayoutGroup::Axis::Horizontal,
+     GridLayoutGroup::Constraint::Flexible,
+     0,
+     {{2, 1}, {1, 1}, {0, 1}, {2, 0}, {1, 0}}},
+    {"two_columns",
+     GridLayoutGroup::Corner::UpperLeft,
+     GridLayoutGroup::Axis::Horizontal,
+     GridLayoutGroup::Constraint::FixedColumnCount,
+     2,
+     {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}},
 };
+
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
 class GridLayoutTest : public LayoutTest, public testing::WithParamInterface<GridCase> {};
 

@@ -12,14 +12,28 @@ struct PlacementCase {
 
 // The canvas spans (0,0)-(1000,2000) with its pivot at the centre.
 const PlacementCase kPlacements[] = {
-    {"centred", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {-50, -25, 100, 50}, {450, 975, 100, 50}},
+    {"centred",
+     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}},
+     {-50, -25, 100, 50},
+     {450, 975, 100, 50}},
     {"bottom-left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}}, {0, 0, 100, 50}, {10, 20, 100, 50}},
-    {"stretched with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}}, {-490, -980, 980, 1960}, {10, 20, 980, 1960}},
+    {"stretched with margins",
+     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}},
+     {-490, -980, 980, 1960},
+     {10, 20, 980, 1960}},
     {"top-right corner", {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {100, 100}}, {-100, -100, 100, 100}, {895, 1895, 100, 100}},
     {"top bar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 200}}, {-500, -200, 1000, 200}, {0, 1790, 1000, 200}},
-    {"pivot top-left", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 100}}, {0, -100, 100, 100}, {500, 900, 100, 100}},
-    {"split anchors", {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {0, 10}}, {-250, -5, 500, 10}, {250, 1095, 500, 10}},
+    {"pivot top-left",
+     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 100}},
+     {0, -100, 100, 100},
+     {500, 900, 100, 100}},
+    {"split anchors",
+     {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {0, 10}},
+     {-250, -5, 500, 10},
+     {250, 1095, 500, 10}},
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class RectPlacementTest : public testing::TestWithParam<PlacementCase> {};
 
@@ -38,14 +52,13 @@ TEST_P(RectPlacementTest, RectAndWorldCornersFollowAnchorsPivotAndSize) {
     ExpectNear2(rt.AnchoredPosition(), c.placement.anchoredPosition);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RectPlacementTest, testing::ValuesIn(kPlacements),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, RectPlacementTest, testing::ValuesIn(kPlacements), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+});
 
 TEST(RectTransformTest, ParentResizeKeepsAnchoredPositionsAndStretchesChildren) {
     UiTestWorld world;
@@ -98,7 +111,8 @@ TEST(RectTransformTest, TransformMovesAndReparentingStayConsistent) {
     RectTransform& canvas = world.MakeCanvas("Canvas");
     RectTransform& a = UiTestWorld::MakeRect("A", canvas, UiTestWorld::At(0, 0, 200, 200));
     RectTransform& b = UiTestWorld::MakeRect("B", canvas, UiTestWorld::At(500, 500, 400, 400));
-    RectTransform& child = UiTestWorld::MakeRect("Child", a, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {20, 20}});
+    RectTransform& child =
+        UiTestWorld::MakeRect("Child", a, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {20, 20}});
 
     // A tween moving the plain transform is seen as a move of the anchored position.
     child.SetLocalPosition(child.LocalPosition() + Vector3{5, 5, 0});

@@ -79,7 +79,8 @@ void Canvas::UpdateRootRect() {
     const Transform* parent = rt->Parent();
     const Vector3 parentScale = parent ? parent->LossyScale() : Vector3{1, 1, 1};
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    const Vector3 localScale{safeDiv(scale, parentScale.x), safeDiv(scale, parentScale.y), safeDiv(scale, parentScale.z)};
+    const Vector3 localScale{safeDiv(scale, parentScale.x), safeDiv(scale, parentScale.y),
+                             safeDiv(scale, parentScale.z)};
     if (rt->LocalScale() != localScale) rt->SetLocalScale(localScale);
     if (rt->Rotation() != Math::Identity()) rt->SetRotation(Math::Identity());
     const Vector3 centre{width * 0.5f, height * 0.5f, 0.0f};

@@ -16,7 +16,8 @@ float CanvasScaler::ScaleFactorFor(Vector2 screenSize, float dpi) const {
     switch (m_scaleMode) {
         case ScaleMode::ConstantPixelSize: return m_scaleFactor;
         case ScaleMode::ScaleWithScreenSize: {
-            if (screenSize.x <= 0 || screenSize.y <= 0 || m_referenceResolution.x <= 0 || m_referenceResolution.y <= 0) {
+            if (screenSize.x <= 0 || screenSize.y <= 0 || m_referenceResolution.x <= 0 ||
+                m_referenceResolution.y <= 0) {
                 return 1.0f;
             }
             switch (m_matchMode) {

@@ -22,7 +22,8 @@ void ContentSizeFitter::Fit(int axis) {
     auto* rt = dynamic_cast<RectTransform*>(&GetTransform());
     const FitMode mode = axis == 0 ? m_horizontalFit : m_verticalFit;
     if (!rt || mode == FitMode::Unconstrained) return;
-    const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
+    const float size =
+        mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
     rt->SetSizeWithCurrentAnchors(static_cast<RectTransform::Axis>(axis), size);
 }
 

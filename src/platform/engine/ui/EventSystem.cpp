@@ -130,7 +130,8 @@ void EventSystem::PointerDown(Vector2 screen, int pointerId) {
     data.pointerPressRaycast = data.pointerCurrentRaycast;
     HandleEnterExit(data, over);
 
-    GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, data, &IPointerDownHandler::OnPointerDown);
+    GameObject* pressed =
+        ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, data, &IPointerDownHandler::OnPointerDown);
     if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     const double now = Engine::Require().UnscaledTime();
     if (pressed && pressed == data.lastPress.Get()) {
@@ -143,8 +144,8 @@ void EventSystem::PointerDown(Vector2 screen, int pointerId) {
     data.clickTime = now;
     data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
     if (GameObject* drag = data.pointerDrag.Get()) {
-        ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, data,
-                                                               &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+        ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+            drag, data, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
     }
 }
 
@@ -183,7 +184,7 @@ void EventSystem::Release(PointerState& state, GameObject* over) {
     ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), data, &IPointerUpHandler::OnPointerUp);
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     GameObject* pressed = data.pointerPress.Get();
-    if (pressed && pressed == clickHandler) {
+    if (pressed && pressed == clickHandler && data.eligibleForClick) {
         ExecuteEvents::Execute<IPointerClickHandler>(pressed, data, &IPointerClickHandler::OnPointerClick);
     } else if (data.pointerDrag && data.dragging) {
         ExecuteEvents::ExecuteHierarchy<IDropHandler>(over, data, &IDropHandler::OnDrop);

@@ -27,7 +27,8 @@ public:
         std::vector<Ref<Component>> handlers;
         for (size_t i = 0; i < target->ComponentCount(); ++i) {
             Component& c = target->ComponentAt(i);
-            if (c.IsActiveAndEnabled() && !c.IsDestroyPending() && dynamic_cast<THandler*>(&c)) handlers.emplace_back(c);
+            if (c.IsActiveAndEnabled() && !c.IsDestroyPending() && dynamic_cast<THandler*>(&c))
+                handlers.emplace_back(c);
         }
         // Handlers may disable or destroy each other: each is checked again right before its call.
         for (const auto& ref : handlers) {

@@ -21,7 +21,8 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
     if (m_constraint == Constraint::FixedColumnCount) {
         minColumns = preferredColumns = m_constraintCount;
     } else if (m_constraint == Constraint::FixedRowCount) {
-        minColumns = preferredColumns = CeilToInt(static_cast<float>(count) / static_cast<float>(m_constraintCount) - 0.001f);
+        minColumns = preferredColumns =
+            CeilToInt(static_cast<float>(count) / static_cast<float>(m_constraintCount) - 0.001f);
     } else {
         minColumns = 1;
         preferredColumns = CeilToInt(std::sqrt(static_cast<float>(count)));
@@ -41,11 +42,13 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
         minRows = m_constraintCount;
     } else {
         const float width = Self()->Size().x;
-        const int cellCountX = std::max(
-            1, FloorToInt((width - static_cast<float>(Padding().Horizontal()) + m_spacing.x + 0.001f) / (m_cellSize.x + m_spacing.x)));
+        const int cellCountX =
+            std::max(1, FloorToInt((width - static_cast<float>(Padding().Horizontal()) + m_spacing.x + 0.001f) /
+                                   (m_cellSize.x + m_spacing.x)));
         minRows = CeilToInt(static_cast<float>(count) / static_cast<float>(cellCountX));
     }
-    const float minSpace = static_cast<float>(Padding().Vertical()) + (m_cellSize.y + m_spacing.y) * static_cast<float>(minRows) - m_spacing.y;
+    const float minSpace = static_cast<float>(Padding().Vertical()) +
+                           (m_cellSize.y + m_spacing.y) * static_cast<float>(minRows) - m_spacing.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
 }
 
@@ -74,14 +77,16 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         cellCountY = m_constraintCount;
         if (count > cellCountY) cellCountX = count / cellCountY + (count % cellCountY > 0 ? 1 : 0);
     } else {
-        cellCountX = m_cellSize.x + m_spacing.x <= 0
-                         ? INT_MAX
-                         : std::max(1, FloorToInt((size.x - static_cast<float>(Padding().Horizontal()) + m_spacing.x + 0.001f) /
-                                                  (m_cellSize.x + m_spacing.x)));
-        cellCountY = m_cellSize.y + m_spacing.y <= 0
-                         ? INT_MAX
-                         : std::max(1, FloorToInt((size.y - static_cast<float>(Padding().Vertical()) + m_spacing.y + 0.001f) /
-                                                  (m_cellSize.y + m_spacing.y)));
+        cellCountX =
+            m_cellSize.x + m_spacing.x <= 0
+                ? INT_MAX
+                : std::max(1, FloorToInt((size.x - static_cast<float>(Padding().Horizontal()) + m_spacing.x + 0.001f) /
+                                         (m_cellSize.x + m_spacing.x)));
+        cellCountY =
+            m_cellSize.y + m_spacing.y <= 0
+                ? INT_MAX
+                : std::max(1, FloorToInt((size.y - static_cast<float>(Padding().Vertical()) + m_spacing.y + 0.001f) /
+                                         (m_cellSize.y + m_spacing.y)));
     }
     const int cornerX = static_cast<int>(m_startCorner) % 2;
     const int cornerY = static_cast<int>(m_startCorner) / 2;
@@ -92,14 +97,17 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     if (m_startAxis == Axis::Horizontal) {
         cellsPerMainAxis = cellCountX;
         actualCellCountX = std::clamp(cellCountX, 1, safeCount);
-        actualCellCountY = std::clamp(cellCountY, 1, std::max(1, CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
+        actualCellCountY = std::clamp(
+            cellCountY, 1, std::max(1, CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
     } else {
         cellsPerMainAxis = cellCountY;
         actualCellCountY = std::clamp(cellCountY, 1, safeCount);
-        actualCellCountX = std::clamp(cellCountX, 1, std::max(1, CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
+        actualCellCountX = std::clamp(
+            cellCountX, 1, std::max(1, CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
     }
-    const Vector2 required{static_cast<float>(actualCellCountX) * m_cellSize.x + static_cast<float>(actualCellCountX - 1) * m_spacing.x,
-                           static_cast<float>(actualCellCountY) * m_cellSize.y + static_cast<float>(actualCellCountY - 1) * m_spacing.y};
+    const Vector2 required{
+        static_cast<float>(actualCellCountX) * m_cellSize.x + static_cast<float>(actualCellCountX - 1) * m_spacing.x,
+        static_cast<float>(actualCellCountY) * m_cellSize.y + static_cast<float>(actualCellCountY - 1) * m_spacing.y};
     const Vector2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
     for (int i = 0; i < count; ++i) {
         int x = m_startAxis == Axis::Horizontal ? i % cellsPerMainAxis : i / cellsPerMainAxis;
@@ -107,8 +115,10 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         if (cornerX == 1) x = actualCellCountX - 1 - x;
         if (cornerY == 1) y = actualCellCountY - 1 - y;
         RectTransform& child = *children[static_cast<size_t>(i)];
-        SetChildAlongAxisWithSize(child, 0, start.x + (m_cellSize.x + m_spacing.x) * static_cast<float>(x), m_cellSize.x);
-        SetChildAlongAxisWithSize(child, 1, start.y + (m_cellSize.y + m_spacing.y) * static_cast<float>(y), m_cellSize.y);
+        SetChildAlongAxisWithSize(child, 0, start.x + (m_cellSize.x + m_spacing.x) * static_cast<float>(x),
+                                  m_cellSize.x);
+        SetChildAlongAxisWithSize(child, 1, start.y + (m_cellSize.y + m_spacing.y) * static_cast<float>(y),
+                                  m_cellSize.y);
     }
 }
 

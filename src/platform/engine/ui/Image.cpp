@@ -68,8 +68,8 @@ void Image::PopulateDrawItem(UiDrawItem& item) const {
     item.fillOrigin = m_fillOrigin;
     item.fillClockwise = m_fillClockwise;
     item.preserveAspect = m_preserveAspect;
-    item.filledRect = m_type == ImageType::Filled ? FilledPart(item.rect, m_fillMethod, m_fillOrigin, m_fillAmount)
-                                                  : item.rect;
+    item.filledRect =
+        m_type == ImageType::Filled ? FilledPart(item.rect, m_fillMethod, m_fillOrigin, m_fillAmount) : item.rect;
 }
 
 void RawImage::PopulateDrawItem(UiDrawItem& item) const {

@@ -91,7 +91,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, f
     child.SetAnchors({0, 1}, {0, 1});
     Vector2 anchored = child.AnchoredPosition();
     const float size = child.SizeDelta()[axis];
-    anchored[axis] = axis == 0 ? pos + size * child.Pivot()[axis] * scale : -pos - size * (1 - child.Pivot()[axis]) * scale;
+    anchored[axis] =
+        axis == 0 ? pos + size * child.Pivot()[axis] * scale : -pos - size * (1 - child.Pivot()[axis]) * scale;
     child.SetAnchoredPosition(anchored);
 }
 
@@ -101,7 +102,8 @@ void LayoutGroup::SetChildAlongAxisWithSize(RectTransform& child, int axis, floa
     sizeDelta[axis] = size;
     child.SetSizeDelta(sizeDelta);
     Vector2 anchored = child.AnchoredPosition();
-    anchored[axis] = axis == 0 ? pos + size * child.Pivot()[axis] * scale : -pos - size * (1 - child.Pivot()[axis]) * scale;
+    anchored[axis] =
+        axis == 0 ? pos + size * child.Pivot()[axis] * scale : -pos - size * (1 - child.Pivot()[axis]) * scale;
     child.SetAnchoredPosition(anchored);
 }
 
@@ -170,7 +172,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
             float min, preferred, flexible;
             GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
             const float scale = useScale ? child->LocalScale()[axis] : 1.0f;
-            const float required = std::clamp(innerSize, min, flexible > 0 ? std::max(min, size) : std::max(min, preferred));
+            const float required =
+                std::clamp(innerSize, min, flexible > 0 ? std::max(min, size) : std::max(min, preferred));
             const float start = GetStartOffset(axis, required * scale);
             if (controlSize) {
                 SetChildAlongAxisWithSize(*child, axis, start, required, scale);

@@ -51,10 +51,12 @@ void Control(RectTransform& rect, F action) {
     const auto controllers = LiveComponents<ILayoutController>(go);
     if (controllers.empty()) return;
     for (const auto& ref : controllers) {
-        if (Component* c = ref.Get(); c && dynamic_cast<ILayoutSelfController*>(c)) action(*dynamic_cast<ILayoutController*>(c));
+        if (Component* c = ref.Get(); c && dynamic_cast<ILayoutSelfController*>(c))
+            action(*dynamic_cast<ILayoutController*>(c));
     }
     for (const auto& ref : controllers) {
-        if (Component* c = ref.Get(); c && !dynamic_cast<ILayoutSelfController*>(c)) action(*dynamic_cast<ILayoutController*>(c));
+        if (Component* c = ref.Get(); c && !dynamic_cast<ILayoutSelfController*>(c))
+            action(*dynamic_cast<ILayoutController*>(c));
     }
     for (int i = 0; i < rect.ChildCount(); ++i) {
         if (auto* child = dynamic_cast<RectTransform*>(rect.GetChild(i))) Control(*child, action);

@@ -36,20 +36,25 @@ float LayoutProperty(const RectTransform& rect, Getter get, float defaultValue) 
 }  // namespace
 
 float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.MinWidth(); }, 0)
-                     : LayoutProperty(rect, [](const ILayoutElement& e) { return e.MinHeight(); }, 0);
+    return axis == 0 ? LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.MinWidth(); }, 0)
+                     : LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.MinHeight(); }, 0);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
-    const float preferred =
-        axis == 0 ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.PreferredWidth(); }, 0)
-                  : LayoutProperty(rect, [](const ILayoutElement& e) { return e.PreferredHeight(); }, 0);
+    const float preferred = axis == 0 ? LayoutProperty(
+                                            rect, [](const ILayoutElement& e) { return e.PreferredWidth(); }, 0)
+                                      : LayoutProperty(
+                                            rect, [](const ILayoutElement& e) { return e.PreferredHeight(); }, 0);
     return std::max(GetMinSize(rect, axis), preferred);
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.FlexibleWidth(); }, 0)
-                     : LayoutProperty(rect, [](const ILayoutElement& e) { return e.FlexibleHeight(); }, 0);
+    return axis == 0 ? LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.FlexibleWidth(); }, 0)
+                     : LayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.FlexibleHeight(); }, 0);
 }
 
 }  // namespace platform::engine

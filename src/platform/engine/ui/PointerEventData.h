@@ -27,8 +27,8 @@ struct PointerEventData {
     Vector2 delta{0, 0};
     Vector2 pressPosition{0, 0};
     Vector2 scrollDelta{0, 0};
-    Ref<GameObject> pointerEnter;     // under the pointer, the object whose chain got enter events
-    Ref<GameObject> pointerPress;     // the object that took the press (down or click handler)
+    Ref<GameObject> pointerEnter;  // under the pointer, the object whose chain got enter events
+    Ref<GameObject> pointerPress;  // the object that took the press (down or click handler)
     Ref<GameObject> lastPress;
     Ref<GameObject> rawPointerPress;  // the object hit at press time
     Ref<GameObject> pointerDrag;      // the drag handler found at press time

@@ -90,6 +90,8 @@ void RectTransform::SyncWithParent() {
 template <class F>
 void RectTransform::ChangeShape(F&& change) {
     SyncWithParent();
+    // Children re-parented here since the last sync adopt the rectangle as it is before the change.
+    PropagateToChildren();
     const Vector2 anchored = AnchoredPosition();
     const platform::engine::Rect before = Rect();
     change();

@@ -262,9 +262,7 @@ void ScrollRect::LateUpdate() {
     m_scrolling = false;
 }
 
-void ScrollRect::OnEnable() {
-    m_hasPrevData = false;
-}
+void ScrollRect::OnEnable() { m_hasPrevData = false; }
 
 void ScrollRect::OnDisable() {
     m_dragging = false;

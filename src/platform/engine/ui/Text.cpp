@@ -14,8 +14,9 @@ Text::MeasureFunction& Measurer() {
 }
 
 bool IsTagName(std::string_view tag) {
-    static constexpr std::string_view kTags[] = {"b", "i", "u", "s", "color", "size", "material", "quad", "sup", "sub",
-                                                 "mark", "alpha", "font", "voffset", "cspace", "mspace", "nobr", "link"};
+    static constexpr std::string_view kTags[] = {"b",        "i",       "u",      "s",      "color", "size",
+                                                 "material", "quad",    "sup",    "sub",    "mark",  "alpha",
+                                                 "font",     "voffset", "cspace", "mspace", "nobr",  "link"};
     if (!tag.empty() && tag.front() == '/') tag.remove_prefix(1);
     const size_t end = tag.find_first_of("= >");
     tag = tag.substr(0, end);
@@ -23,7 +24,8 @@ bool IsTagName(std::string_view tag) {
 }
 
 size_t CodePoints(std::string_view s) {
-    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void UiContext::Update() {
     const std::vector<LayoutGroup*> groupsNow = layoutGroups;
     for (LayoutGroup* group : groupsNow) {
         if (std::find(layoutGroups.begin(), layoutGroups.end(), group) != layoutGroups.end()) {
-            (void)group;
+            group->CheckChildrenChanged();
         }
     }
     LayoutRebuilder::RebuildPending();

@@ -29,7 +29,7 @@ public:
     // Once per frame after LateUpdate: root canvases follow the screen, layouts rebuild.
     void Update();
 
-    std::vector<Canvas*> canvases;          // enabled, in enable order
+    std::vector<Canvas*> canvases;           // enabled, in enable order
     std::vector<LayoutGroup*> layoutGroups;  // enabled
     std::vector<Ref<RectTransform>> layoutQueue;
     bool rebuildingLayout = false;

@@ -116,8 +116,8 @@ private:
         item.color = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * state.alpha};
         item.clipped = state.clipped;
         item.clipRect = state.clip;
-        item.raycastTarget = graphic.RaycastTarget() && state.groupsBlock &&
-                             item.renderMode != platform::engine::RenderMode::WorldSpace;
+        item.raycastTarget =
+            graphic.RaycastTarget() && state.groupsBlock && item.renderMode != platform::engine::RenderMode::WorldSpace;
         item.filledRect = item.rect;
         graphic.PopulateDrawItem(item);
         batch.items.push_back(std::move(item));
@@ -128,7 +128,8 @@ private:
 
 std::vector<int> HierarchyPath(const GameObject& object) {
     std::vector<int> reversed;
-    for (const GameObject* go = &object; go; go = go->Parent()) reversed.push_back(go->GetTransform().GetSiblingIndex());
+    for (const GameObject* go = &object; go; go = go->Parent())
+        reversed.push_back(go->GetTransform().GetSiblingIndex());
     SceneManager& scenes = Engine::Require().Scenes();
     int sceneRank = scenes.SceneCount();  // objects kept across loads sort after every loaded scene
     for (int i = 0; i < scenes.SceneCount(); ++i) {

@@ -1,0 +1,44 @@
+// The remote-field markers: how the remote text of each kind of field parses.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace Tolmo::RemoteConfig {
+
+enum class RemoteFieldKind { Bool, Int, Float, Json };
+
+// "True" / "False" in any letter case, blanks around ignored. On failure the value is false.
+struct RemoteBoolField {
+    static bool TryParse(std::string_view text, bool& value);
+};
+
+// A 32-bit signed integer: optional sign, digits, blanks around. On failure the value is 0.
+struct RemoteIntField {
+    static bool TryParse(std::string_view text, int& value);
+};
+
+// A single-precision number in the invariant culture with every number style allowed: blanks around, sign,
+// decimal point, exponent, "," thousands separators, a currency sign, parentheses for negative. So "12,5"
+// reads as 125. On failure the value is 0.
+struct RemoteFloatField {
+    static bool TryParse(std::string_view text, float& value);
+};
+
+// Empty or blank text fails; otherwise the text deserialised into T, any error failing with no value.
+struct RemoteJSONField {
+    static bool IsBlank(std::string_view text);
+
+    template <class T>
+    static bool TryParse(std::string_view text, T& value) {
+        if (IsBlank(text)) return false;
+        try {
+            value = nlohmann::json::parse(text).get<T>();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+};
+
+}  // namespace Tolmo::RemoteConfig

@@ -1,0 +1,37 @@
+#include "tolmo/util/AssetReferenceExtensions.h"
+
+namespace Tolmo::Util {
+
+using namespace platform::assets;
+
+std::map<uint64_t, std::vector<AssetReferenceExtension::Loaded>>& AssetReferenceExtension::Waiting() {
+    static std::map<uint64_t, std::vector<Loaded>> waiting;
+    return waiting;
+}
+
+void AssetReferenceExtension::LoadAssetReferenceAsync(AssetReference& assetReference, Loaded eventLoaded) {
+    if (!assetReference.RuntimeKeyIsValid()) return;
+    if (assetReference.IsValid() && assetReference.IsDone()) {
+        if (auto* loaded = assetReference.OperationHandle().Convert<ObjectTemplate>().Result()) {
+            if (eventLoaded) eventLoaded(loaded);
+            return;
+        }
+    }
+    AsyncOperationHandle<ObjectTemplate> handle = assetReference.IsValid()
+                                                      ? assetReference.OperationHandle().Convert<ObjectTemplate>()
+                                                      : assetReference.LoadAssetAsync<ObjectTemplate>();
+    auto& waiting = Waiting()[handle.Id()];
+    waiting.push_back(std::move(eventLoaded));
+    if (waiting.size() > 1) return;  // the first caller's subscription tells everyone
+    handle.Completed().AddListener([](const AsyncOperationHandle<ObjectTemplate>& done) {
+        auto it = Waiting().find(done.Id());
+        if (it == Waiting().end()) return;
+        auto callbacks = std::move(it->second);
+        Waiting().erase(it);
+        for (auto& callback : callbacks) {
+            if (callback) callback(done.Result());
+        }
+    });
+}
+
+}  // namespace Tolmo::Util

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "platform/assets/AssetSystem.h"
+#include "support/TestWorld.h"
+#include "tolmo/util/AssetReferenceExtensions.h"
+#include "tolmo/util/AssetsProvider.h"
+
+using namespace platform::assets;
+using namespace Tolmo::Util;
+using testing_support::TestWorld;
+
+namespace {
+
+class AssetsProviderTest : public ::testing::Test {
+protected:
+    AssetsProviderTest() {
+        AssetCatalog catalog;
+        catalog.RegisterTemplateBuilder("hero", [](platform::engine::Transform* parent) -> platform::engine::GameObject& {
+            return platform::engine::GameObject::Create("hero", parent);
+        });
+        AssetEntry text;
+        text.name = "greeting";
+        text.type = AssetType::Text;
+        text.labels = {"Preload"};
+        text.source = AssetSource::Inline;
+        text.data = "hi";
+        catalog.Add(text);
+        AssetEntry config;
+        config.name = "settings";
+        config.type = AssetType::Config;
+        config.labels = {"Preload"};  // configs are not preloaded
+        config.source = AssetSource::Inline;
+        config.data = nlohmann::json::object();
+        catalog.Add(config);
+        AssetSystem::Instance().SetCatalog(std::move(catalog));
+        AssetSystem::Instance().SetLatencyFrames(2);
+    }
+    ~AssetsProviderTest() override { AssetSystem::Instance().Reset(); }
+    TestWorld world;
+};
+
+TEST_F(AssetsProviderTest, PreloadLoadsTheLabelledAssetsAndKeepsThem) {
+    AssetsProvider provider;
+    int completed = 0;
+    auto conn = provider.PreloadCompleted().Subscribe([&] { ++completed; });
+    provider.PreloadAssets();
+    EXPECT_TRUE(world.RunUntil([&] { return completed > 0; }, 20));
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(AssetSystem::Instance().LoadedCount("greeting"), 1);
+    EXPECT_EQ(AssetSystem::Instance().LoadedCount("settings"), 0) << "other kinds are skipped";
+    EXPECT_TRUE(provider.LoadByName<TextAsset>("greeting").IsDone()) << "a later load is immediate";
+}
+
+TEST_F(AssetsProviderTest, ReferenceLoadsCallBackOnceEachAndAtOnceWhenLoaded) {
+    AssetReference reference("hero");
+    std::vector<int> order;
+    AssetReferenceExtension::LoadAssetReferenceAsync(reference, [&](ObjectTemplate* t) { order.push_back(t ? 1 : -1); });
+    AssetReferenceExtension::LoadAssetReferenceAsync(reference, [&](ObjectTemplate* t) { order.push_back(t ? 2 : -2); });
+    EXPECT_TRUE(order.empty());
+    world.RunFrames(3);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    AssetReferenceExtension::LoadAssetReferenceAsync(reference, [&](ObjectTemplate*) { order.push_back(3); });
+    EXPECT_EQ(order.back(), 3) << "already loaded: called at once";
+
+    AssetReference invalid("no-such-key");
+    AssetReferenceExtension::LoadAssetReferenceAsync(invalid, [&](ObjectTemplate*) { order.push_back(99); });
+    world.RunFrames(3);
+    EXPECT_EQ(order.back(), 3) << "an invalid key calls nothing back";
+
+    int calls = 0;
+    AssetReference other("hero");
+    AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(other, [&](const auto& h) { calls += h.IsDone() ? 1 : 100; });
+    AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(other, [&](const auto&) { ++calls; });
+    world.RunFrames(3);
+    EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
