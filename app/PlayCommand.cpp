@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Options.h"
+#include "SdlAudioBackend.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -41,6 +42,8 @@ int RunWindow(const PlayOptions& play, Engine& engine) {
         SDL_Quit();
         return kExitUsage;
     }
+    SdlAudioBackend audio;
+    if (audio.IsOpen()) platform::engine::AudioSettings::SetBackend(&audio);
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
     for (int64_t frame = 0; running && (play.maxFrames == 0 || frame < play.maxFrames); ++frame) {
@@ -57,6 +60,7 @@ int RunWindow(const PlayOptions& play, Engine& engine) {
         SDL_RenderPresent(renderer);
         SDL_Delay(1);
     }
+    platform::engine::AudioSettings::SetBackend(nullptr);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -21,8 +21,13 @@ struct IPlain {
     virtual ~IPlain() = default;
     virtual void Update() = 0;
 };
-struct Plain final : IPlain {
+// Two implementations keep the compiler from turning the virtual calls into nothing.
+struct Plain : IPlain {
     void Update() override {}
+};
+struct Other : IPlain {
+    int calls = 0;
+    void Update() override { ++calls; }
 };
 
 void BM_EngineStep10kEmptyUpdates(benchmark::State& state) {
@@ -44,9 +49,19 @@ BENCHMARK(BM_EngineStep10kEmptyUpdates)->Unit(benchmark::kMicrosecond);
 
 void BM_Baseline10kVirtualCalls(benchmark::State& state) {
     std::vector<std::unique_ptr<IPlain>> items;
-    for (int i = 0; i < kComponents; ++i) items.push_back(std::make_unique<Plain>());
+    for (int i = 0; i < kComponents; ++i) {
+        if (i % 97 == 0) {
+            items.push_back(std::make_unique<Other>());
+        } else {
+            items.push_back(std::make_unique<Plain>());
+        }
+    }
     for (auto _ : state) {
-        for (auto& p : items) p->Update();
+        for (auto& p : items) {
+            IPlain* target = p.get();
+            benchmark::DoNotOptimize(target);
+            target->Update();
+        }
         benchmark::ClobberMemory();
     }
     state.counters["ns_per_component"] = benchmark::Counter(

@@ -49,6 +49,9 @@ protected:
     RemoteConfig(RemoteConfig&&) = default;
     RemoteConfig& operator=(RemoteConfig&&) = default;
 
+    // Told after a remote or fallback value has been set into the field bound to `key`.
+    virtual void OnRemoteValueApplied(std::string_view /*key*/) {}
+
     // For subclass constructors: `member` is a data member of Self (the declaring class).
     template <class Self>
     void DeclareRemoteBoolField(std::string key, bool Self::*member) {
@@ -74,10 +77,11 @@ private:
         FieldBinding binding;
         binding.Name = std::move(key);
         binding.Kind = kind;
-        binding.TrySet = [member, parse](RemoteConfig& self, std::string_view text) {
+        binding.TrySet = [member, parse, key = binding.Name](RemoteConfig& self, std::string_view text) {
             T parsed{};
             if (!parse(text, parsed)) return false;
             static_cast<Self&>(self).*member = std::move(parsed);
+            self.OnRemoteValueApplied(key);
             return true;
         };
         binding.ToJson = [member](const RemoteConfig& self) {

@@ -80,17 +80,25 @@ public:
     static std::unique_ptr<LevelsConfig> FromJson(const nlohmann::json& document,
                                                   const platform::assets::AssetCatalog* catalog = nullptr);
 
+    // What makes this catalogue unable to serve every level index: an empty catalogue, no repeatable entry,
+    // an entry with an empty sub-level list. One line per problem, catalogue order.
+    std::vector<std::string> Validate() const;
+
     // Registers LevelsConfig, LevelsConfigAddressable and the four strategies with the asset system's config
     // types. Idempotent.
     static void RegisterConfigTypes();
 
 protected:
+    // A remote catalogue is checked as it arrives, each problem logged as an error naming the remote key.
+    void OnRemoteValueApplied(std::string_view key) override;
+
     std::shared_ptr<RepeatLevelsConfig> m_repeatLevelsConfig;
 
 private:
     // Checks an answer before it is handed out; reports (once per index) and replaces an unusable one.
     const LevelConfig& Checked(const LevelConfig& entry, int levelIndex);
-    bool HasRepeatable() const;
+    // The catalogue is asked for the same index many times per level: one error line per index is enough.
+    void ReportOnce(int levelIndex, const std::string& message);
 
     std::string m_repeatLevelsConfigKey;
     std::set<int> m_reportedIndexes;

@@ -1,0 +1,240 @@
+#include "tolmo/flow/levels/LevelsConfig.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/assets/AssetSystem.h"
+#include "platform/assets/ConfigAsset.h"
+#include "platform/di/DiContainer.h"
+#include "platform/engine/Log.h"
+
+namespace Tolmo::GameCore::Configs {
+
+using platform::engine::Log;
+using json = nlohmann::json;
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+void RequireOnlyKeys(const json& object, std::initializer_list<std::string_view> allowed, std::string_view what) {
+    for (const auto& [key, value] : object.items()) {
+        bool known = false;
+        for (std::string_view name : allowed) known = known || key == name;
+        if (!known) throw std::invalid_argument(std::string(what) + ": unknown key " + Quoted(key));
+    }
+}
+
+// The document of a config entry, read the way the asset system would: inline data, or the file under the root.
+json EntryDocument(const platform::assets::AssetCatalog& catalog, const platform::assets::AssetEntry& entry) {
+    if (entry.source == platform::assets::AssetSource::Inline) return entry.data;
+    const std::optional<std::filesystem::path> path = catalog.ResolvePath(entry);
+    if (!path) throw std::invalid_argument("asset " + Quoted(entry.Id()) + " has no readable source");
+    std::ifstream file(*path, std::ios::binary);
+    if (!file) throw std::invalid_argument("cannot read " + path->string());
+    std::stringstream text;
+    text << file.rdbuf();
+    return json::parse(text.str());
+}
+
+std::shared_ptr<RepeatLevelsConfig> MakeStrategy(const std::string& key, const platform::assets::AssetCatalog& catalog) {
+    using platform::assets::ConfigTypeRegistry;
+    const std::string what = "LevelsConfig: repeat_levels_config " + Quoted(key);
+    const platform::assets::AssetEntry* entry = catalog.Find(key);
+    if (!entry) throw std::invalid_argument(what + " is not in the catalogue");
+    if (entry->type != platform::assets::AssetType::Config) throw std::invalid_argument(what + " is not a Config");
+
+    if (entry->source == platform::assets::AssetSource::Builder) {
+        const platform::assets::AssetBuilder* builder = catalog.FindBuilder(*entry);
+        if (!builder) throw std::invalid_argument(what + " has no builder");
+        std::shared_ptr<platform::assets::Asset> asset = (*builder)();
+        auto* config = dynamic_cast<platform::assets::ConfigAsset*>(asset.get());
+        RepeatLevelsConfig* strategy = config ? config->As<RepeatLevelsConfig>() : nullptr;
+        if (!strategy) throw std::invalid_argument(what + " is not a repeat strategy");
+        return std::shared_ptr<RepeatLevelsConfig>(asset, strategy);
+    }
+    if (!ConfigTypeRegistry::Converts(entry->configType, typeid(RepeatLevelsConfig))) {
+        throw std::invalid_argument(what + " has configType " + Quoted(entry->configType) +
+                                    ", which is not a repeat strategy");
+    }
+    std::shared_ptr<platform::assets::detail::IConfigObject> owner =
+        ConfigTypeRegistry::Create(entry->configType, EntryDocument(catalog, *entry));
+    auto* strategy = owner ? static_cast<RepeatLevelsConfig*>(owner->As(typeid(RepeatLevelsConfig))) : nullptr;
+    if (!strategy) throw std::invalid_argument(what + " could not be made");
+    // The strategy lives as long as the object that owns it.
+    return std::shared_ptr<RepeatLevelsConfig>(owner, strategy);
+}
+
+}  // namespace
+
+// ---- entries ----
+
+void to_json(json& j, const LevelsConfig::LevelConfig& entry) {
+    j = json{{"level_id", entry.LevelId}, {"repeat_level", entry.RepeatLevel}, {"sublevel_ids", entry.SubLevels}};
+}
+
+void from_json(const json& j, LevelsConfig::LevelConfig& entry) {
+    if (!j.is_object()) throw std::invalid_argument("a level entry must be a JSON object");
+    LevelsConfig::LevelConfig read;
+    if (auto it = j.find("level_id"); it != j.end()) read.LevelId = it->get<std::string>();
+    if (auto it = j.find("repeat_level"); it != j.end()) read.RepeatLevel = it->get<bool>();
+    if (auto it = j.find("sublevel_ids"); it != j.end()) read.SubLevels = it->get<std::vector<std::string>>();
+    entry = std::move(read);
+}
+
+// ---- LevelsConfig ----
+
+LevelsConfig::LevelsConfig() {
+    DeclareRemoteJsonField(std::string(kLevelsRemoteKey), &LevelsConfig::Levels);
+}
+
+const LevelsConfig::LevelConfig& LevelsConfig::GetLevelConfig(int levelIndex) {
+    const int count = static_cast<int>(Levels.size());
+    if (levelIndex < 0) {
+        const LevelConfig& fallback = FallbackEntry(Levels, 0);
+        ReportOnce(levelIndex, "LevelsConfig: level index " + std::to_string(levelIndex) +
+                                   " is negative; answering level_id " + Quoted(fallback.LevelId));
+        return fallback;
+    }
+    if (levelIndex < count) return Checked(Levels[static_cast<size_t>(levelIndex)], levelIndex);
+    if (m_repeatLevelsConfig) return Checked(m_repeatLevelsConfig->GetRepeatLevel(levelIndex, Levels), levelIndex);
+    return Checked(GetRepeatLevel(levelIndex), levelIndex);
+}
+
+bool LevelsConfig::TryGetLevelConfig(LevelConfig& entry, int index) {
+    if (index < 0 || index >= static_cast<int>(Levels.size())) return false;
+    entry = Levels[static_cast<size_t>(index)];
+    return true;
+}
+
+const LevelsConfig::LevelConfig& LevelsConfig::GetRepeatLevel(int level) {
+    const std::vector<const LevelConfig*> repeatables = RepeatLevelsConfig::Repeatables(Levels);
+    if (repeatables.empty()) {
+        const LevelConfig& fallback = FallbackEntry(Levels, static_cast<int>(Levels.size()));
+        ReportOnce(level, "LevelsConfig: index out of range: level index " + std::to_string(level) +
+                              " is past the end of the catalogue (" + std::to_string(Levels.size()) +
+                              " entries) and no entry is repeatable; answering level_id " + Quoted(fallback.LevelId));
+        return fallback;
+    }
+    const long long k = static_cast<long long>(level) - static_cast<long long>(Levels.size());
+    const long long r = static_cast<long long>(repeatables.size());
+    return *repeatables[static_cast<size_t>(((k % r) + r) % r)];
+}
+
+void LevelsConfig::Init(platform::di::DiContainer& container) {
+    if (m_repeatLevelsConfig) m_repeatLevelsConfig->Inject(container);
+}
+
+const LevelsConfig::LevelConfig& LevelsConfig::Checked(const LevelConfig& entry, int levelIndex) {
+    if (!entry.SubLevels.empty()) return entry;
+    int position = static_cast<int>(Levels.size());
+    if (!Levels.empty() && &entry >= Levels.data() && &entry < Levels.data() + Levels.size()) {
+        position = static_cast<int>(&entry - Levels.data());
+    }
+    const LevelConfig& fallback = FallbackEntry(Levels, position);
+    ReportOnce(levelIndex, "LevelsConfig: level index " + std::to_string(levelIndex) + " (level_id " +
+                               Quoted(entry.LevelId) + ") has an empty sub-level list; answering level_id " +
+                               Quoted(fallback.LevelId) +
+                               (fallback.SubLevels.empty() ? ", which has none either" : ""));
+    return fallback;
+}
+
+void LevelsConfig::ReportOnce(int levelIndex, const std::string& message) {
+    if (m_reportedIndexes.insert(levelIndex).second) Log::Error(message);
+}
+
+const LevelsConfig::LevelConfig& LevelsConfig::FallbackEntry(const std::vector<LevelConfig>& levels, int position) {
+    const int count = static_cast<int>(levels.size());
+    if (count == 0) return EmptyEntry();
+    const int start = std::clamp(position, 0, count - 1);
+    for (int i = start; i >= 0; --i) {
+        if (!levels[static_cast<size_t>(i)].SubLevels.empty()) return levels[static_cast<size_t>(i)];
+    }
+    for (int i = start + 1; i < count; ++i) {
+        if (!levels[static_cast<size_t>(i)].SubLevels.empty()) return levels[static_cast<size_t>(i)];
+    }
+    return EmptyEntry();
+}
+
+const LevelsConfig::LevelConfig& LevelsConfig::EmptyEntry() {
+    static const LevelConfig s_empty{};
+    return s_empty;
+}
+
+std::vector<std::string> LevelsConfig::Validate() const {
+    std::vector<std::string> problems;
+    if (Levels.empty()) {
+        problems.push_back("the catalogue is empty");
+        return problems;
+    }
+    if (RepeatLevelsConfig::Repeatables(Levels).empty()) {
+        problems.push_back("no entry is repeatable, so level indexes past the end (" + std::to_string(Levels.size()) +
+                           " and up) cannot be served");
+    }
+    for (size_t i = 0; i < Levels.size(); ++i) {
+        if (Levels[i].SubLevels.empty()) {
+            problems.push_back("entry " + std::to_string(i) + " (level_id " + Quoted(Levels[i].LevelId) +
+                               ") has an empty sub-level list");
+        }
+    }
+    return problems;
+}
+
+void LevelsConfig::OnRemoteValueApplied(std::string_view key) {
+    if (key != kLevelsRemoteKey) return;
+    // New entries may break what check-content verified for the authored list; the indexes they hit are
+    // reported again when played.
+    m_reportedIndexes.clear();
+    for (const std::string& problem : Validate()) {
+        Log::Error("LevelsConfig: remote " + Quoted(kLevelsRemoteKey) + ": " + problem);
+    }
+}
+
+std::unique_ptr<LevelsConfig> LevelsConfig::FromJson(const json& document,
+                                                     const platform::assets::AssetCatalog* catalog) {
+    if (!document.is_object()) throw std::invalid_argument("LevelsConfig: the document must be a JSON object");
+    RequireOnlyKeys(document, {kLevelsRemoteKey, "repeat_levels_config"}, "LevelsConfig");
+    auto config = std::make_unique<LevelsConfig>();
+    if (auto it = document.find(kLevelsRemoteKey); it != document.end()) {
+        if (!it->is_array()) throw std::invalid_argument("LevelsConfig: levels_config_list must be an array");
+        for (const json& entry : *it) {
+            if (entry.is_object()) RequireOnlyKeys(entry, {"level_id", "repeat_level", "sublevel_ids"}, "LevelsConfig entry");
+            config->Levels.push_back(entry.get<LevelConfig>());
+        }
+    }
+    if (auto it = document.find("repeat_levels_config"); it != document.end() && !it->is_null()) {
+        if (!it->is_string()) throw std::invalid_argument("LevelsConfig: repeat_levels_config must be an asset key");
+        config->m_repeatLevelsConfigKey = it->get<std::string>();
+        if (!catalog) catalog = &platform::assets::AssetSystem::Instance().Catalog();
+        config->m_repeatLevelsConfig = MakeStrategy(config->m_repeatLevelsConfigKey, *catalog);
+    }
+    return config;
+}
+
+void LevelsConfig::RegisterConfigTypes() {
+    using platform::assets::ConfigTypeRegistry;
+    using Tolmo::RemoteConfig::RemoteConfig;
+    ConfigTypeRegistry::Register<LevelsConfig, RemoteConfig>(std::string(kConfigTypeName),
+                                                             [](const json& doc) { return FromJson(doc); });
+    ConfigTypeRegistry::Register<LevelsConfigAddressable>(std::string(LevelsConfigAddressable::kConfigTypeName),
+                                                          &LevelsConfigAddressable::FromJson);
+    auto strategy = []<class T>(std::type_identity<T>) {
+        ConfigTypeRegistry::Register<T, RepeatLevelsConfig, RemoteConfig>(
+            std::string(T::kConfigTypeName), [](const json& doc) {
+                // The strategies have no authored fields.
+                if (!doc.is_null() && !(doc.is_object() && doc.empty())) {
+                    throw std::invalid_argument(std::string(T::kConfigTypeName) + ": expects an empty document");
+                }
+                return std::make_unique<T>();
+            });
+    };
+    strategy(std::type_identity<RepeatQueueLevelsConfig>{});
+    strategy(std::type_identity<RepeatRandomLevelsConfig>{});
+    strategy(std::type_identity<RepeatRandomHalfLevelsConfig>{});
+    strategy(std::type_identity<RepeatRandomUniqueLevelsConfig>{});
+}
+
+}  // namespace Tolmo::GameCore::Configs
