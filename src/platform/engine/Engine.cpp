@@ -113,21 +113,23 @@ void Engine::Step(float dt) {
 // ---- components ----
 
 void Engine::Refresh(Component& c) {
-    GameObject& go = c.GetGameObject();
     if (c.m_destroyPending && !c.m_live) return;
-    if (go.ActiveInHierarchy() && !c.m_awoken) {
+    // A callback may destroy the component (or its object) at once; look again through a weak handle.
+    Ref<Component> alive(c);
+    if (c.GetGameObject().ActiveInHierarchy() && !c.m_awoken) {
         if (m_deferAwake > 0) {
             m_deferred.emplace_back(c);
             return;
         }
         c.m_awoken = true;
         c.Awake();
+        if (!alive) return;
     }
-    const bool want = c.m_enabled && go.ActiveInHierarchy() && c.m_awoken && !c.m_destroyPending;
+    const bool want = c.m_enabled && c.GetGameObject().ActiveInHierarchy() && c.m_awoken && !c.m_destroyPending;
     if (want && !c.m_live) {
         c.m_live = true;
         c.OnEnable();
-        if (!c.m_live) return;
+        if (!alive || !c.m_live) return;
         if (c.m_started) {
             Register(c);
         } else if (!c.m_startQueued) {

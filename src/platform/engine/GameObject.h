@@ -37,6 +37,8 @@ public:
     bool ActiveSelf() const { return m_activeSelf; }
     bool ActiveInHierarchy() const { return m_activeInHierarchy; }
 
+    // Awake and OnEnable run inside the call on an active object; if they destroy the object at once, the
+    // returned reference is already gone (take a Ref when that can happen).
     template <class T, class... A>
     T& AddComponent(A&&... args);
     template <class T>

@@ -234,3 +234,19 @@ TEST(EventTest, SnapshotOrderAndMemberIdentity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LifecycleDestroyTest, AnObjectDestroyedFromItsOwnAwakeIsGoneSafely) {
+    struct SelfDestroying : Component {
+        void Awake() override { Object::DestroyImmediate(GetGameObject()); }
+    };
+    TestWorld world;
+    GameObject& go = world.Create("x");
+    Ref<GameObject> ref(go);
+    go.AddComponent<SelfDestroying>();
+    EXPECT_FALSE(ref);
+    world.Step();
+}
+
+}  // namespace
