@@ -42,6 +42,8 @@ std::filesystem::path DefaultContentDir();
 
 int RunPlay(const PlayOptions& play, const CommonOptions& common);
 int RunPrefs(const PrefsOptions& prefs, const CommonOptions& common);
+// Exit 0 when every configuration loads and every level catalogue is playable; else one line per problem.
+int RunCheckContent(const CommonOptions& common);
 
 // Exit codes: 0 normal end, 1 a failed operation, 2 bad usage or an unusable environment.
 inline constexpr int kExitOk = 0;

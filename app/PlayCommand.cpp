@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Content.h"
 #include "Options.h"
 #include "SdlAudioBackend.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
@@ -85,6 +86,10 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     }
 
     std::string error;
+    if (!LoadContent(common.contentDir, error)) {
+        std::fprintf(stderr, "vaultrun: %s\n", error.c_str());
+        return kExitUsage;
+    }
     auto store = platform::desktop::SqliteKeyValueStore::Open(common.dataDir, &error);
     if (!store) {
         std::fprintf(stderr, "vaultrun: %s\n", error.c_str());

@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
         c->add_option("--data-dir", dataDir, "Directory of prefs.sqlite3");
     }
 
+    CLI::App* checkCmd = cli.add_subcommand("check-content", "Load and validate every configuration and level");
+    checkCmd->add_option("--content-dir", contentDir, "The game's content directory");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -81,6 +84,7 @@ int main(int argc, char** argv) {
     common.contentDir = contentDir.empty() ? DefaultContentDir() : std::filesystem::path(contentDir);
 
     if (playCmd->parsed()) return RunPlay(play, common);
+    if (checkCmd->parsed()) return RunCheckContent(common);
     if (prefsList->parsed()) prefs.action = "list";
     if (prefsGet->parsed()) prefs.action = "get";
     if (prefsSet->parsed()) prefs.action = "set";

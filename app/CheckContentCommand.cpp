@@ -1,0 +1,192 @@
+// `vaultrun check-content`: loads every configuration asset of the content's catalogue and checks that the
+// level catalogues can serve every level index with level assets that exist, before anyone plays.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "Options.h"
+#include "platform/assets/AssetCatalog.h"
+#include "platform/assets/AssetSystem.h"
+#include "platform/assets/ConfigAsset.h"
+#include "tolmo/flow/levels/LevelsConfig.h"
+#include "tolmo/flow/levels/LevelsResourcesCheck.h"
+
+namespace app {
+
+namespace {
+
+using platform::assets::AssetCatalog;
+using platform::assets::AssetEntry;
+using platform::assets::AssetSource;
+using platform::assets::AssetType;
+using Tolmo::GameCore::Configs::LevelsConfig;
+using Tolmo::GameCore::Configs::LevelsConfigAddressable;
+using Tolmo::GameCore::Configs::LevelsResourcesCheck;
+
+// Every configuration type the content may name. A type missing here is reported, so add new ones.
+void RegisterContentConfigTypes() { LevelsConfig::RegisterConfigTypes(); }
+
+std::string Name(const AssetEntry& entry) { return "'" + (entry.name.empty() ? entry.key : entry.name) + "'"; }
+
+struct Loaded {
+    const AssetEntry* entry = nullptr;
+    std::unique_ptr<platform::assets::detail::IConfigObject> object;
+};
+
+class Checker {
+public:
+    explicit Checker(const AssetCatalog& catalog) : m_catalog(catalog) {}
+
+    void Run() {
+        for (const AssetEntry& entry : m_catalog.Entries()) {
+            if (entry.type == AssetType::Config) LoadConfig(entry);
+        }
+        // One table of every sub-level asset, so a catalogue may spread its levels over several tables.
+        LevelsConfigAddressable table;
+        int tables = 0;
+        for (const Loaded& loaded : m_loaded) {
+            if (auto* t = As<LevelsConfigAddressable>(loaded)) {
+                ++tables;
+                for (size_t i = 0; i < t->LevelInfos.size(); ++i) {
+                    table.LevelInfos.push_back(t->LevelInfos[i]);
+                    table.Levels.push_back(i < t->Levels.size() ? t->Levels[i] : platform::assets::AssetReference());
+                }
+            }
+        }
+        for (const Loaded& loaded : m_loaded) {
+            if (auto* levels = As<LevelsConfig>(loaded)) CheckLevels(*loaded.entry, *levels, table, tables);
+        }
+    }
+
+    const std::vector<std::string>& Problems() const { return m_problems; }
+    size_t Configs() const { return m_loaded.size(); }
+    size_t LevelAssets() const { return m_levelAssets; }
+
+private:
+    template <class T>
+    static T* As(const Loaded& loaded) {
+        return loaded.object ? static_cast<T*>(loaded.object->As(typeid(T))) : nullptr;
+    }
+
+    void Problem(const std::string& text) { m_problems.push_back(text); }
+
+    std::optional<nlohmann::json> ReadDocument(const AssetEntry& entry) {
+        if (entry.source == AssetSource::Inline) return entry.data;
+        const std::optional<std::filesystem::path> path = m_catalog.ResolvePath(entry);
+        std::ifstream file;
+        if (path) file.open(*path, std::ios::binary);
+        if (!path || !file) {
+            Problem("asset " + Name(entry) + ": cannot read " + entry.path);
+            return std::nullopt;
+        }
+        std::stringstream text;
+        text << file.rdbuf();
+        try {
+            return nlohmann::json::parse(text.str());
+        } catch (const nlohmann::json::exception& e) {
+            Problem("asset " + Name(entry) + ": " + entry.path + " is not valid JSON: " + e.what());
+            return std::nullopt;
+        }
+    }
+
+    void LoadConfig(const AssetEntry& entry) {
+        using platform::assets::ConfigTypeRegistry;
+        // Made by code at run time: nothing here to read.
+        if (entry.source == AssetSource::Builder) return;
+        const std::optional<nlohmann::json> document = ReadDocument(entry);
+        if (!document) return;
+        Loaded loaded{&entry, nullptr};
+        if (!entry.configType.empty()) {
+            if (!ConfigTypeRegistry::Has(entry.configType)) {
+                Problem("asset " + Name(entry) + ": config type '" + entry.configType + "' is not known");
+                return;
+            }
+            try {
+                loaded.object = ConfigTypeRegistry::Create(entry.configType, *document);
+            } catch (const std::exception& e) {
+                Problem("asset " + Name(entry) + ": reading it as " + entry.configType + " failed: " + e.what());
+                return;
+            }
+            if (!loaded.object) {
+                Problem("asset " + Name(entry) + ": reading it as " + entry.configType + " gave nothing");
+                return;
+            }
+        }
+        m_loaded.push_back(std::move(loaded));
+    }
+
+    void CheckLevels(const AssetEntry& entry, const LevelsConfig& levels, const LevelsConfigAddressable& table,
+                     int tables) {
+        const std::string prefix = "LevelsConfig " + Name(entry) + ": ";
+        for (const std::string& problem : levels.Validate()) Problem(prefix + problem);
+        if (tables == 0) {
+            Problem(prefix + "the catalogue has no LevelsConfigAddressable to hold its sub-levels");
+            return;
+        }
+        for (const auto& problem : LevelsResourcesCheck::Find(levels, table)) {
+            Problem(prefix + "sub-level \"" + problem.SubLevelId + "\": " + problem.Reason);
+        }
+        for (const platform::assets::AssetReference* reference : LevelsResourcesCheck::UsedLevels(levels, table)) {
+            CheckLevelAsset(prefix, *reference);
+        }
+    }
+
+    void CheckLevelAsset(const std::string& prefix, const platform::assets::AssetReference& reference) {
+        const AssetEntry* asset = m_catalog.Find(reference.RuntimeKey());
+        if (!asset || std::find(m_checkedLevels.begin(), m_checkedLevels.end(), asset) != m_checkedLevels.end()) return;
+        m_checkedLevels.push_back(asset);
+        ++m_levelAssets;
+        if (asset->type != AssetType::ObjectTemplate && asset->type != AssetType::Scene) {
+            Problem(prefix + "level asset " + Name(*asset) + " is a " + std::string(ToString(asset->type)) +
+                    ", not an object template or a scene");
+            return;
+        }
+        // Component types are registered by the game at run time, so only the description's form is checked.
+        if (asset->type == AssetType::ObjectTemplate && asset->source != AssetSource::Builder) {
+            const std::optional<nlohmann::json> document = ReadDocument(*asset);
+            if (document && !document->is_object()) {
+                Problem(prefix + "level asset " + Name(*asset) + " is not a template description (a JSON object)");
+            }
+        }
+    }
+
+    const AssetCatalog& m_catalog;
+    std::vector<Loaded> m_loaded;
+    std::vector<const AssetEntry*> m_checkedLevels;
+    size_t m_levelAssets = 0;
+    std::vector<std::string> m_problems;
+};
+
+}  // namespace
+
+int RunCheckContent(const CommonOptions& common) {
+    const std::filesystem::path catalogFile = common.contentDir / "catalog.json";
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(catalogFile, ignored)) {
+        std::fprintf(stderr, "vaultrun check-content: no catalogue at %s\n", catalogFile.string().c_str());
+        return kExitUsage;
+    }
+    AssetCatalog catalog;
+    if (const std::string error = catalog.LoadFromFile(catalogFile, common.contentDir); !error.empty()) {
+        std::fprintf(stderr, "vaultrun check-content: %s: %s\n", catalogFile.string().c_str(), error.c_str());
+        return kExitUsage;
+    }
+    RegisterContentConfigTypes();
+    // Strategy references and level keys are looked up where the game looks them up.
+    platform::assets::AssetSystem::Instance().SetCatalog(catalog);
+
+    Checker checker(platform::assets::AssetSystem::Instance().Catalog());
+    checker.Run();
+    for (const std::string& problem : checker.Problems()) {
+        std::fprintf(stderr, "vaultrun check-content: %s\n", problem.c_str());
+    }
+    if (!checker.Problems().empty()) return kExitFailed;
+    std::cout << "check-content: " << checker.Configs() << " configuration assets and " << checker.LevelAssets()
+              << " level assets are good\n";
+    return kExitOk;
+}
+
+}  // namespace app
