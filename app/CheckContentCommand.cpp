@@ -11,6 +11,7 @@
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigAsset.h"
+#include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
 
@@ -27,9 +28,13 @@ using Tolmo::GameCore::Configs::LevelsConfigAddressable;
 using Tolmo::GameCore::Configs::LevelsResourcesCheck;
 
 // Every configuration type the content may name. A type missing here is reported, so add new ones.
-void RegisterContentConfigTypes() { LevelsConfig::RegisterConfigTypes(); }
+void RegisterContentConfigTypes() {
+    LevelsConfig::RegisterConfigTypes();
+}
 
-std::string Name(const AssetEntry& entry) { return "'" + (entry.name.empty() ? entry.key : entry.name) + "'"; }
+std::string Name(const AssetEntry& entry) {
+    return "'" + (entry.name.empty() ? entry.key : entry.name) + "'";
+}
 
 struct Loaded {
     const AssetEntry* entry = nullptr;

@@ -2,6 +2,8 @@
 // against 100 hand-written switch machines doing the same checks and behaviour calls. Ratio at the end.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <array>
 #include <cstdio>
 #include <map>
@@ -131,38 +133,10 @@ void BM_Baseline100SwitchMachines(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline100SwitchMachines);
 
-// Keeps the console output and remembers each run's time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_nanos[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    void PrintRatio(const char* label, const std::string& measured, const std::string& baseline) const {
-        const auto m = m_nanos.find(measured);
-        const auto b = m_nanos.find(baseline);
-        if (m == m_nanos.end() || b == m_nanos.end() || b->second <= 0) return;
-        std::printf("ratio %-48s %6.2fx  (%s / %s)\n", label, m->second / b->second, measured.c_str(),
-                    baseline.c_str());
-    }
-
-private:
-    std::map<std::string, double> m_nanos;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("100 animators update vs switch machines", "BM_Animators100Update",
-                        "BM_Baseline100SwitchMachines");
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithRatios(argc, argv, {
+        {"100 animators update vs switch machines", "BM_Animators100Update", "BM_Baseline100SwitchMachines"},
+    });
 }

@@ -2,6 +2,8 @@
 // directly, and resolving a single binding against a plain hash-map lookup by type. Ratios at the end.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -114,40 +116,12 @@ void BM_UnorderedMapFindByType(benchmark::State& state) {
 }
 BENCHMARK(BM_UnorderedMapFindByType);
 
-// Keeps the console output and remembers each run's time per iteration for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_nanos[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-    void PrintRatio(const char* label, const std::string& measured, const std::string& baseline) const {
-        const auto m = m_nanos.find(measured);
-        const auto b = m_nanos.find(baseline);
-        if (m == m_nanos.end() || b == m_nanos.end() || b->second <= 0) return;
-        std::printf("ratio %-48s %6.2fx  (%s / %s)\n", label, m->second / b->second, measured.c_str(),
-                    baseline.c_str());
-    }
-
-private:
-    std::map<std::string, double> m_nanos;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("signal fire to 10 vs 10 std::function calls", "BM_SignalFire10", "BM_Call10Functions");
-    reporter.PrintRatio("resolve single vs unordered_map find", "BM_ResolveSingle", "BM_UnorderedMapFindByType");
-    reporter.PrintRatio("resolve via sub-container vs unordered_map find", "BM_ResolveSingleFromSubContainer",
-                        "BM_UnorderedMapFindByType");
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithRatios(argc, argv, {
+        {"signal fire to 10 vs 10 std::function calls", "BM_SignalFire10", "BM_Call10Functions"},
+        {"resolve single vs unordered_map find", "BM_ResolveSingle", "BM_UnorderedMapFindByType"},
+        {"resolve via sub-container vs unordered_map find", "BM_ResolveSingleFromSubContainer", "BM_UnorderedMapFindByType"},
+    });
 }

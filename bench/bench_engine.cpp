@@ -1,6 +1,8 @@
 // Engine frame cost per component against a plain loop of virtual calls over the same count.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <memory>
 #include <vector>
 
@@ -71,4 +73,8 @@ BENCHMARK(BM_Baseline10kVirtualCalls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv, {
+        {"engine step 10k empty Updates vs virtual calls", "BM_EngineStep10kEmptyUpdates", "BM_Baseline10kVirtualCalls"},
+    });
+}

@@ -2,6 +2,8 @@
 // all-pairs sphere-overlap loop over the same positions. Ratio at the end.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -82,38 +84,10 @@ void BM_BaselineAllPairsSphereOverlap500(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineAllPairsSphereOverlap500)->Unit(benchmark::kMicrosecond);
 
-// Keeps the console output and remembers each run's time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_nanos[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-    void PrintRatio(const char* label, const std::string& measured, const std::string& baseline) const {
-        const auto m = m_nanos.find(measured);
-        const auto b = m_nanos.find(baseline);
-        if (m == m_nanos.end() || b == m_nanos.end() || b->second <= 0) return;
-        std::printf("ratio %-48s %6.2fx  (%s / %s)\n", label, m->second / b->second, measured.c_str(),
-                    baseline.c_str());
-    }
-
-private:
-    std::map<std::string, double> m_nanos;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("physics step 500 triggers (200 moving) vs all pairs", "BM_PhysicsStep500Triggers200Moving",
-                        "BM_BaselineAllPairsSphereOverlap500");
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithRatios(argc, argv, {
+        {"physics step 500 triggers (200 moving) vs all pairs", "BM_PhysicsStep500Triggers200Moving", "BM_BaselineAllPairsSphereOverlap500"},
+    });
 }

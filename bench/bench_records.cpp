@@ -1,6 +1,8 @@
 // Stored records: the codec against raw nlohmann on the same document, a holder's save + load through
 // SQLite against a bare insert, and a whole boot to the end of the sub-loaders.
 #include <benchmark/benchmark.h>
+
+#include "RatioReporter.h"
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/json/Codec.h"
+#include "support/Records.h"
 #include "support/TestWorld.h"
 #include "tolmo/boot/GameBoot.h"
 #include "tolmo/data/DataModel.h"
@@ -74,11 +77,7 @@ void BM_SaveAndLoadUserThroughSqlite(benchmark::State& state) {
     TestWorld world;
     auto& c = world.Container();
     c.Rebind<platform::store::IKeyValueStore>().FromInstance(*store);
-    c.Bind<Tolmo::Data::IStorage>().FromMethod([](platform::di::DiContainer& c) {
-        return std::make_unique<Tolmo::Data::Storage>(c.Resolve<platform::store::IKeyValueStore>());
-    });
-    c.Bind<Tolmo::Data::SaveDataCommand::Factory>().AsSingle();
-    c.Bind<Tolmo::Data::LoadDataCommand::Factory>().AsSingle();
+    testing_support::BindRecordServices(c);
     auto& user = Tolmo::Data::DataModel::BindData<User::User>(c);
     c.ResolveRoots();
     user.Load();
@@ -134,4 +133,10 @@ BENCHMARK(BM_BootToTheEndOfTheSubLoaders)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv, {
+        {"encode user with 20 items vs nlohmann dump", "BM_EncodeUser20Items", "BM_BaselineNlohmannDump"},
+        {"decode user with 20 items vs nlohmann parse", "BM_DecodeUser20Items", "BM_BaselineNlohmannParse"},
+        {"save + load user through SQLite vs bare insert", "BM_SaveAndLoadUserThroughSqlite", "BM_BaselineBareSqliteInsert"},
+    });
+}

@@ -2,6 +2,8 @@
 // call one std::function with it. Every write changes the value, so each one notifies.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <functional>
 
 #include "platform/rx/ReactiveProperty.h"
@@ -72,4 +74,8 @@ BENCHMARK(BM_ReactivePropertySetThroughWhereSelect);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv, {
+        {"ReactiveProperty set, one subscriber vs store + call", "BM_ReactivePropertySetOneObserver", "BM_BaselineStoreAndCall"},
+    });
+}

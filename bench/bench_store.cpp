@@ -1,6 +1,8 @@
 // Cost of one preferences write: the SQLite store against a bare prepared SQLite statement with the same
 // durability settings, and the in-memory store against a plain hash-map assignment. Ratios at the end.
 #include <benchmark/benchmark.h>
+
+#include "RatioReporter.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -88,45 +90,11 @@ void BM_UnorderedMapAssign4K(benchmark::State& state) {
 }
 BENCHMARK(BM_UnorderedMapAssign4K);
 
-// Keeps the console output and remembers each run's time per iteration for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            // With repetitions the median stands for the benchmark (one slow allocator phase skews a mean).
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && m_medians.count(run.run_name.function_name) == 0)) {
-                m_nanos[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-            if (median) m_medians.insert(run.run_name.function_name);
-        }
-    }
-    void PrintRatio(const char* label, const std::string& measured, const std::string& baseline) const {
-        const auto m = m_nanos.find(measured);
-        const auto b = m_nanos.find(baseline);
-        if (m == m_nanos.end() || b == m_nanos.end() || b->second <= 0) return;
-        std::printf("ratio %-48s %6.2fx  (%s / %s)\n", label, m->second / b->second, measured.c_str(),
-                    baseline.c_str());
-    }
-
-private:
-    std::map<std::string, double> m_nanos;
-    std::set<std::string> m_medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("durable SetString 4 KB vs bare SQLite insert", "BM_SqliteStoreSetString4K",
-                        "BM_BareSqliteInsert4K");
-    reporter.PrintRatio("memory SetString 4 KB vs unordered_map assign", "BM_MemoryStoreSetString4K",
-                        "BM_UnorderedMapAssign4K");
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithRatios(argc, argv, {
+        {"durable SetString 4 KB vs bare SQLite insert", "BM_SqliteStoreSetString4K", "BM_BareSqliteInsert4K"},
+        {"memory SetString 4 KB vs unordered_map assign", "BM_MemoryStoreSetString4K", "BM_UnorderedMapAssign4K"},
+    });
 }

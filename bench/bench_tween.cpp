@@ -1,6 +1,8 @@
 // Tween update cost: 1,000 running tweens (half float, half Vector3) advanced one frame, against the same
 // interpolation done by tweeny in the same run; and 1,000 transform moves against tweeny plus SetPosition.
 #include <benchmark/benchmark.h>
+
+#include "RatioReporter.h"
 #include <tweeny.h>
 
 #include <vector>
@@ -110,4 +112,9 @@ BENCHMARK(BM_TweenyMove1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv, {
+        {"1,000 value tweens vs tweeny", "BM_TolmoValueTweens1000", "BM_TweenyValueTweens1000"},
+        {"1,000 DOMove vs tweeny + SetPosition", "BM_TolmoDOMove1000", "BM_TweenyMove1000"},
+    });
+}

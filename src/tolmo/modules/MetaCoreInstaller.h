@@ -1,5 +1,6 @@
 // The modules framework's project-wide bindings: the record holders, the modules sub-loader, the record
-// and module commands, and the decorators every caller of ads and analytics gets.
+// and module commands and operations, the module signals, and the decorators every caller of ads and
+// analytics gets.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "tolmo/boot/CoreInstaller.h"
 #include "tolmo/boot/Waiter.h"
 #include "tolmo/data/DataModel.h"
+#include "tolmo/modules/LoadingModuleConfig.h"
 
 namespace Tolmo::Modules {
 
@@ -39,17 +41,27 @@ public:
     void InstallBindings() override;
 };
 
-// The module loader's configuration installer (Order -50). Module configurations join it with the
-// modules framework; today it installs the services and MetaCoreInstaller.
+// The module loader's configuration installer (Order -50): the modules framework's services, every
+// module configuration's assets and project-wide bindings, then MetaCoreInstaller.
 class LoaderConfigs final : public platform::di::ConfigInstaller, public Boot::IOrder {
 public:
     static constexpr const char* kResourceName = "LoaderConfigs";
     int Order() const override { return -50; }
     void InstallBindings() override;
 
+    // Not owned; the module shown after boot (may be none) and every module's configuration, in order.
+    LoadingModuleConfig* m_mainModuleConfig = nullptr;
+    std::vector<LoadingModuleConfig*> m_configs;
+
+    const std::vector<LoadingModuleConfig*>& Configs() const { return m_configs; }
+    LoadingModuleConfig* MainModuleConfig() const { return m_mainModuleConfig; }
+    void SetMainModuleConfig(LoadingModuleConfig* config) { m_mainModuleConfig = config; }
+
     // Puts the LoaderConfigs of the resources (or a default one when the build has none) in front of the
     // project's configuration installers.
     static void AddHookTo(Boot::ProjectContext& context);
+    // The one the hook put in the lists; null before it ran.
+    static LoaderConfigs* Find(const Boot::InstallerLists& lists);
 
 private:
     MetaCoreInstaller m_metaCore;

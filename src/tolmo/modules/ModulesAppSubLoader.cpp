@@ -5,6 +5,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RoutineHost.h"
 #include "tolmo/data/DataModel.h"
+#include "tolmo/modules/IModuleLoadingWaiter.h"
+#include "tolmo/modules/ModulesController.h"
 
 namespace Tolmo::Modules {
 
@@ -19,19 +21,8 @@ void PreloadAssetsCommand::Execute() {
     m_provider.PreloadAssets();
 }
 
-void ModulesLoader::Inject(platform::di::DiContainer& container) {
-    m_container = &container;
-    m_macroCommandsFactory = &container.Resolve<Boot::MacroCommandsFactory>();
-}
-
-std::shared_ptr<Boot::MacroCommand> ModulesLoader::GetModulesLoader(bool /*onStart*/) {
-    auto sequence = m_macroCommandsFactory->Create(Boot::MacroCommandType::Sequence);
-    for (Data::DataModel* holder : m_container->ResolveAll<Data::DataModel>()) sequence->Add(holder->GetLoader());
-    return sequence;
-}
-
 void ModulesAppSubLoader::Inject(platform::di::DiContainer& container) {
-    m_modulesLoader = &container.Resolve<ModulesLoader>();
+    m_modulesController = &container.Resolve<ModulesController>();
     m_preloadFactory = &container.Resolve<PreloadAssetsCommand::Factory>();
     m_actionFactory = &container.Resolve<Boot::ActionCommand::Factory>();
 }
@@ -58,11 +49,18 @@ Routine ModulesAppSubLoader::Load() {
     while (!preload->IsCompleted()) co_await NextFrame{};
     m_loadingProgress.SetValue(0.75f);
 
-    auto modules = m_modulesLoader->GetModulesLoader(true);
+    auto modules = m_modulesController->GetModulesLoader(true);
     modules->Execute();
     while (!modules->IsCompleted()) co_await NextFrame{};
 
+    for (auto* waiter : m_modulesController->Container().GetModulesRealisation<IModuleLoadingWaiter>()) {
+        while (waiter->NeedWaitLoadingScreen()) co_await NextFrame{};
+    }
+
     m_loadingProgress.SetValue(0.95f);
+    if (const LoadingModuleConfig* main = m_modulesController->MainModuleConfig()) {
+        m_modulesController->TryShowModule(main->Name());
+    }
     auto& scenes = platform::engine::Engine::Require().Scenes();
     if (scenes.GetSceneByBuildIndex(0).IsLoaded() && scenes.SceneCount() >= 2) {
         if (auto unload = scenes.UnloadSceneAsync(0)) co_await unload;

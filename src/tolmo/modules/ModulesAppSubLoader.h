@@ -12,7 +12,13 @@
 #include "tolmo/boot/CoreLoader.h"
 #include "tolmo/util/AssetsProvider.h"
 
+namespace platform::engine {
+class GameObject;
+}
+
 namespace Tolmo::Modules {
+
+class ModulesController;
 
 // Asks the asset provider to preload and completes once it reports that preloading has finished.
 class PreloadAssetsCommand final : public Boot::AbstractCommand {
@@ -35,18 +41,6 @@ private:
     platform::engine::Connection m_connection;
 };
 
-// Builds the boot's loading sequence: one LoadDataCommand per record holder in registration order.
-// (Modules loaded at start join the same sequence.)
-class ModulesLoader {
-public:
-    void Inject(platform::di::DiContainer& container);
-    std::shared_ptr<Boot::MacroCommand> GetModulesLoader(bool onStart);
-
-private:
-    platform::di::DiContainer* m_container = nullptr;
-    Boot::MacroCommandsFactory* m_macroCommandsFactory = nullptr;
-};
-
 class ModulesAppSubLoader final : public Boot::IAppSubLoader {
 public:
     void Inject(platform::di::DiContainer& container);
@@ -56,7 +50,7 @@ public:
 private:
     platform::engine::Routine Load();
 
-    ModulesLoader* m_modulesLoader = nullptr;
+    ModulesController* m_modulesController = nullptr;
     PreloadAssetsCommand::Factory* m_preloadFactory = nullptr;
     Boot::ActionCommand::Factory* m_actionFactory = nullptr;
     platform::rx::ReactiveProperty<float> m_loadingProgress{0.0f};

@@ -10,7 +10,9 @@ namespace Tolmo::RemoteConfig {
 
 namespace {
 
-bool IsBlankChar(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0'; }
+bool IsBlankChar(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0';
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlankChar(text.front())) text.remove_prefix(1);
@@ -132,6 +134,8 @@ bool RemoteFloatField::TryParse(std::string_view text, float& value) {
     return true;
 }
 
-bool RemoteJSONField::IsBlank(std::string_view text) { return Trim(text).empty(); }
+bool RemoteJSONField::IsBlank(std::string_view text) {
+    return Trim(text).empty();
+}
 
 }  // namespace Tolmo::RemoteConfig

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/Records.h"
 #include "support/TestWorld.h"
 #include "tolmo/data/DataModel.h"
 #include "tolmo/data/user/User.h"
@@ -29,11 +30,7 @@ class StorageTest : public ::testing::Test {
 protected:
     StorageTest() {
         auto& c = world.Container();
-        c.Bind<IStorage>().FromMethod([](platform::di::DiContainer& c) {
-            return std::make_unique<Storage>(c.Resolve<platform::store::IKeyValueStore>());
-        });
-        c.Bind<SaveDataCommand::Factory>().AsSingle();
-        c.Bind<LoadDataCommand::Factory>().AsSingle();
+        testing_support::BindRecordServices(c);
         user = &DataModel::BindData<User>(c);
         c.ResolveRoots();
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/Records.h"
 #include "support/TestWorld.h"
 #include "tolmo/data/DataModel.h"
 #include "tolmo/data/user/User.h"
@@ -31,11 +32,7 @@ protected:
     UserTest() {
         ItemTypes().Register<Hat>();
         auto& c = world.Container();
-        c.Bind<IStorage>().FromMethod([](platform::di::DiContainer& c) {
-            return std::make_unique<Storage>(c.Resolve<platform::store::IKeyValueStore>());
-        });
-        c.Bind<SaveDataCommand::Factory>().AsSingle();
-        c.Bind<LoadDataCommand::Factory>().AsSingle();
+        testing_support::BindRecordServices(c);
         user = &DataModel::BindData<User>(c);
         c.ResolveRoots();
         user->Load();

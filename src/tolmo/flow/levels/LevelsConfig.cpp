@@ -18,7 +18,9 @@ using json = nlohmann::json;
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 void RequireOnlyKeys(const json& object, std::initializer_list<std::string_view> allowed, std::string_view what) {
     for (const auto& [key, value] : object.items()) {
@@ -40,7 +42,8 @@ json EntryDocument(const platform::assets::AssetCatalog& catalog, const platform
     return json::parse(text.str());
 }
 
-std::shared_ptr<RepeatLevelsConfig> MakeStrategy(const std::string& key, const platform::assets::AssetCatalog& catalog) {
+std::shared_ptr<RepeatLevelsConfig> MakeStrategy(const std::string& key,
+                                                 const platform::assets::AssetCatalog& catalog) {
     using platform::assets::ConfigTypeRegistry;
     const std::string what = "LevelsConfig: repeat_levels_config " + Quoted(key);
     const platform::assets::AssetEntry* entry = catalog.Find(key);
@@ -170,7 +173,10 @@ std::vector<std::string> LevelsConfig::Validate() const {
         problems.push_back("the catalogue is empty");
         return problems;
     }
-    if (RepeatLevelsConfig::Repeatables(Levels).empty()) {
+    // The half strategy answers a one-entry catalogue with that entry, repeatable or not.
+    const bool servedAnyway =
+        Levels.size() == 1 && dynamic_cast<const RepeatRandomHalfLevelsConfig*>(m_repeatLevelsConfig.get());
+    if (RepeatLevelsConfig::Repeatables(Levels).empty() && !servedAnyway) {
         problems.push_back("no entry is repeatable, so level indexes past the end (" + std::to_string(Levels.size()) +
                            " and up) cannot be served");
     }
@@ -201,7 +207,8 @@ std::unique_ptr<LevelsConfig> LevelsConfig::FromJson(const json& document,
     if (auto it = document.find(kLevelsRemoteKey); it != document.end()) {
         if (!it->is_array()) throw std::invalid_argument("LevelsConfig: levels_config_list must be an array");
         for (const json& entry : *it) {
-            if (entry.is_object()) RequireOnlyKeys(entry, {"level_id", "repeat_level", "sublevel_ids"}, "LevelsConfig entry");
+            if (entry.is_object())
+                RequireOnlyKeys(entry, {"level_id", "repeat_level", "sublevel_ids"}, "LevelsConfig entry");
             config->Levels.push_back(entry.get<LevelConfig>());
         }
     }

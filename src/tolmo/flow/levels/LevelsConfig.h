@@ -50,7 +50,8 @@ public:
     // The entry to play at a 0-based level index: inside the catalogue its entry, past the end the strategy's
     // choice (or the built-in rule when no strategy is set). Never fails: a catalogue that cannot serve the
     // index, or an entry without sub-levels, is reported once per index as an error naming the index, and the
-    // answer is the nearest usable entry (see FallbackEntry).
+    // answer is the nearest usable entry (see FallbackEntry). The reference lives until Levels changes (a
+    // remote value replaces the list): copy what must outlive that.
     virtual const LevelConfig& GetLevelConfig(int levelIndex);
     // True, with the entry, when the index lies inside the catalogue.
     virtual bool TryGetLevelConfig(LevelConfig& entry, int index);
@@ -80,8 +81,9 @@ public:
     static std::unique_ptr<LevelsConfig> FromJson(const nlohmann::json& document,
                                                   const platform::assets::AssetCatalog* catalog = nullptr);
 
-    // What makes this catalogue unable to serve every level index: an empty catalogue, no repeatable entry,
-    // an entry with an empty sub-level list. One line per problem, catalogue order.
+    // What makes this catalogue unable to serve every level index: an empty catalogue, no repeatable entry
+    // (unless the strategy serves a one-entry catalogue anyway), an entry with an empty sub-level list. One
+    // line per problem, catalogue order.
     std::vector<std::string> Validate() const;
 
     // Registers LevelsConfig, LevelsConfigAddressable and the four strategies with the asset system's config
@@ -104,7 +106,7 @@ private:
     std::set<int> m_reportedIndexes;
 };
 
-// in JSON: the entry form above (to_json writes all three keys)
+// An entry's JSON form (see LevelConfig); to_json writes all three keys.
 void to_json(nlohmann::json& j, const LevelsConfig::LevelConfig& entry);
 void from_json(const nlohmann::json& j, LevelsConfig::LevelConfig& entry);
 
@@ -127,6 +129,11 @@ public:
 protected:
     // The answer when there is no repeatable entry: logged as an index-out-of-range error naming the index.
     const LevelConfig& NoRepeatable(std::string_view strategy, int level, const std::vector<LevelConfig>& levels);
+    // Each level index is asked for many times while played: one error line per index is enough.
+    void ReportOnce(int level, const std::string& message);
+
+private:
+    std::set<int> m_reportedLevels;
 };
 
 // The repeatable entries in catalogue order, cycling; each answered by the first entry carrying its LevelId.
@@ -165,8 +172,11 @@ public:
     std::string LastLevelKey() const;
     std::string PreviousIndexKey() const;
 
-    // A queue that does not parse is reported with its key named and read as no queue.
+    // The three ints (Queue left empty: it is only read when drawing).
     DrawState ReadState();
+    // A queue that does not parse is reported with its key named and read as no queue.
+    std::vector<int> ReadQueue();
+    // All four values.
     void WriteState(const DrawState& state);
 
     // "2,0,1"; the empty string for no queue.

@@ -1,0 +1,75 @@
+#include "tolmo/ads/TolmoAdsProxy.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/l10n/LocalizationManager.h"
+
+namespace Tolmo::Ads {
+
+namespace {
+float RealtimeSinceStartup() {
+    return static_cast<float>(platform::engine::Engine::Require().RealtimeSinceStartup());
+}
+}  // namespace
+
+TolmoAdsProxy::TolmoAdsProxy(IAds& ads, platform::di::DiContainer& container) : m_ads(ads), m_container(container) {}
+
+TolmoAdsProxy::CantShowReason TolmoAdsProxy::GetCantShowReason() const {
+    if (m_isUnderShowing) return CantShowReason::UnderShowing;
+    if (!m_ads.IsRewardedVideoAvailable()) return CantShowReason::NotAvailable;
+    if (RealtimeSinceStartup() <= m_lastShowingTime + kRewardedCooldownSeconds) return CantShowReason::Timer;
+    return CantShowReason::None;
+}
+
+void TolmoAdsProxy::TryShowRewardedVideo(Action onClosed, Action onFinished, Action onFinishedSuccess,
+                                         ErrorAction onError, const std::string& placement) {
+    const CantShowReason reason = GetCantShowReason();
+    if (reason == CantShowReason::NotAvailable) {
+        // Resolved here rather than at construction: the proxy is made while the container is still
+        // being built.
+        if (auto* analytics = m_container.TryResolve<Analytics::IAnalytics>()) {
+            Analytics::AnalyticsEvent failed("ad_rewarded_fail");
+            failed.AddParameter("fail_reason", std::string("RewardedVideo is not ready"));
+            if (!placement.empty()) failed.AddParameter("placement", placement);
+            analytics->CustomEvent(failed, Analytics::AnalyticsType::Default, true);
+        }
+        ShowTryAgainNotification();
+    }
+    if (reason != CantShowReason::None) {
+        if (onError) onError("-1");
+        return;
+    }
+    m_isUnderShowing = true;
+    m_ads.TryShowRewardedVideo(
+        [this, onClosed] {
+            OnVideoEnded();
+            if (onClosed) onClosed();
+        },
+        onFinished,
+        [this, onFinishedSuccess] {
+            OnVideoEnded();
+            if (onFinishedSuccess) onFinishedSuccess();
+        },
+        [this, onError](const std::string& code) {
+            OnVideoEnded();
+            if (onError) onError(code);
+        },
+        placement);
+}
+
+void TolmoAdsProxy::OnVideoEnded() {
+    m_isUnderShowing = false;
+    m_lastShowingTime = RealtimeSinceStartup();
+}
+
+void TolmoAdsProxy::ShowTryAgainNotification() {
+    std::string message = kTryAgainFallback;
+    std::string translated;
+    if (platform::l10n::LocalizationManager::Instance().TryGetTranslation(kTryAgainTerm, translated)) {
+        message = translated;
+    }
+    // The notification pop-up comes with the interface's message boards; until then the line is logged.
+    platform::engine::Log::Info("Notification: " + message);
+}
+
+}  // namespace Tolmo::Ads

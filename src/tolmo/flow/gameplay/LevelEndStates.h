@@ -1,0 +1,93 @@
+// The states that end a level: the level-end base (prepares and signals the session, takes the level down
+// on exit), level complete (a win: progress advances, result screen) and level fail (a loss: a restart
+// while restarts are left, else the fail event).
+#pragma once
+
+#include "tolmo/flow/gameplay/BaseGameState.h"
+
+namespace platform::di {
+class SignalBus;
+}
+namespace Tolmo::Analytics {
+class IAnalytics;
+}
+namespace Tolmo::Modules {
+class ModulesController;
+}
+namespace Tolmo::GameCore::Main {
+class IGameCore;
+class SessionArgs;
+}  // namespace Tolmo::GameCore::Main
+
+namespace Tolmo::GameCore::Gameplay {
+
+class ILevelCompleteListener;
+
+class LevelEndState : public BaseGameState {
+public:
+    virtual bool NeedHideLevelOnExit() const { return true; }
+
+protected:
+    void OnInject(platform::di::DiContainer& container) override;
+    void OnEnter() override;
+    void OnExit() override;
+    virtual void PreConfigurateSessionData(Main::SessionArgs& sessionData) = 0;
+
+    platform::di::SignalBus& Signals() const { return *m_signals; }
+
+private:
+    platform::di::SignalBus* m_signals = nullptr;
+};
+
+class LevelCompleteState : public LevelEndState {
+public:
+    static constexpr const char* kClassName = "LevelCompleteState";
+
+    void BindInContainer(platform::di::DiContainer& container) override { BindAs<LevelCompleteState>(container); }
+
+protected:
+    void OnInject(platform::di::DiContainer& container) override;
+    void OnEnter() override;
+    void OnStateComplete() override;
+    void OnLevelRestart() override;
+    void OnReturnToMenu() override;
+    void PreConfigurateSessionData(Main::SessionArgs& sessionData) override;
+    virtual void OnTrackEvent();
+
+    Modules::ModulesController& ModulesController() const { return *m_modulesController; }
+    Main::IGameCore& GameCore() const { return *m_gameCore; }
+    Tolmo::Analytics::IAnalytics& Analytics() const { return *m_analytics; }
+    // Null when nobody listens for won levels.
+    ILevelCompleteListener* CompleteListener() const { return m_completeListener; }
+
+private:
+    Modules::ModulesController* m_modulesController = nullptr;
+    Main::IGameCore* m_gameCore = nullptr;
+    Tolmo::Analytics::IAnalytics* m_analytics = nullptr;
+    ILevelCompleteListener* m_completeListener = nullptr;
+};
+
+class LevelFailState : public LevelEndState {
+public:
+    static constexpr const char* kClassName = "LevelFailState";
+
+    void BindInContainer(platform::di::DiContainer& container) override { BindAs<LevelFailState>(container); }
+
+protected:
+    void OnInject(platform::di::DiContainer& container) override;
+    void OnEnter() override;
+    void OnStateComplete() override;
+    void OnLevelRestart() override;
+    void OnReturnToMenu() override;
+    void PreConfigurateSessionData(Main::SessionArgs& sessionData) override;
+    virtual void OnTrackEvent();
+
+    Tolmo::Analytics::IAnalytics& Analytics() const { return *m_analytics; }
+    Main::IGameCore& GameCore() const { return *m_gameCore; }
+
+private:
+    Tolmo::Analytics::IAnalytics* m_analytics = nullptr;
+    Main::IGameCore* m_gameCore = nullptr;
+};
+
+}  // namespace Tolmo::GameCore::Gameplay

@@ -1,0 +1,74 @@
+#include "tolmo/flow/gameplay/LevelStates.h"
+
+#include "tolmo/analytics/Analytics.h"
+#include "tolmo/data/user/User.h"
+#include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/GameState.h"
+#include "tolmo/flow/level/LevelLoader.h"
+#include "tolmo/flow/main/GameCoreDataModel.h"
+#include "tolmo/flow/main/UserExtension.h"
+
+namespace Tolmo::GameCore::Gameplay {
+
+// ---- level start ----
+
+void LevelStartState::OnInject(platform::di::DiContainer& container) {
+    m_analytics = &container.Resolve<Tolmo::Analytics::IAnalytics>();
+}
+
+void LevelStartState::OnEnter() {
+    GameCoreDataModel().LastSessionData().Clear();
+    User().IncAttemptsCount();
+    SetLevelParams();
+    SetTrigger(Gameplay::GameState::OnNext);
+}
+
+void LevelStartState::SetLevelParams() {
+    auto& progress = *User().Data();
+    progress.CurrentLevelNumber = progress.CurrentLevelIndex.Value() + 1;
+    progress.CurrentSubLevel.SetValue(0);
+    User().Save();
+    const auto& entry = GameConfig().LevelsConfig().GetLevelConfig(progress.CurrentLevelIndex.Value());
+    SetInteger(Gameplay::GameState::Parameters::SubLevels, static_cast<int>(entry.SubLevels.size()));
+    SetInteger(Gameplay::GameState::Parameters::Restarts, GameConfig().Restarts);
+    m_analytics->CustomEvent("game_start_level", nullptr, Tolmo::Analytics::AnalyticsType::Default, true);
+}
+
+// ---- sub-level start ----
+
+SubLevelStartState::~SubLevelStartState() {
+    if (m_failSubscribed) LevelResult().OnLevelFailEvent().Unsubscribe(this, &SubLevelStartState::OnLevelFail);
+}
+
+void SubLevelStartState::OnEnter() {
+    LevelResult().OnLevelFailEvent().Subscribe(this, &SubLevelStartState::OnLevelFail);
+    m_failSubscribed = true;
+    LoadLevel();
+}
+
+void SubLevelStartState::LoadLevel() {
+    LevelLoader().Show(Main::UserExtension::GetTargetLevelId(User(), GameConfig()),
+                       [this](Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
+}
+
+void SubLevelStartState::OnLevelShowed(Level::LevelInfo* /*levelInfo*/) {}
+
+void SubLevelStartState::OnLevelComplete() {
+    auto& subLevel = User().Data()->CurrentSubLevel;
+    subLevel.SetValue(subLevel.Value() + 1);
+    SetInteger(Gameplay::GameState::Parameters::SubLevels, GetInteger(Gameplay::GameState::Parameters::SubLevels) - 1);
+    SetTrigger(Gameplay::GameState::OnLevelComplete);
+}
+
+void SubLevelStartState::OnLevelFail() { SetTrigger(Gameplay::GameState::OnLevelFail); }
+
+void SubLevelStartState::OnExit() {
+    LevelResult().OnLevelFailEvent().Unsubscribe(this, &SubLevelStartState::OnLevelFail);
+    m_failSubscribed = false;
+}
+
+// ---- sub-level complete ----
+
+void SubLevelCompleteState::OnEnter() { SetTrigger(Gameplay::GameState::OnNext); }
+
+}  // namespace Tolmo::GameCore::Gameplay

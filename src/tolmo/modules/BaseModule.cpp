@@ -1,0 +1,98 @@
+#include "tolmo/modules/BaseModule.h"
+
+#include "platform/di/SignalBus.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+
+namespace Tolmo::Modules {
+
+using UI::SubscriptionStage;
+
+void BaseModule::Inject(platform::di::DiContainer& container) {
+    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    OnInject(container);
+    if (m_initialised) return;
+    m_initialised = true;
+    m_stage = SubscriptionStage::Inactive;
+    OnInit();
+}
+
+void BaseModule::OnDestroy() {
+    if (!m_initialised) return;
+    OnDeInit();
+    m_subscribers.FreeSubscribers(SubscriptionStage::Inactive);
+    m_stage = SubscriptionStage::None;
+}
+
+void BaseModule::LoadAssets(ArgsPtr args, LoadCallback callback) {
+    m_loadCallback = std::move(callback);
+    if (!args) args = CreateDefaultArgs();
+    m_baseArgs = std::move(args);
+    m_loadingAssets.SetValue(true);
+    OnLoadAssets();
+}
+
+void BaseModule::OnAssetsLoaded(bool result) {
+    if (auto callback = m_loadCallback) callback(result, *this);
+}
+
+void BaseModule::Show(ShowCallback showCallback) {
+    m_showCallback = std::move(showCallback);
+    m_stage = SubscriptionStage::Show;
+    OnShow();
+    m_isShowed.SetValue(true);
+}
+
+void BaseModule::OnShowed() {
+    if (auto callback = m_showCallback) callback();
+}
+
+void BaseModule::Hide() {
+    m_isShowed.SetValue(false);
+    m_subscribers.FreeSubscribers(SubscriptionStage::Show);
+    OnHide();
+    m_baseArgs.reset();
+    m_stage = SubscriptionStage::Inactive;
+}
+
+void BaseModule::InstallBindings(platform::di::DiContainer& container) {
+    m_container = &container;
+    BindBase(container);
+    if (IsBaseClassItself()) {
+        BindBaseInterfaces(container);
+        return;
+    }
+    BindBaseWithId(container, std::string(TypeName()));
+    BindInherited(container);
+}
+
+// ---- Module ----
+
+std::string Module::ToString() const { return GetGameObject().Name() + " (" + std::string(TypeName()) + ")"; }
+
+void Module::OnInit() { SetState(IsShowed().Value()); }
+
+void Module::OnLoadAssets() {
+    if (!m_dependent) OnAssetsLoaded(true);
+}
+
+void Module::OnShow() {
+    SetState(true);
+    // Before IsShowed turns true: callers of a module without interface learn of the show at once.
+    if (!m_dependent) OnShowed();
+}
+
+void Module::OnHide() { SetState(false); }
+
+void Module::SetState(bool state) {
+    if (_camera) _camera->SetEnabled(state);
+    if (_environment) _environment->SetActive(state);
+}
+
+void Module::BindBase(platform::di::DiContainer& container) { container.Bind<Module>().FromInstance(*this); }
+
+void Module::BindBaseWithId(platform::di::DiContainer& container, const std::string& id) {
+    container.Bind<Module>().FromInstance(*this).WithId(id);
+}
+
+}  // namespace Tolmo::Modules

@@ -1,0 +1,106 @@
+// The commands that load modules: a scene through the container-aware loader, a module's scene (whose
+// parts are bound in the scene's container), and a module by its configuration.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/di/DiContainer.h"
+#include "platform/engine/Event.h"
+#include "tolmo/boot/Command.h"
+#include "tolmo/modules/LoadingModuleConfig.h"
+#include "tolmo/modules/SceneContext.h"
+
+namespace Tolmo::Modules {
+
+// Loads one scene and completes once that scene has been loaded.
+class LoadSceneCommand : public Boot::AbstractCommand {
+public:
+    LoadSceneCommand(SceneContextLoader& loader, SceneLoadingSettings settings)
+        : m_loader(loader), m_settings(std::move(settings)) {}
+    void Execute() override;
+    std::string ToString() const override { return "LoadSceneCommand"; }
+
+    class Factory {
+    public:
+        void Inject(platform::di::DiContainer& container) { m_loader = &container.Resolve<SceneContextLoader>(); }
+        std::shared_ptr<LoadSceneCommand> Create(SceneLoadingSettings settings) const {
+            return std::make_shared<LoadSceneCommand>(*m_loader, std::move(settings));
+        }
+
+    private:
+        SceneContextLoader* m_loader = nullptr;
+    };
+
+protected:
+    // Handed to the scene's context; none for a plain scene.
+    virtual SceneBindings ExtraBindings() const { return {}; }
+
+private:
+    SceneContextLoader& m_loader;
+    SceneLoadingSettings m_settings;
+    platform::engine::Connection m_loaded;
+};
+
+// A module's scene: the state behaviours and module parts found under its roots are bound in its container.
+class LoadModuleSceneCommand final : public LoadSceneCommand {
+public:
+    using LoadSceneCommand::LoadSceneCommand;
+    std::string ToString() const override { return "LoadModuleSceneCommand"; }
+
+    class Factory {
+    public:
+        void Inject(platform::di::DiContainer& container) { m_loader = &container.Resolve<SceneContextLoader>(); }
+        std::shared_ptr<LoadModuleSceneCommand> Create(SceneLoadingSettings settings) const {
+            return std::make_shared<LoadModuleSceneCommand>(*m_loader, std::move(settings));
+        }
+
+    private:
+        SceneContextLoader* m_loader = nullptr;
+    };
+
+protected:
+    SceneBindings ExtraBindings() const override;
+};
+
+// Loads a module from its configuration: its template, else its scenes in order. At start, a module not
+// marked LoadOnStart completes with true at once.
+class LoadModuleByConfigCommand final : public Boot::AbstractCommand {
+public:
+    LoadModuleByConfigCommand(const LoadingModuleConfig& config, bool onStart, Boot::MacroCommandsFactory& macros,
+                              const LoadModuleSceneCommand::Factory& scenes)
+        : m_config(config), m_onStart(onStart), m_macros(macros), m_scenes(scenes) {}
+    void Execute() override;
+    std::string ToString() const override { return "LoadModuleByConfigCommand"; }
+
+    class Factory {
+    public:
+        void Inject(platform::di::DiContainer& container) {
+            m_macros = &container.Resolve<Boot::MacroCommandsFactory>();
+            m_scenes = &container.Resolve<LoadModuleSceneCommand::Factory>();
+        }
+        std::shared_ptr<LoadModuleByConfigCommand> Create(const LoadingModuleConfig& config, bool onStart) const {
+            return std::make_shared<LoadModuleByConfigCommand>(config, onStart, *m_macros, *m_scenes);
+        }
+
+    private:
+        Boot::MacroCommandsFactory* m_macros = nullptr;
+        LoadModuleSceneCommand::Factory* m_scenes = nullptr;
+    };
+
+private:
+    void OnSequenceCompleted(Boot::ICommand& command, bool result);
+
+    const LoadingModuleConfig& m_config;
+    bool m_onStart;
+    Boot::MacroCommandsFactory& m_macros;
+    const LoadModuleSceneCommand::Factory& m_scenes;
+    std::shared_ptr<Boot::MacroCommand> m_sequence;
+};
+
+// Binds the parts found under a module's roots in the module's container: every state behaviour of every
+// animator, then the module parts by kind (module, view, interface), then the Registrator that announces
+// the module to the controller once the container is initialised.
+void BindModuleParts(platform::di::DiContainer& container, const std::vector<platform::engine::GameObject*>& roots);
+
+}  // namespace Tolmo::Modules

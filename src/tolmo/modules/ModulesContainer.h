@@ -1,0 +1,53 @@
+// The loaded modules: one record per module (the module and its optional view and interface parts), in
+// load order, found by module name, by module and by the module's container.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/di/DiContainer.h"
+#include "tolmo/modules/BaseModule.h"
+
+namespace Tolmo::Modules {
+
+// The record of one loaded module.
+struct Container {
+    Tolmo::Modules::Module* Module = nullptr;
+    BaseModule* View = nullptr;  // the view part, when the module has one
+    BaseModule* Ui = nullptr;    // the interface part, when the module has one
+    platform::di::DiContainer* ModuleContainer = nullptr;
+};
+
+class ModulesContainer {
+public:
+    // A second module of the same name is a programming fault (std::logic_error).
+    void Add(const Container& record);
+    bool Remove(const Module& module);
+
+    const std::vector<Container>& Containers() const { return m_containers; }
+    size_t ModuleContainersCount() const { return m_containers.size(); }
+
+    Module* TryGetModule(std::string_view name) const;
+    // std::out_of_range "Module '{name}' not found" when there is none.
+    Module& GetModule(std::string_view name) const;
+    const Container& GetContainer(std::string_view name) const;
+    const Container* GetContainer(const Module& module) const;
+    Module* GetModule(const platform::di::DiContainer& container) const;
+    // The first loaded module that is shown, or null.
+    Module* GetActiveModule() const;
+
+    template <class T>
+    std::vector<T*> GetModulesRealisation() const {
+        std::vector<T*> out;
+        for (const auto& record : m_containers) {
+            if (auto* typed = dynamic_cast<T*>(record.Module)) out.push_back(typed);
+        }
+        return out;
+    }
+
+private:
+    std::vector<Container> m_containers;
+};
+
+}  // namespace Tolmo::Modules

@@ -1,0 +1,131 @@
+#include "tolmo/modules/ModulesController.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+
+#include "platform/di/SignalBus.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "tolmo/modules/MetaCoreInstaller.h"
+
+namespace Tolmo::Modules {
+
+using platform::di::DiContainer;
+
+void ModulesController::Inject(DiContainer& container) {
+    m_modules = &container.Resolve<ModulesContainer>();
+    m_loader = &container.Resolve<ModulesLoader>();
+    m_showFactory = &container.Resolve<ShowModuleOperationFactory>();
+    m_hideFactory = &container.Resolve<HideModuleOperationFactory>();
+    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    m_loaderConfigs = container.TryResolve<LoaderConfigs>();
+}
+
+const LoadingModuleConfig* ModulesController::MainModuleConfig() const {
+    return m_loaderConfigs ? m_loaderConfigs->MainModuleConfig() : nullptr;
+}
+
+bool ModulesController::IsCanShow(const std::string& moduleName, const BaseModule::ArgsPtr& args) const {
+    const LoadingModuleConfig* config = m_loader->GetLoadModuleConfig(moduleName);
+    return config && config->IsCanShow(args.get());
+}
+
+std::shared_ptr<ShowModuleOperation> ModulesController::TryShowModule(const LoadingModuleConfig& loadingConfig,
+                                                                      BaseModule::ArgsPtr args) {
+    return TryShowModule(loadingConfig.m_name, std::move(args));
+}
+
+std::shared_ptr<ShowModuleOperation> ModulesController::TryShowModule(const std::string& moduleName,
+                                                                      BaseModule::ArgsPtr args) {
+    if (!IsCanShow(moduleName, args)) return nullptr;
+    auto operation = m_showFactory->Create(moduleName, std::move(args));
+    Keep(operation);
+    operation->Execute();
+    if (m_signalBus) m_signalBus->TryFire(ShowModuleSignal{operation, moduleName});
+    return operation;
+}
+
+std::shared_ptr<HideModuleOperation> ModulesController::HideModule(const std::string& moduleName) {
+    return HideModule(m_modules->GetModule(moduleName));
+}
+
+std::shared_ptr<HideModuleOperation> ModulesController::HideModule(Module& module) {
+    auto operation = m_hideFactory->Create(&module);
+    Keep(operation);
+    operation->Execute();
+    if (m_signalBus) m_signalBus->TryFire(HideModuleSignal{operation, std::string(module.TypeName())});
+    return operation;
+}
+
+void ModulesController::UnloadModule(Module& module) { m_loader->TryUnloadModule(module); }
+
+std::shared_ptr<Boot::MacroCommand> ModulesController::GetModulesLoader(bool onStart) {
+    return m_loader->GetModulesLoader(onStart);
+}
+
+void ModulesController::Keep(const std::shared_ptr<Boot::AbstractCommand>& operation) {
+    m_running.push_back(operation);
+    if (m_prune.Connected()) return;
+    // Reported operations go at the end of the frame, when none of them can still be on the stack.
+    m_prune = platform::engine::Engine::Require().AddPhaseCallback(platform::engine::EnginePhase::EndOfFrame, [this] {
+        std::erase_if(m_running, [](const auto& op) { return op->IsCompleted(); });
+        if (m_running.empty()) m_prune.Disconnect();
+    });
+}
+
+void ModulesController::AddModuleFromContainer(DiContainer& container) {
+    std::vector<Module*> modules;
+    for (Module* module : container.ResolveAll<Module>()) {
+        if (std::find(modules.begin(), modules.end(), module) == modules.end()) modules.push_back(module);
+    }
+    if (modules.empty()) return;
+    if (modules.size() > 1) {
+        std::ostringstream text;
+        for (size_t i = 0; i < modules.size(); ++i) text << (i ? ", " : "") << modules[i]->ToString();
+        platform::engine::Log::Error("Found many modules for " +
+                                     std::to_string(reinterpret_cast<std::uintptr_t>(&container)) +
+                                     " that: " + text.str());
+    }
+    Module& module = *modules.front();
+    m_modules->Add({&module, nullptr, nullptr, &container});
+
+    bool current = true;
+    m_showSubscriptions[&module] = module.IsShowed().Subscribe([this, &module, current](bool showed) mutable {
+        if (current) {
+            current = false;
+            return;
+        }
+        if (showed) {
+            OnModuleShowEvent.Invoke(module);
+        } else {
+            OnModuleHideEvent.Invoke(module);
+        }
+    });
+    ModuleAddedEvent.Invoke(module);
+}
+
+void ModulesController::RemoveModule(DiContainer& container) {
+    Module* module = m_modules->GetModule(container);
+    if (!module) return;
+    ModuleRemoveEvent.Invoke(*module);
+    m_showSubscriptions.erase(module);
+    m_modules->Remove(*module);
+}
+
+// ---- Registrator ----
+
+Registrator::Registrator(DiContainer& container)
+    : m_container(container), m_controller(container.Resolve<ModulesController>()) {}
+
+void Registrator::Initialize() {
+    m_controller.AddModuleFromContainer(m_container);
+    m_added = true;
+}
+
+void Registrator::Dispose() {
+    if (m_added) m_controller.RemoveModule(m_container);
+    m_added = false;
+}
+
+}  // namespace Tolmo::Modules

@@ -1,0 +1,92 @@
+#include "tolmo/modules/ModulesLoader.h"
+
+#include <stdexcept>
+
+#include "platform/engine/Engine.h"
+#include "tolmo/data/DataModel.h"
+#include "tolmo/modules/MetaCoreInstaller.h"
+
+namespace Tolmo::Modules {
+
+void ModulesLoader::Inject(platform::di::DiContainer& container) {
+    m_container = &container;
+    m_configs = container.TryResolve<LoaderConfigs>();
+    m_macroCommandsFactory = &container.Resolve<Boot::MacroCommandsFactory>();
+    m_loadByConfigFactory = &container.Resolve<LoadModuleByConfigCommand::Factory>();
+}
+
+std::shared_ptr<Boot::MacroCommand> ModulesLoader::GetModulesLoader(bool onStart) {
+    auto sequence = m_macroCommandsFactory->Create(Boot::MacroCommandType::Sequence);
+    for (Data::DataModel* holder : m_container->ResolveAll<Data::DataModel>()) sequence->Add(holder->GetLoader());
+    if (m_configs) {
+        for (const LoadingModuleConfig* config : m_configs->Configs()) {
+            sequence->Add(m_loadByConfigFactory->Create(*config, onStart));
+        }
+    }
+    return sequence;
+}
+
+namespace {
+
+// Reports the configuration at the end of the frame its load completed in.
+class ModuleLoaderCommand final : public Boot::AbstractCommand {
+public:
+    ModuleLoaderCommand(std::shared_ptr<Boot::AbstractCommand> load, const LoadingModuleConfig& config,
+                        std::function<void(const LoadingModuleConfig*)> callback)
+        : m_load(std::move(load)), m_config(config), m_callback(std::move(callback)) {}
+
+    void Execute() override {
+        m_load->Completed().Subscribe(this, &ModuleLoaderCommand::OnLoaded);
+        m_load->Execute();
+    }
+    std::string ToString() const override { return m_load->ToString(); }
+
+private:
+    void OnLoaded(Boot::ICommand& /*command*/, bool result) {
+        if (!m_callback) {
+            OnCompleted(result);
+            return;
+        }
+        m_endOfFrame = platform::engine::Engine::Require().AddPhaseCallback(
+            platform::engine::EnginePhase::EndOfFrame, [this, result] {
+                m_endOfFrame.Disconnect();
+                m_callback(&m_config);
+                OnCompleted(result);
+            });
+    }
+
+    std::shared_ptr<Boot::AbstractCommand> m_load;
+    const LoadingModuleConfig& m_config;
+    std::function<void(const LoadingModuleConfig*)> m_callback;
+    platform::engine::Connection m_endOfFrame;
+};
+
+}  // namespace
+
+std::shared_ptr<Boot::AbstractCommand> ModulesLoader::GetModuleLoader(
+    const std::string& moduleName, std::function<void(const LoadingModuleConfig*)> callback) {
+    const LoadingModuleConfig* config = GetLoadModuleConfig(moduleName);
+    if (!config) return nullptr;
+    return std::make_shared<ModuleLoaderCommand>(m_loadByConfigFactory->Create(*config, false), *config,
+                                                 std::move(callback));
+}
+
+const LoadingModuleConfig* ModulesLoader::GetLoadModuleConfig(std::string_view moduleName) const {
+    if (!m_configs) return nullptr;
+    const LoadingModuleConfig* found = nullptr;
+    for (const LoadingModuleConfig* config : m_configs->Configs()) {
+        if (config->Name() != moduleName) continue;
+        if (found) throw std::logic_error("two module configurations are named " + std::string(moduleName));
+        found = config;
+    }
+    return found;
+}
+
+void ModulesLoader::TryUnloadModule(const Module& module) {
+    const LoadingModuleConfig* config = GetLoadModuleConfig(module.TypeName());
+    if (!config || !config->HasMode(LoadingModuleConfig::Mode::UnloadOnHide)) return;
+    auto& scenes = platform::engine::Engine::Require().Scenes();
+    for (const auto& settings : config->Scenes()) scenes.UnloadSceneAsync(settings.m_name);
+}
+
+}  // namespace Tolmo::Modules

@@ -1,0 +1,43 @@
+// Builds the module loading commands: the boot's sequence (every record holder, then every module
+// configuration), the loader of one module by name, and the unloading of a module hidden for good.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/di/DiContainer.h"
+#include "tolmo/boot/Command.h"
+#include "tolmo/modules/BaseModule.h"
+#include "tolmo/modules/LoadingModuleConfig.h"
+#include "tolmo/modules/ModuleCommands.h"
+
+namespace Tolmo::Modules {
+
+class LoaderConfigs;
+
+class ModulesLoader {
+public:
+    void Inject(platform::di::DiContainer& container);
+
+    // One LoadDataCommand per record holder in registration order, then one LoadModuleByConfigCommand
+    // per module configuration in list order.
+    std::shared_ptr<Boot::MacroCommand> GetModulesLoader(bool onStart);
+    // Not yet executed; `callback` gets the configuration at the end of the frame the load completes in.
+    // Null when no configuration has that name.
+    std::shared_ptr<Boot::AbstractCommand> GetModuleLoader(const std::string& moduleName,
+                                                           std::function<void(const LoadingModuleConfig*)> callback);
+    // The single configuration of that name, or null; two of one name are a programming fault.
+    const LoadingModuleConfig* GetLoadModuleConfig(std::string_view moduleName) const;
+    // Unloads a module whose configuration says UnloadOnHide: its scenes are unloaded (not awaited).
+    void TryUnloadModule(const Module& module);
+
+private:
+    platform::di::DiContainer* m_container = nullptr;
+    LoaderConfigs* m_configs = nullptr;
+    Boot::MacroCommandsFactory* m_macroCommandsFactory = nullptr;
+    LoadModuleByConfigCommand::Factory* m_loadByConfigFactory = nullptr;
+};
+
+}  // namespace Tolmo::Modules

@@ -1,0 +1,54 @@
+#include "tolmo/modules/SceneContext.h"
+
+#include "platform/assets/IInjectable.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+
+namespace Tolmo::Modules {
+
+using platform::engine::Engine;
+
+platform::engine::AsyncOperationPtr SceneContextLoader::LoadSceneAsync(const std::string& sceneName,
+                                                                       platform::engine::LoadSceneMode mode,
+                                                                       SceneBindings extraBindings) {
+    auto op = Engine::Require().Scenes().LoadSceneAsync(sceneName, mode);
+    if (op && extraBindings) m_pending[sceneName].push_back(std::move(extraBindings));
+    return op;
+}
+
+SceneBindings SceneContextLoader::TakeExtraBindings(const std::string& sceneName) {
+    auto it = m_pending.find(sceneName);
+    if (it == m_pending.end() || it->second.empty()) return {};
+    SceneBindings bindings = std::move(it->second.front());
+    it->second.erase(it->second.begin());
+    return bindings;
+}
+
+void SceneContext::Awake() {
+    if (!m_parent) {
+        platform::engine::Log::Error("SceneContext of scene " + GetGameObject().Scene().Name() +
+                                     " has no parent container; the scene is not injected");
+        return;
+    }
+    m_container = m_parent->CreateSubContainer();
+    const auto scene = GetGameObject().Scene();
+    const std::vector<platform::engine::GameObject*> roots = scene.GetRootGameObjects();
+    if (auto* loader = m_parent->TryResolve<SceneContextLoader>()) {
+        if (auto extra = loader->TakeExtraBindings(scene.Name())) extra(*m_container, roots);
+    }
+    for (const auto& install : m_installers) install(*m_container);
+    m_container->ResolveRoots();
+    for (auto* root : roots) platform::assets::InjectGameObject(*root, *m_container);
+    m_container->Initialize();
+}
+
+void SceneContext::OnDestroy() { DisposeContainer(); }
+
+void SceneContext::DisposeContainer() {
+    if (!m_container) return;
+    m_container->Dispose();
+    m_container.reset();
+}
+
+}  // namespace Tolmo::Modules

@@ -1,0 +1,177 @@
+#include "tolmo/result/ResultScreenController.h"
+
+#include "platform/engine/Log.h"
+#include "tolmo/flow/gameplay/StateInterfaces.h"
+#include "tolmo/flow/main/SessionArgs.h"
+#include "tolmo/modules/ModuleOperations.h"
+#include "tolmo/modules/ModulesController.h"
+#include "tolmo/result/ResultPanelsData.h"
+#include "tolmo/ui/UIManager.h"
+#include "tolmo/ui/UISignals.h"
+
+namespace Tolmo::ResultScreen {
+
+using GameCore::Configs::ResultScreenType;
+using platform::engine::Log;
+using namespace UI::Panels;
+
+ResultScreenController::ResultScreenController(platform::di::DiContainer& container)
+    : m_levelExit(container.Resolve<GameCore::Gameplay::ILevelExit>()),
+      m_levelResult(container.Resolve<GameCore::Gameplay::ILevelResult>()),
+      m_gameCoreConfig(container.Resolve<GameCore::Configs::GameCoreConfig>()),
+      m_modulesController(container.Resolve<Modules::ModulesController>()),
+      m_signalBus(container.Resolve<platform::di::SignalBus>()),
+      m_uiManager(container.Resolve<Tolmo::UI::UIManager>()) {}
+
+ResultScreenController::~ResultScreenController() {
+    if (m_running) Hide();
+}
+
+void ResultScreenController::Show(platform::di::DiContainer& container, GameCore::Main::SessionArgs& args) {
+    if (m_running) Hide();
+    m_container = &container;
+    m_args = &args;
+    m_running = true;
+    m_levelResult.OnLevelRestartEvent().Subscribe(this, &ResultScreenController::OnRequestLevelRestart);
+    m_levelExit.OnReturnToMenuEvent().Subscribe(this, &ResultScreenController::OnRequestReturnToMenuEvent);
+    m_screenQueue.clear();
+    for (const auto& item : m_gameCoreConfig.ResultScreenItems()) {
+        if (item.m_resultType != ResultScreenType::Undefined) m_screenQueue.push_back(item);
+    }
+    ShowNextScreen(nullptr);
+}
+
+std::shared_ptr<Boot::AbstractCommand> ResultScreenController::ShowNextScreen(
+    std::shared_ptr<Modules::HideModuleOperation> hideModuleOperation) {
+    while (true) {
+        if (m_screenQueue.empty()) {
+            Hide();
+            m_levelExit.OnReturnToMenu();
+            return nullptr;
+        }
+        m_currentResultScreenItem = m_screenQueue.front();
+        m_screenQueue.pop_front();
+        const auto& item = *m_currentResultScreenItem;
+        const bool forOutcome = (item.m_onWin && m_args->IsWin) || (item.m_onDefeat && !m_args->IsWin);
+        if (!forOutcome) {
+            Log::Info("Not show  " + item.ToString());
+            m_currentResultScreenItem.reset();
+            hideModuleOperation.reset();
+            continue;
+        }
+        Log::Info("ShowNextScreen " + item.ToString());
+
+        switch (item.m_resultType) {
+            case ResultScreenType::Module: {
+                const std::string name = item.m_moduleName.value_or("");
+                std::shared_ptr<Boot::AbstractCommand> opening;
+                if (hideModuleOperation) {
+                    if (hideModuleOperation->AndShowModule(name, nullptr)) opening = hideModuleOperation;
+                } else {
+                    opening = m_modulesController.TryShowModule(name, nullptr);
+                }
+                if (!opening) continue;
+                m_hideModuleSubscription = m_signalBus.Subscribe<Modules::HideModuleSignal>(
+                    [this](const Modules::HideModuleSignal& signal) { OnStartModuleHide(signal); });
+                return opening;
+            }
+            case ResultScreenType::UiPanel: {
+                const auto panelId = item.PanelId();
+                if (!panelId) continue;
+                m_panelHideSubscription =
+                    m_uiManager.EventPanelHide().Subscribe([this](Tolmo::UI::UIPanel& panel) { OnUiPanelHide(panel); });
+                m_uiManager.ShowPanel(*panelId, nullptr, m_container);
+                return nullptr;
+            }
+            case ResultScreenType::Result:
+                if (m_args->IsWin) {
+                    ShowResultPanel(hideModuleOperation.get());
+                } else if (m_args->RestartsCount <= 0) {
+                    ShowLosePanel(hideModuleOperation.get());
+                } else {
+                    ShowRestartPanel(hideModuleOperation.get());
+                }
+                return nullptr;
+            case ResultScreenType::Undefined: continue;
+        }
+    }
+}
+
+void ResultScreenController::OnStartModuleHide(const Modules::HideModuleSignal& signal) {
+    if (!m_currentResultScreenItem || signal.ModuleName != m_currentResultScreenItem->m_moduleName.value_or("")) return;
+    m_hideModuleSubscription.Disconnect();
+    ShowNextScreen(signal.Operation);
+}
+
+void ResultScreenController::OnUiPanelHide(Tolmo::UI::UIPanel& panel) {
+    if (!m_currentResultScreenItem || m_currentResultScreenItem->PanelId() != panel.PanelId()) return;
+    m_panelHideSubscription.Disconnect();
+    ShowNextScreen(nullptr);
+}
+
+// A closing module's operation could show the panel as part of its closing; until those operations offer
+// panels, the panel is shown directly and the module closes on its own.
+void ResultScreenController::ShowResultPanel(Modules::HideModuleOperation* /*hideModuleOperation*/) {
+    m_startHidePanelSubscription = m_signalBus.Subscribe<Tolmo::UI::StartHidePanelSignal>(
+        [this](const Tolmo::UI::StartHidePanelSignal& signal) { OnPanelStartHide(signal); });
+    ShowPanelByClass(kResultPanel, std::make_shared<ResultPanelData>(*m_args));
+}
+
+void ResultScreenController::ShowLosePanel(Modules::HideModuleOperation* hideModuleOperation) {
+    if (!m_gameCoreConfig.ShowLosePanelOnLose()) {
+        ShowResultPanel(hideModuleOperation);
+        return;
+    }
+    auto data = std::make_shared<LosePanelData>();
+    data->EventReturnToMenu = [this] { ShowResultPanel(nullptr); };
+    ShowPanelByClass(kLosePanel, data);
+}
+
+void ResultScreenController::ShowRestartPanel(Modules::HideModuleOperation* /*hideModuleOperation*/) {
+    auto data = std::make_shared<RestartPanelData>();
+    data->EventReturnToMenu = [this] { ShowResultPanel(nullptr); };
+    ShowPanelByClass(kRestartPanel, data);
+}
+
+void ResultScreenController::ShowPanelByClass(std::string_view fullTypeName,
+                                              std::shared_ptr<Tolmo::UI::UIPanelData> data) {
+    m_uiManager.ShowPanel(m_uiManager.GetPanelKey(fullTypeName), std::move(data), m_container, [this] { OnShowPanel(); });
+}
+
+// The loading visual a module operation may leave up comes with the message boards; nothing to remove yet.
+void ResultScreenController::OnShowPanel() {}
+
+bool ResultScreenController::IsResultPanel(const Tolmo::UI::UIPanel& panel) const {
+    return panel.PanelId() == m_uiManager.GetPanelKey(kResultPanel);
+}
+
+void ResultScreenController::OnPanelStartHide(const Tolmo::UI::StartHidePanelSignal& signal) {
+    if (!signal.Panel || !IsResultPanel(*signal.Panel)) return;
+    m_startHidePanelSubscription.Disconnect();
+    auto opening = ShowNextScreen(nullptr);
+    if (!opening || !signal.Command) return;
+    // The result panel stays behind the module until the module is up.
+    signal.Command->Cancel();
+    const std::string panelId = signal.Panel->PanelId();
+    opening->Completed()
+        .Subscribe([this, panelId](Boot::ICommand&, bool) { m_uiManager.HidePanel(panelId); })
+        .Release();
+}
+
+void ResultScreenController::OnRequestLevelRestart() { Hide(); }
+
+void ResultScreenController::OnRequestReturnToMenuEvent() { Hide(); }
+
+void ResultScreenController::Hide() {
+    if (m_uiManager.IsShow(m_uiManager.GetPanelKey(kResultPanel))) {
+        m_uiManager.HidePanel(m_uiManager.GetPanelKey(kResultPanel));
+    }
+    m_screenQueue.clear();
+    m_panelHideSubscription.Disconnect();
+    m_levelExit.OnReturnToMenuEvent().Unsubscribe(this, &ResultScreenController::OnRequestReturnToMenuEvent);
+    m_levelResult.OnLevelRestartEvent().Unsubscribe(this, &ResultScreenController::OnRequestLevelRestart);
+    m_startHidePanelSubscription.Disconnect();
+    m_running = false;
+}
+
+}  // namespace Tolmo::ResultScreen

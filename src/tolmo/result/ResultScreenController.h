@@ -1,0 +1,84 @@
+// Plays the result screen's configured sequence for a finished level: the result panel (after a loss the
+// lose or restart panel first), feature modules and other panels, each for wins, losses or both. When the
+// sequence is exhausted it asks to return to the menu; a restart or return-to-menu request stops it.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/di/DiContainer.h"
+#include "platform/di/SignalBus.h"
+#include "platform/engine/Event.h"
+#include "tolmo/boot/Command.h"
+#include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/result/IResultScreenController.h"
+#include "tolmo/ui/UIPanelData.h"
+
+namespace Tolmo::GameCore::Gameplay {
+class ILevelExit;
+class ILevelResult;
+}  // namespace Tolmo::GameCore::Gameplay
+namespace Tolmo::Modules {
+class ModulesController;
+class HideModuleOperation;
+struct HideModuleSignal;
+}  // namespace Tolmo::Modules
+namespace Tolmo::UI {
+class UIManager;
+class UIPanel;
+struct StartHidePanelSignal;
+}  // namespace Tolmo::UI
+
+namespace Tolmo::ResultScreen {
+
+class ResultScreenController : public IResultScreenController {
+public:
+    explicit ResultScreenController(platform::di::DiContainer& container);
+    ~ResultScreenController() override;
+
+    void Show(platform::di::DiContainer& container, GameCore::Main::SessionArgs& args) override;
+    // Stops the sequence: hides the result panel if shown, empties the queue, ends the subscriptions.
+    void Hide();
+
+    const GameCore::Configs::GameCoreConfig::ResultScreenItem* CurrentItem() const {
+        return m_currentResultScreenItem ? &*m_currentResultScreenItem : nullptr;
+    }
+
+protected:
+    virtual void ShowLosePanel(Modules::HideModuleOperation* hideModuleOperation);
+    virtual void ShowRestartPanel(Modules::HideModuleOperation* hideModuleOperation);
+    virtual void ShowResultPanel(Modules::HideModuleOperation* hideModuleOperation);
+
+private:
+    // The module operation now opening the next screen, or null.
+    std::shared_ptr<Boot::AbstractCommand> ShowNextScreen(std::shared_ptr<Modules::HideModuleOperation> hideModuleOperation);
+    void OnRequestLevelRestart();
+    void OnRequestReturnToMenuEvent();
+    void OnStartModuleHide(const Modules::HideModuleSignal& signal);
+    void OnUiPanelHide(UI::UIPanel& panel);
+    void OnPanelStartHide(const UI::StartHidePanelSignal& signal);
+    void OnShowPanel();
+    void ShowPanelByClass(std::string_view fullTypeName, std::shared_ptr<Tolmo::UI::UIPanelData> data);
+    bool IsResultPanel(const UI::UIPanel& panel) const;
+
+    GameCore::Gameplay::ILevelExit& m_levelExit;
+    GameCore::Gameplay::ILevelResult& m_levelResult;
+    GameCore::Configs::GameCoreConfig& m_gameCoreConfig;
+    Modules::ModulesController& m_modulesController;
+    platform::di::SignalBus& m_signalBus;
+    UI::UIManager& m_uiManager;
+
+    std::deque<GameCore::Configs::GameCoreConfig::ResultScreenItem> m_screenQueue;
+    std::optional<GameCore::Configs::GameCoreConfig::ResultScreenItem> m_currentResultScreenItem;
+    platform::di::DiContainer* m_container = nullptr;
+    GameCore::Main::SessionArgs* m_args = nullptr;
+
+    bool m_running = false;
+    platform::di::SignalConnection m_hideModuleSubscription;
+    platform::di::SignalConnection m_startHidePanelSubscription;
+    platform::engine::Connection m_panelHideSubscription;
+};
+
+}  // namespace Tolmo::ResultScreen

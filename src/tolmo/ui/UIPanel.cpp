@@ -1,0 +1,47 @@
+#include "tolmo/ui/UIPanel.h"
+
+#include "platform/di/SignalBus.h"
+#include "tolmo/ui/UIManager.h"
+#include "tolmo/ui/UISignals.h"
+
+namespace Tolmo::UI {
+
+void UIPanel::Inject(platform::di::DiContainer& container) {
+    m_uiManager = container.TryResolve<UIManager>();
+    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    OnInject(container);
+}
+
+void UIPanel::Initialize(UIPanelDataPtr data) {
+    m_stage = SubscriptionStage::Inactive;
+    m_baseData = std::move(data);
+}
+
+void UIPanel::UpdatePanel(UIPanelDataPtr data) { m_baseData = std::move(data); }
+
+void UIPanel::DeInitialize() {
+    m_baseData.reset();
+    m_subscribers.FreeSubscribers(SubscriptionStage::Inactive);
+    m_stage = SubscriptionStage::None;
+}
+
+void UIPanel::ShowPanel(bool /*showInstance*/) {
+    m_stage = SubscriptionStage::Show;
+    m_state = PanelState::Showing;
+    m_state = PanelState::Show;
+    if (m_signalBus) m_signalBus->TryFire(ShowPanelSignal{this});
+}
+
+void UIPanel::HidePanel(bool /*hideInstance*/) {
+    m_state = PanelState::Hiding;
+    m_state = PanelState::Hide;
+    m_subscribers.FreeSubscribers(SubscriptionStage::Show);
+    m_stage = SubscriptionStage::Inactive;
+    if (m_signalBus) m_signalBus->TryFire(HidePanelSignal{this});
+}
+
+void UIPanel::InvokeHidePanel() {
+    if (m_uiManager) m_uiManager->HidePanel(m_panelId);
+}
+
+}  // namespace Tolmo::UI
