@@ -30,6 +30,7 @@ using Tolmo::GameCore::Configs::LevelsResourcesCheck;
 // Every configuration type the content may name. A type missing here is reported, so add new ones.
 void RegisterContentConfigTypes() {
     LevelsConfig::RegisterConfigTypes();
+    Tolmo::GameCore::Configs::GameCoreConfig::RegisterConfigTypes();
 }
 
 std::string Name(const AssetEntry& entry) {

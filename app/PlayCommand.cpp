@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "tolmo/boot/GameBoot.h"
+#include "tolmo/flow/GameCoreInstallation.h"
 
 namespace app {
 
@@ -101,6 +102,7 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     platform::engine::ManualClock headlessClock;
     Engine engine(play.headless ? &headlessClock : nullptr);
     Tolmo::Boot::GameBoot boot(*store);
+    Tolmo::GameCore::InstallGameCore(boot);
     boot.Start();
     return play.headless ? RunHeadless(play, engine, headlessClock) : RunWindow(play, engine);
 }

@@ -1,0 +1,225 @@
+// The default game flow through the real flow graph and a whole boot: a level of three sub-levels won,
+// and a level lost twice with one restart allowed, against the analytics and stored progress the flow
+// tables promise.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetSystem.h"
+#include "platform/engine/Animator.h"
+#include "support/TestWorld.h"
+#include "tolmo/analytics/RecordingAnalytics.h"
+#include "tolmo/boot/GameBoot.h"
+#include "tolmo/data/user/User.h"
+#include "tolmo/flow/GameCoreInstallation.h"
+#include "tolmo/flow/gameplay/LevelEndStates.h"
+#include "tolmo/flow/gameplay/LevelStates.h"
+#include "tolmo/flow/gameplay/LoadingState.h"
+#include "tolmo/flow/gameplay/MenuState.h"
+#include "tolmo/flow/gameplay/StateManagerProxy.h"
+#include "tolmo/flow/level/LevelLoader.h"
+#include "tolmo/flow/ui/MenuPanel.h"
+#include "tolmo/result/ResultPanelsData.h"
+#include "tolmo/ui/UIManager.h"
+
+namespace {
+
+namespace Analytics = Tolmo::Analytics;
+namespace Boot = Tolmo::Boot;
+namespace Configs = Tolmo::GameCore::Configs;
+namespace Gameplay = Tolmo::GameCore::Gameplay;
+namespace Panels = Tolmo::ResultScreen::UI::Panels;
+using Analytics::ParameterValue;
+using Analytics::RecordedEvent;
+using Analytics::RecordingAnalytics;
+using Gameplay::StateManagerProxy;
+using Modules::Core::Modules::Scripts::Model::User::User;
+using Tolmo::GameCore::GameCoreOptions;
+using Tolmo::GameCore::GameCoreSetup;
+using Tolmo::GameCore::UI::Panels::MenuPanel;
+using UIManager = Tolmo::UI::UIManager;
+using nlohmann::json;
+using testing_support::TestWorld;
+
+// Binds the recorder as the analytics service (the proxy still wraps it).
+class RecordingInstaller final : public platform::di::Installer {
+public:
+    explicit RecordingInstaller(RecordingAnalytics& recorder) : m_recorder(recorder) {}
+    void InstallBindings() override {
+        Container().Rebind<Analytics::IAnalytics>().FromInstance(m_recorder);
+    }
+
+private:
+    RecordingAnalytics& m_recorder;
+};
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& assets = platform::assets::AssetSystem::Instance();
+        assets.Reset();
+        const std::string content = VAULTRUN_CONTENT_DIR;
+        ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
+        Tolmo::GameCore::RegisterGameCoreTypes();
+
+        // Level 1 has three sub-levels, level 2 one; every sub-level is the placeholder level asset.
+        auto config = Tolmo::GameCore::LoadGameCoreConfig(GameCoreOptions::kConfigKey);
+        ASSERT_TRUE(config);
+        config->Restarts = 1;
+        config->m_levelsConfig = Configs::LevelsConfig::FromJson(json::parse(R"({"levels_config_list": [
+            {"level_id": "one", "sublevel_ids": ["1a", "1b", "1c"]},
+            {"level_id": "two", "sublevel_ids": ["2a"]}]})"));
+        config->m_levelsConfigAddressable = Configs::LevelsConfigAddressable::FromJson(json::parse(R"({
+            "levels": ["PlaceholderLevel", "PlaceholderLevel", "PlaceholderLevel", "PlaceholderLevel"],
+            "level_infos": [{"name": "1a"}, {"name": "1b"}, {"name": "1c"}, {"name": "2a"}]})"));
+
+        boot = std::make_unique<Boot::GameBoot>(world.Store());
+        boot->AddInstaller(recording);
+        GameCoreOptions options;
+        options.Config = config;
+        setup = &Tolmo::GameCore::InstallGameCore(*boot, options);
+        boot->Start();
+        ASSERT_TRUE(world.RunUntil([&] { return boot->IsFinished(); }, 600));
+        proxy = &boot->Container().Resolve<StateManagerProxy>();
+        ui = &boot->Container().Resolve<UIManager>();
+        user = &boot->Container().Resolve<User>();
+    }
+
+    void TearDown() override { boot.reset(); }
+
+    template <class TState>
+    bool RunUntilIn(int frames = 120) {
+        return world.RunUntil([&] { return dynamic_cast<TState*>(proxy->CurrentState()) != nullptr; }, frames);
+    }
+    bool RunUntilShown(const std::string& levelId) {
+        auto& loader = *setup->Scene().LevelLoader;
+        return world.RunUntil([&] { return loader.IsLevelShowed() && loader.IsLevel(levelId); }, 120);
+    }
+    void StartFromMenu() {
+        auto* menu = ui->TryGetPanel<MenuPanel>();
+        ASSERT_NE(menu, nullptr);
+        menu->OnStartGame();
+    }
+    int Param(const char* name) const { return setup->Scene().StateMachine->GetInteger(name); }
+    json StoredUser() { return json::parse(world.Store().GetString(std::string(User::kFullTypeName))); }
+    std::string PanelKey(std::string_view name) const { return ui->GetPanelKey(name); }
+
+    TestWorld world;
+    RecordingAnalytics recorder;
+    RecordingInstaller recording{recorder};
+    std::unique_ptr<Boot::GameBoot> boot;
+    GameCoreSetup* setup = nullptr;
+    StateManagerProxy* proxy = nullptr;
+    UIManager* ui = nullptr;
+    User* user = nullptr;
+};
+
+template <class T>
+T ValueOf(const RecordedEvent& event, const char* key) {
+    const ParameterValue* value = event.Find(key);
+    EXPECT_NE(value, nullptr) << event.Name << " has no " << key;
+    if (!value) return T{};
+    EXPECT_TRUE(std::holds_alternative<T>(*value)) << event.Name << "." << key << " is of another kind";
+    return std::holds_alternative<T>(*value) ? std::get<T>(*value) : T{};
+}
+
+void ExpectDefaults(const RecordedEvent& event, int levelNumber, const std::string& subLevelId) {
+    EXPECT_EQ(ValueOf<int32_t>(event, "level_number"), levelNumber) << event.Name;
+    EXPECT_EQ(ValueOf<std::string>(event, "sublevel_id"), subLevelId) << event.Name;
+    EXPECT_EQ(ValueOf<double>(event, "coins"), 0.0) << event.Name;
+    ValueOf<int32_t>(event, "secs_in_game");
+    EXPECT_EQ(event.Mask, Analytics::AnalyticsType::Default) << event.Name;
+}
+
+TEST_F(FlowTest, BootEndsInTheMenuAfterTheFirstLevelLoaded) {
+    EXPECT_NE(dynamic_cast<Gameplay::MenuState*>(proxy->CurrentState()), nullptr);
+    EXPECT_NE(dynamic_cast<Gameplay::LoadingState*>(proxy->PreviewState()), nullptr);
+    EXPECT_TRUE(ui->IsShow<MenuPanel>());
+    EXPECT_TRUE(setup->Scene().LevelLoader->GetLevelResourceLoader("1a").IsLoaded().Value())
+        << "the loading state preloads the first target sub-level";
+    EXPECT_FALSE(setup->Scene().LevelLoader->IsLevelShowed());
+    ASSERT_EQ(recorder.Names(), std::vector<std::string>{"game_complete_load"});
+    ExpectDefaults(recorder.Events()[0], 1, "1a");
+}
+
+TEST_F(FlowTest, ThreeSubLevelsWon) {
+    StartFromMenu();
+    ASSERT_TRUE(RunUntilIn<Gameplay::SubLevelStartState>());
+    EXPECT_EQ(Param("sublevels"), 3);
+    EXPECT_EQ(Param("restarts"), 1);
+    const json started = StoredUser();
+    EXPECT_EQ(started["AttemptsLevel"], 0);
+    EXPECT_EQ(started["AttemptsCount"], 1);
+    EXPECT_EQ(started["CurrentLevelNumber"], 1);
+
+    const std::vector<std::string> subLevels{"1a", "1b", "1c"};
+    for (size_t i = 0; i < subLevels.size(); ++i) {
+        ASSERT_TRUE(RunUntilShown(subLevels[i])) << "the loader replaces the shown sub-level";
+        EXPECT_EQ(user->Data()->CurrentSubLevel.Value(), static_cast<int>(i));
+        proxy->OnLevelComplete();
+        EXPECT_EQ(Param("sublevels"), static_cast<int>(subLevels.size() - i - 1));
+    }
+    ASSERT_TRUE(RunUntilIn<Gameplay::LevelCompleteState>());
+    const json won = StoredUser();
+    EXPECT_EQ(won["CurrentLevelIndex"]["Value"], 1);
+    EXPECT_EQ(won["CurrentSubLevel"]["Value"], 0);
+    EXPECT_EQ(won["CurrentLevelNumber"], 1) << "the number of the level just won until the next level start";
+    EXPECT_TRUE(ui->IsShow(PanelKey(Panels::kResultPanel)));
+
+    ui->HidePanel(PanelKey(Panels::kResultPanel));
+    ASSERT_TRUE(RunUntilIn<Gameplay::MenuState>());
+    EXPECT_FALSE(setup->Scene().LevelLoader->IsLevelShowed()) << "the level-end state takes the level down";
+    EXPECT_TRUE(setup->Scene().LevelLoader->GetLevelResourceLoader("2a").IsLoaded().Value())
+        << "the next level was preloaded behind the result screen";
+
+    ASSERT_EQ(recorder.Names(),
+              (std::vector<std::string>{"game_complete_load", "game_start_level", "game_complete_level"}));
+    ExpectDefaults(*recorder.EventsNamed("game_start_level")[0], 1, "1a");
+    const RecordedEvent& complete = *recorder.EventsNamed("game_complete_level")[0];
+    EXPECT_EQ(ValueOf<int32_t>(complete, "attempts_count"), 1);
+    ExpectDefaults(complete, 1, "1c");
+}
+
+TEST_F(FlowTest, LevelLostTwiceWithOneRestart) {
+    user->Data()->CurrentLevelIndex.SetValue(1);
+    StartFromMenu();
+    ASSERT_TRUE(RunUntilShown("2a"));
+    EXPECT_EQ(Param("restarts"), 1);
+
+    proxy->OnLevelFail();
+    ASSERT_TRUE(RunUntilIn<Gameplay::LevelFailState>());
+    EXPECT_EQ(Param("restarts"), 0);
+    EXPECT_TRUE(recorder.EventsNamed("game_fail_level").empty()) << "a loss with a restart left sends nothing";
+    EXPECT_TRUE(ui->IsShow(PanelKey(Panels::kRestartPanel)));
+
+    // What the restart panel's button does.
+    ui->HidePanel(PanelKey(Panels::kRestartPanel));
+    proxy->OnLevelRestart();
+    ASSERT_TRUE(RunUntilIn<Gameplay::SubLevelStartState>());
+    ASSERT_TRUE(RunUntilShown("2a")) << "the lost sub-level is played again";
+    EXPECT_EQ(Param("restarts"), 0) << "the restart does not pass through the level start";
+    const json restarted = StoredUser();
+    EXPECT_EQ(restarted["AttemptsLevel"], 1);
+    EXPECT_EQ(restarted["AttemptsCount"], 2);
+
+    proxy->OnLevelFail();
+    ASSERT_TRUE(RunUntilIn<Gameplay::LevelFailState>());
+    ASSERT_TRUE(ui->IsShow(PanelKey(Panels::kLosePanel)));
+    auto* lose = ui->TryGetPanel(PanelKey(Panels::kLosePanel));
+    auto data = std::dynamic_pointer_cast<Panels::LosePanelData>(lose->BaseData());
+    ASSERT_TRUE(data && data->EventReturnToMenu);
+    ui->HidePanel(PanelKey(Panels::kLosePanel));
+    data->EventReturnToMenu();
+    ASSERT_TRUE(ui->IsShow(PanelKey(Panels::kResultPanel)));
+    ui->HidePanel(PanelKey(Panels::kResultPanel));
+    ASSERT_TRUE(RunUntilIn<Gameplay::MenuState>());
+
+    ASSERT_EQ(recorder.Names(),
+              (std::vector<std::string>{"game_complete_load", "game_start_level", "game_fail_level"}));
+    const RecordedEvent& fail = *recorder.EventsNamed("game_fail_level")[0];
+    EXPECT_EQ(ValueOf<int32_t>(fail, "attempts_count"), 2);
+    ExpectDefaults(fail, 2, "2a");
+    EXPECT_EQ(StoredUser()["CurrentLevelIndex"]["Value"], 1) << "a lost level is played again";
+}
+
+}  // namespace
