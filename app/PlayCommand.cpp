@@ -1,12 +1,15 @@
 // `vaultrun play`: runs the engine loop, in a window or headless at a fixed time step.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "Content.h"
 #include "Options.h"
 #include "SdlAudioBackend.h"
+#include "front/SdlFrontEnd.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -31,41 +34,29 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
 }
 
 int RunWindow(const PlayOptions& play, Engine& engine) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "vaultrun: cannot open a window (%s); use --headless\n", SDL_GetError());
-        return kExitUsage;
-    }
-    SDL_Window* window = SDL_CreateWindow("Vaultrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                          SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (!renderer) {
-        std::fprintf(stderr, "vaultrun: cannot open a window (%s); use --headless\n", SDL_GetError());
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+    SdlFrontEnd front;
+    std::string error;
+    if (!front.Init(540, 960, error)) {
+        std::fprintf(stderr, "vaultrun: cannot open a window (%s); use --headless\n", error.c_str());
         return kExitUsage;
     }
     SdlAudioBackend audio;
     if (audio.IsOpen()) platform::engine::AudioSettings::SetBackend(&audio);
     Uint64 last = SDL_GetPerformanceCounter();
-    bool running = true;
-    for (int64_t frame = 0; running && (play.maxFrames == 0 || frame < play.maxFrames); ++frame) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) running = false;
-        }
+    for (int64_t frame = 0; play.maxFrames == 0 || frame < play.maxFrames; ++frame) {
+        if (!front.NewFrame()) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
         last = now;
-        engine.Step(dt);
-        SDL_SetRenderDrawColor(renderer, 24, 28, 40, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-        SDL_Delay(1);
+        engine.Step(std::min(dt, 0.1f));
+        front.Render();
+    }
+    if (!play.screenshotDir.empty()) {
+        std::filesystem::create_directories(play.screenshotDir);
+        const std::string path = (std::filesystem::path(play.screenshotDir) / "last-frame.png").string();
+        if (!front.SaveScreenshot(path)) std::fprintf(stderr, "vaultrun: could not write %s\n", path.c_str());
     }
     platform::engine::AudioSettings::SetBackend(nullptr);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return kExitOk;
 }
 

@@ -67,6 +67,7 @@ StartSceneParts BuildStartScene(platform::di::DiContainer& container, LoadingLog
     percentRect.SetSizeDelta({300, 60});
     auto& percentText = percent.AddComponent<Text>();
     percentText.SetText("0%");
+    percentText.SetFontSize(40);
 
     GameObject& icon = UiObject("GameIcon", loading.GetTransform());
     auto& iconRect = static_cast<RectTransform&>(icon.GetTransform());
