@@ -36,13 +36,12 @@ void Component::DestroyNow() {
     }
     Engine& engine = Engine::Require();
     MarkDestroyPending();
+    engine.OnComponentGone(*this);
     if (m_live) {
         m_live = false;
-        engine.OnComponentGone(*this);
         OnDisable();
     }
     if (m_awoken) OnDestroy();
-    engine.OnComponentGone(*this);
     m_gameObject->DestroyComponent(*this);
 }
 

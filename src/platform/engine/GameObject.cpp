@@ -126,10 +126,9 @@ void GameObject::DestroyNow() {
         for (size_t i = 0; i < ref->m_components.size(); ++i) {
             Component& c = *ref->m_components[i];
             c.MarkDestroyPending();
-            engine.StopRoutines(&c);
+            engine.OnComponentGone(c);
             if (c.m_live) {
                 c.m_live = false;
-                engine.OnComponentGone(c);
                 c.OnDisable();
             }
         }

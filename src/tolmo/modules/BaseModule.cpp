@@ -3,6 +3,7 @@
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "tolmo/modules/ModulesController.h"
 
 namespace Tolmo::Modules {
 
@@ -69,6 +70,13 @@ void BaseModule::InstallBindings(platform::di::DiContainer& container) {
 // ---- Module ----
 
 std::string Module::ToString() const { return GetGameObject().Name() + " (" + std::string(TypeName()) + ")"; }
+
+void Module::OnDestroy() {
+    if (auto* container = Container(); container && !container->IsDisposed()) {
+        if (auto* registrator = container->TryResolve<Registrator>()) registrator->Dispose();
+    }
+    BaseModule::OnDestroy();
+}
 
 void Module::OnInit() { SetState(IsShowed().Value()); }
 

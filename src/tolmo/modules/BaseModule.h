@@ -130,6 +130,9 @@ public:
     ModuleBaseClass BaseClass() const final { return ModuleBaseClass::Module; }
     std::string ToString() const;
 
+    // Leaves the controller first: a scene's objects may go before the container that announced them.
+    void OnDestroy() override;
+
 protected:
     void OnInit() override;
     void OnLoadAssets() override;

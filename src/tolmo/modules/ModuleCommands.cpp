@@ -83,7 +83,8 @@ void BindModuleParts(DiContainer& container, const std::vector<GameObject*>& roo
         part->InstallBindings(container);
     }
 
-    container.BindInterfacesTo<Registrator, platform::di::IInitializable, platform::di::IDisposable>()
+    // Also as itself, so the module part can leave the controller before its container goes (see Module).
+    container.BindInterfacesAndSelfTo<Registrator, platform::di::IInitializable, platform::di::IDisposable>()
         .AsSingle()
         .WithExecutionOrder(-1);
 }

@@ -73,6 +73,11 @@ void BaseGameState::Unsubscribe() {
     m_subscribed = false;
 }
 
+BaseGameState* BaseGameState::CameFrom() const {
+    BaseGameState* current = m_gameState->CurrentState();
+    return current && current != this ? current : m_gameState->PreviewState();
+}
+
 void BaseGameState::SetTrigger(std::string_view trigger) const {
     if (m_stateMachine) m_stateMachine->SetTrigger(trigger);
 }

@@ -74,6 +74,10 @@ protected:
     Level::LevelLoader& LevelLoader() const { return *m_levelLoader; }
     ::Modules::Core::Modules::Scripts::Model::User::User& User() const { return *m_user; }
 
+    // During OnEnter: the state the flow came from, whichever order the engine reports a switch in (the
+    // previous state still current when the next one enters first, else the one last left).
+    BaseGameState* CameFrom() const;
+
     // Null before the first entry.
     platform::engine::Animator* StateMachine() const { return m_stateMachine; }
     void SetTrigger(std::string_view trigger) const;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -59,7 +60,11 @@ private:
 
     template <class K>
     static bool Matches(const BaseGameState& state) {
-        return dynamic_cast<const K*>(&state) != nullptr;
+        if constexpr (std::is_same_v<K, BaseGameState>) {
+            return true;
+        } else {
+            return dynamic_cast<const K*>(&state) != nullptr;
+        }
     }
 
     std::vector<Listener>& ListFor(std::type_index type, bool (*matches)(const BaseGameState&));

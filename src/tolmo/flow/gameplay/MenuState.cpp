@@ -23,7 +23,9 @@ void MenuState::OnEnter() {
         return;
     }
     auto data = std::make_shared<MenuPanelData>();
-    data->LevelCompleted = dynamic_cast<LevelCompleteState*>(GameState().PreviewState()) != nullptr;
+    // The previous state, as the proxy's PreviewState would name it had the engine left it before entering
+    // this one (it enters first).
+    data->LevelCompleted = dynamic_cast<LevelCompleteState*>(CameFrom()) != nullptr;
     m_uiManager->ShowPanel<MenuPanel>(data);
     if (GameConfig().ShowLevelOnMenu) {
         LevelLoader().Show(Main::UserExtension::GetTargetLevelId(User(), GameConfig()), {}, false);

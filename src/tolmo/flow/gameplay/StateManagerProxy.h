@@ -3,6 +3,8 @@
 // state entry and exit.
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Event.h"
 #include "tolmo/flow/gameplay/BaseGameStateEvent.h"
 #include "tolmo/flow/gameplay/StateInterfaces.h"
@@ -33,6 +35,9 @@ public:
 
     BaseGameStateEvent& StateEnterSubscribers() { return m_stateEnterSubscribers; }
     BaseGameStateEvent& StateExitSubscribers() { return m_stateExitSubscribers; }
+
+    // The state's class name without namespace ("MenuState").
+    static std::string StateName(const BaseGameState& state);
 
 private:
     // Reachable through IGameStateListener only: states report here, nobody else.

@@ -14,6 +14,10 @@ void LevelLoader::Inject(platform::di::DiContainer& container) {
     m_factory = &container.Resolve<LevelResourceLoader::Factory>();
 }
 
+void LevelLoader::LateUpdate() {
+    std::erase_if(m_retired, [](const auto& loader) { return !loader->IsBusy(); });
+}
+
 LevelResourceLoader& LevelLoader::GetLevelResourceLoader(const std::string& levelId, bool /*autoCreate*/) {
     auto it = m_loaders.find(levelId);
     if (it != m_loaders.end()) return *it->second;

@@ -37,7 +37,7 @@ public:
     LevelInfo* m_levelObject = nullptr;
 
     void Inject(platform::di::DiContainer& container) override;
-    void LateUpdate() override { m_retired.clear(); }
+    void LateUpdate() override;
 
     // Loads without showing; `callback` once loaded.
     void Load(const std::string& levelId, LoadCallback callback = {});
@@ -70,7 +70,8 @@ protected:
 private:
     void ShowLoaded(LevelResourceLoader& loader, const ShowCallback& callback);
     void UnloadLoader(LevelResourceLoader* loader, LoadCallback callback);
-    // An unloaded loader may still be on the stack reporting: it is destroyed later in the frame.
+    // An unloaded loader may still be on the stack reporting, or be asked to load again while it unloaded:
+    // it is destroyed later, once it is idle.
     void ReleaseLater(std::unique_ptr<LevelResourceLoader> loader) { m_retired.push_back(std::move(loader)); }
 
     platform::di::DiContainer* m_container = nullptr;

@@ -1,5 +1,6 @@
 #include "tolmo/flow/level/LevelResourceLoader.h"
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -16,6 +17,7 @@ LevelResourceLoader::LevelResourceLoader(std::string id, platform::di::DiContain
     : LevelResourceLoader(std::move(id), container.Resolve<Configs::GameCoreConfig>()) {}
 
 LevelResourceLoader::~LevelResourceLoader() {
+    if (auto* host = m_host.Get(); host && m_routine.IsRunning()) host->StopRoutine(m_routine);
     if (m_ownHost && platform::engine::Engine::Current()) platform::engine::Object::Destroy(*m_ownHost);
     if (m_loading.IsValid()) platform::assets::AssetSystem::Instance().Release(m_loading);
 }
@@ -49,8 +51,10 @@ void LevelResourceLoader::CallLoaded() {
 void LevelResourceLoader::Load(Callback callback) {
     if (callback) SubscribeLoaded(std::move(callback));
     if (m_curState.Value() == State::Loaded) return;
-    Host().StartRoutine(LoadRoutine());
+    m_routine = Host().StartRoutine(LoadRoutine());
 }
+
+bool LevelResourceLoader::IsBusy() const { return m_routine.IsRunning() || !m_loadCallbacks.empty(); }
 
 Routine LevelResourceLoader::LoadRoutine() {
     while (m_curState.Value() == State::Unloading) co_await platform::engine::SecondsRealtime{kUnloadPollSeconds};

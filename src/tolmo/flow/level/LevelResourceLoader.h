@@ -53,6 +53,9 @@ public:
     // Waits for the load; when it is already loaded, every waiting callback runs now, in order.
     void SubscribeLoaded(Callback callback);
 
+    // A routine runs or callbacks wait: destroying the loader now would lose them.
+    bool IsBusy() const;
+
     // The component whose routines carry the waits (the level loader); without one the loader makes a
     // small host object of its own.
     void SetRoutineHost(platform::engine::Component& host) { m_host = &host; }
@@ -73,6 +76,7 @@ private:
     std::optional<platform::assets::AssetReference> m_targetLoadingAsset;
     platform::assets::AsyncOperationHandle<platform::assets::Asset> m_loading;
     platform::engine::Ref<platform::engine::Component> m_host;
+    platform::engine::RoutineHandle m_routine;
     platform::engine::GameObject* m_ownHost = nullptr;
 };
 

@@ -1,0 +1,191 @@
+// Module parts and their life cycle, their registration in a module's container, and the controller that
+// loads modules from their scenes and shows and hides them by name.
+#include <gtest/gtest.h>
+
+#include "platform/di/SignalBus.h"
+#include "platform/engine/GameObject.h"
+#include "platform/rx/Subject.h"
+#include "tolmo/flow/FlowFixture.h"
+#include "tolmo/modules/BaseModule.h"
+#include "tolmo/modules/ModuleOperations.h"
+#include "tolmo/modules/ModulesController.h"
+#include "tolmo/modules/SceneContext.h"
+
+namespace {
+
+using namespace Tolmo::Modules;
+using platform::engine::GameObject;
+
+class ITestApi {
+public:
+    virtual ~ITestApi() = default;
+    virtual int Answer() const = 0;
+};
+
+class TestModule final : public Module, public ITestApi {
+public:
+    static constexpr std::string_view kTypeName = "TestModule";
+    std::string_view TypeName() const override { return kTypeName; }
+    int Answer() const override { return 42; }
+    std::vector<std::string> log;
+
+protected:
+    void OnInit() override {
+        Module::OnInit();
+        log.push_back("init");
+    }
+    void OnShow() override {
+        log.push_back("show");
+        Module::OnShow();
+    }
+    void OnHide() override {
+        log.push_back("hide");
+        Module::OnHide();
+    }
+    void BindInherited(platform::di::DiContainer& c) override {
+        c.BindInterfacesAndSelfTo<TestModule, ITestApi>().FromInstance(*this);
+    }
+};
+
+class RefusingValidator final : public ModuleShowValidator {
+public:
+    bool CanShow(const BaseModule::AbstractArgs*) override { return false; }
+};
+
+TEST(ModuleTest, AModuleWithoutInterfaceCompletesItsRequestsWithinTheCalls) {
+    testing_support::TestWorld world;
+    auto& object = GameObject::Create("M");
+    auto& module = object.AddComponent<TestModule>();
+    auto& environment = GameObject::Create("Environment");
+    module._environment = &environment;
+    platform::assets::InjectGameObject(object, world.Container());
+    EXPECT_EQ(module.CurrentSubscriptionStage(), Tolmo::UI::SubscriptionStage::Inactive);
+    EXPECT_FALSE(environment.ActiveSelf()) << "the environment is off until shown";
+
+    std::optional<bool> loaded;
+    auto args = std::make_shared<BaseModule::AbstractArgs>();
+    module.LoadAssets(args, [&](bool result, BaseModule&) { loaded = result; });
+    EXPECT_EQ(loaded, true);
+    EXPECT_TRUE(module.LoadingAssets().Value());
+
+    std::optional<bool> showedWhenCalledBack;
+    module.Show([&] { showedWhenCalledBack = module.IsShowed().Value(); });
+    EXPECT_EQ(showedWhenCalledBack, false) << "the show reports before IsShowed turns true";
+    EXPECT_TRUE(module.IsShowed().Value());
+    EXPECT_TRUE(environment.ActiveSelf());
+
+    platform::rx::Subject<int> values;
+    int heardWhileShown = 0, heardInactive = 0;
+    module.Subscribe(values, [&](int) { ++heardWhileShown; });
+    module.Subscribe(values, [&](int) { ++heardInactive; }, Tolmo::UI::SubscriptionStage::Inactive);
+    values.OnNext(1);
+    module.Hide();
+    values.OnNext(2);
+    EXPECT_EQ(heardWhileShown, 1) << "subscriptions made while shown end at the hide";
+    EXPECT_EQ(heardInactive, 2);
+    EXPECT_EQ(module.BaseArgs(), nullptr);
+    EXPECT_FALSE(environment.ActiveSelf());
+    EXPECT_EQ(module.log, (std::vector<std::string>{"init", "show", "hide"}));
+
+    platform::engine::Object::DestroyImmediate(object);
+    values.OnNext(3);
+    EXPECT_EQ(heardInactive, 2) << "the Inactive ones end with the part";
+}
+
+TEST(ModuleTest, APartIsFoundAsItsKindByNameAsItselfAndThroughItsInterfaces) {
+    testing_support::TestWorld world;
+    auto& module = GameObject::Create("M").AddComponent<TestModule>();
+    platform::di::DiContainer& c = world.Container();
+    module.InstallBindings(c);
+    EXPECT_EQ(&c.Resolve<Module>(), &module);
+    EXPECT_EQ(&c.ResolveId<Module>("TestModule"), &module);
+    EXPECT_EQ(&c.Resolve<TestModule>(), &module);
+    EXPECT_EQ(c.Resolve<ITestApi>().Answer(), 42);
+    EXPECT_EQ(module.Container(), &c);
+    platform::engine::Object::DestroyImmediate(module.GetGameObject());  // before the container goes
+}
+
+class ModulesControllerTest : public flow_testing::FlowFixture {
+protected:
+    ModulesControllerTest() {
+        config.m_name = "TestModule";
+        config.m_scenes = {{platform::engine::LoadSceneMode::Additive, "TestModuleScene"}};
+        loaderConfigs.m_configs.push_back(&config);
+        auto& c = world.Container();
+        controller = &c.Resolve<ModulesController>();
+        world.Engine().Scenes().SetBuildScenes({{"Start", {}},
+                                                {"TestModuleScene", [&c](platform::engine::Scene) {
+                                                     auto& context = GameObject::Create("SceneContext");
+                                                     context.AddComponent<SceneContext>().SetParentContainer(c);
+                                                     GameObject::Create("Module").AddComponent<TestModule>();
+                                                 }}});
+        world.Engine().Scenes().LoadScene(0, platform::engine::LoadSceneMode::Additive);
+        added = controller->ModuleAddedEvent.Subscribe([this](Module& m) { log.push_back("added " + std::string(m.TypeName())); });
+        removed = controller->ModuleRemoveEvent.Subscribe([this](Module& m) { log.push_back("removed " + std::string(m.TypeName())); });
+        showed = controller->OnModuleShowEvent.Subscribe([this](Module&) { log.push_back("shown"); });
+        hidden = controller->OnModuleHideEvent.Subscribe([this](Module&) { log.push_back("hidden"); });
+    }
+    ~ModulesControllerTest() override {
+        // The module's scene context is a child of the fixture's container: it goes first.
+        auto scene = world.Engine().Scenes().GetSceneByName("TestModuleScene");
+        for (auto* root : scene.GetRootGameObjects()) platform::engine::Object::DestroyImmediate(*root);
+        loaderConfigs.m_configs.clear();
+    }
+
+    LoadingModuleConfig config;
+    ModulesController* controller = nullptr;
+    std::vector<std::string> log;
+    platform::engine::Connection added, removed, showed, hidden;
+};
+
+TEST_F(ModulesControllerTest, AtStartOnlyModulesMarkedLoadOnStartAreLoaded) {
+    auto sequence = controller->GetModulesLoader(true);
+    sequence->Execute();
+    ASSERT_TRUE(world.RunUntil([&] { return sequence->IsCompleted(); }, 10));
+    EXPECT_EQ(controller->Container().ModuleContainersCount(), 0u);
+    EXPECT_TRUE(user->Data() != nullptr) << "the record holders were loaded first";
+
+    config.m_loadMode = LoadingModuleConfig::Mode::All;
+    auto again = controller->GetModulesLoader(true);
+    again->Execute();
+    ASSERT_TRUE(world.RunUntil([&] { return again->IsCompleted(); }, 10));
+    ASSERT_NE(controller->Container().TryGetModule("TestModule"), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"added TestModule"});
+}
+
+TEST_F(ModulesControllerTest, ShowingByNameLoadsTheModuleAtTheEndOfTheFrameAndHidingUnloadsIt) {
+    std::vector<std::string> signalled;
+    auto subscription = signals->Subscribe<ShowModuleSignal>(
+        [&](const ShowModuleSignal& s) { signalled.push_back(s.ModuleName); });
+    EXPECT_EQ(controller->TryShowModule("NoSuchModule"), nullptr);
+    EXPECT_TRUE(signalled.empty()) << "an unknown name does nothing";
+
+    auto operation = controller->TryShowModule("TestModule");
+    ASSERT_NE(operation, nullptr);
+    EXPECT_EQ(signalled, std::vector<std::string>{"TestModule"});
+    EXPECT_FALSE(operation->IsCompleted());
+    ASSERT_TRUE(world.RunUntil([&] { return operation->IsCompleted(); }, 10));
+    Module* module = controller->Container().TryGetModule("TestModule");
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->IsShowed().Value());
+    EXPECT_EQ(log, (std::vector<std::string>{"added TestModule", "shown"}));
+    EXPECT_EQ(controller->Container().GetActiveModule(), module);
+
+    auto hide = controller->HideModule("TestModule");
+    ASSERT_TRUE(world.RunUntil([&] { return hide->IsCompleted(); }, 10));
+    world.RunFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"added TestModule", "shown", "hidden", "removed TestModule"}))
+        << "UnloadOnHide unloads the scene, whose container takes the module off the controller";
+    EXPECT_EQ(controller->Container().ModuleContainersCount(), 0u);
+    EXPECT_THROW(controller->HideModule("TestModule"), std::out_of_range);
+}
+
+TEST_F(ModulesControllerTest, AValidatorMayRefuseAShow) {
+    RefusingValidator validator;
+    config.m_validator = &validator;
+    EXPECT_EQ(controller->TryShowModule("TestModule"), nullptr);
+    world.RunFrames(3);
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
