@@ -8,6 +8,7 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Animator.h"
 #include "support/TestWorld.h"
+#include "tolmo/ads/TolmoAdsProxy.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
 #include "tolmo/boot/GameBoot.h"
 #include "tolmo/data/user/User.h"
@@ -45,9 +46,7 @@ using testing_support::TestWorld;
 class RecordingInstaller final : public platform::di::Installer {
 public:
     explicit RecordingInstaller(RecordingAnalytics& recorder) : m_recorder(recorder) {}
-    void InstallBindings() override {
-        Container().Rebind<Analytics::IAnalytics>().FromInstance(m_recorder);
-    }
+    void InstallBindings() override { Container().Rebind<Analytics::IAnalytics>().FromInstance(m_recorder); }
 
 private:
     RecordingAnalytics& m_recorder;
@@ -78,8 +77,18 @@ protected:
         GameCoreOptions options;
         options.Config = config;
         setup = &Tolmo::GameCore::InstallGameCore(*boot, options);
+        // Level assets take a while, so the boot has to wait for the loading state.
+        assets.SetLatencyFrames(20);
         boot->Start();
-        ASSERT_TRUE(world.RunUntil([&] { return boot->IsFinished(); }, 600));
+        ASSERT_TRUE(world.RunUntil(
+            [&] {
+                auto* loading = setup->Scene().StateMachine
+                                    ? setup->Scene().StateMachine->GetBehaviour<Gameplay::LoadingState>()
+                                    : nullptr;
+                if (boot->IsFinished() && !(loading && loading->IsComplete())) bootEndedEarly = true;
+                return boot->IsFinished();
+            },
+            600));
         proxy = &boot->Container().Resolve<StateManagerProxy>();
         ui = &boot->Container().Resolve<UIManager>();
         user = &boot->Container().Resolve<User>();
@@ -112,6 +121,7 @@ protected:
     StateManagerProxy* proxy = nullptr;
     UIManager* ui = nullptr;
     User* user = nullptr;
+    bool bootEndedEarly = false;
 };
 
 template <class T>
@@ -132,6 +142,11 @@ void ExpectDefaults(const RecordedEvent& event, int levelNumber, const std::stri
 }
 
 TEST_F(FlowTest, BootEndsInTheMenuAfterTheFirstLevelLoaded) {
+    EXPECT_FALSE(bootEndedEarly) << "the game core holds the loading screen until the loading state is left";
+    EXPECT_NE(dynamic_cast<Tolmo::Ads::TolmoAdsProxy*>(&boot->Container().Resolve<Tolmo::Ads::IAds>()), nullptr)
+        << "callers get the ads facade";
+    EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Info, "Game state entered: LoadingState"));
+    EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Info, "Game state entered: MenuState"));
     EXPECT_NE(dynamic_cast<Gameplay::MenuState*>(proxy->CurrentState()), nullptr);
     EXPECT_NE(dynamic_cast<Gameplay::LoadingState*>(proxy->PreviewState()), nullptr);
     EXPECT_TRUE(ui->IsShow<MenuPanel>());
@@ -140,6 +155,10 @@ TEST_F(FlowTest, BootEndsInTheMenuAfterTheFirstLevelLoaded) {
     EXPECT_FALSE(setup->Scene().LevelLoader->IsLevelShowed());
     ASSERT_EQ(recorder.Names(), std::vector<std::string>{"game_complete_load"});
     ExpectDefaults(recorder.Events()[0], 1, "1a");
+    EXPECT_EQ(json::parse(world.Store().GetString("Tolmo.GameCore.Main.DataModel")), json::object())
+        << "the game core's record is stored, empty";
+    EXPECT_EQ(json::parse(world.Store().GetString("Tolmo.ResultScreen.DataModel.ResultScreenData")),
+              json({{"ProfitMultiplierTryIndex", 0}}));
 }
 
 TEST_F(FlowTest, ThreeSubLevelsWon) {

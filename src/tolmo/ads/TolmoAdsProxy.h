@@ -25,8 +25,12 @@ public:
     platform::engine::Event<bool>& EventRewardedVideoAvailabilityChanged() override {
         return m_ads.EventRewardedVideoAvailabilityChanged();
     }
-    platform::engine::Event<>& EventRewardedVideoAdShowFailed() override { return m_ads.EventRewardedVideoAdShowFailed(); }
-    platform::engine::Event<>& EventRewardedVideoAdRequested() override { return m_ads.EventRewardedVideoAdRequested(); }
+    platform::engine::Event<>& EventRewardedVideoAdShowFailed() override {
+        return m_ads.EventRewardedVideoAdShowFailed();
+    }
+    platform::engine::Event<>& EventRewardedVideoAdRequested() override {
+        return m_ads.EventRewardedVideoAdRequested();
+    }
     platform::engine::Event<>& EventRewardedVideoAdStarted() override { return m_ads.EventRewardedVideoAdStarted(); }
     platform::engine::Event<>& EventRewardedVideoAdRewarded() override { return m_ads.EventRewardedVideoAdRewarded(); }
     platform::engine::Event<>& EventRewardedVideoAdClicked() override { return m_ads.EventRewardedVideoAdClicked(); }
@@ -35,7 +39,9 @@ public:
     platform::engine::Event<>& EventInterstitialAdRequested() override { return m_ads.EventInterstitialAdRequested(); }
     platform::engine::Event<>& EventInterstitialAdClicked() override { return m_ads.EventInterstitialAdClicked(); }
     platform::engine::Event<>& EventInterstitialAdClosed() override { return m_ads.EventInterstitialAdClosed(); }
-    platform::engine::Event<>& EventInterstitialAdShowFailed() override { return m_ads.EventInterstitialAdShowFailed(); }
+    platform::engine::Event<>& EventInterstitialAdShowFailed() override {
+        return m_ads.EventInterstitialAdShowFailed();
+    }
     platform::engine::Event<>& EventBannerAdClicked() override { return m_ads.EventBannerAdClicked(); }
 
     bool IsSkipRewardedVideo() const override { return m_ads.IsSkipRewardedVideo(); }

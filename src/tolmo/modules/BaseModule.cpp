@@ -69,7 +69,9 @@ void BaseModule::InstallBindings(platform::di::DiContainer& container) {
 
 // ---- Module ----
 
-std::string Module::ToString() const { return GetGameObject().Name() + " (" + std::string(TypeName()) + ")"; }
+std::string Module::ToString() const {
+    return GetGameObject().Name() + " (" + std::string(TypeName()) + ")";
+}
 
 void Module::OnDestroy() {
     if (auto* container = Container(); container && !container->IsDisposed()) {
@@ -78,7 +80,9 @@ void Module::OnDestroy() {
     BaseModule::OnDestroy();
 }
 
-void Module::OnInit() { SetState(IsShowed().Value()); }
+void Module::OnInit() {
+    SetState(IsShowed().Value());
+}
 
 void Module::OnLoadAssets() {
     if (!m_dependent) OnAssetsLoaded(true);
@@ -90,14 +94,18 @@ void Module::OnShow() {
     if (!m_dependent) OnShowed();
 }
 
-void Module::OnHide() { SetState(false); }
+void Module::OnHide() {
+    SetState(false);
+}
 
 void Module::SetState(bool state) {
     if (_camera) _camera->SetEnabled(state);
     if (_environment) _environment->SetActive(state);
 }
 
-void Module::BindBase(platform::di::DiContainer& container) { container.Bind<Module>().FromInstance(*this); }
+void Module::BindBase(platform::di::DiContainer& container) {
+    container.Bind<Module>().FromInstance(*this);
+}
 
 void Module::BindBaseWithId(platform::di::DiContainer& container, const std::string& id) {
     container.Bind<Module>().FromInstance(*this).WithId(id);

@@ -21,7 +21,8 @@ class AutoBindDataModels {
 public:
     template <class THolder>
     static bool Add() {
-        static_assert(std::is_base_of_v<Data::IAutoBindDataModel, THolder>, "auto-bound holders carry IAutoBindDataModel");
+        static_assert(std::is_base_of_v<Data::IAutoBindDataModel, THolder>,
+                      "auto-bound holders carry IAutoBindDataModel");
         Binders().push_back([](platform::di::DiContainer& c) { Data::DataModel::BindData<THolder>(c); });
         return true;
     }

@@ -30,7 +30,9 @@ void LoadSceneCommand::Execute() {
     }
 }
 
-SceneBindings LoadModuleSceneCommand::ExtraBindings() const { return &BindModuleParts; }
+SceneBindings LoadModuleSceneCommand::ExtraBindings() const {
+    return &BindModuleParts;
+}
 
 void LoadModuleByConfigCommand::Execute() {
     if (m_onStart && !m_config.LoadOnStart()) {
@@ -49,15 +51,20 @@ void LoadModuleByConfigCommand::Execute() {
     m_sequence->Execute();
 }
 
-void LoadModuleByConfigCommand::OnSequenceCompleted(Boot::ICommand& /*command*/, bool result) { OnCompleted(result); }
+void LoadModuleByConfigCommand::OnSequenceCompleted(Boot::ICommand& /*command*/, bool result) {
+    OnCompleted(result);
+}
 
 namespace {
 
 int KindOrder(const BaseModule& part) {
     switch (part.BaseClass()) {
-        case ModuleBaseClass::Module: return 1;
-        case ModuleBaseClass::ModuleViewBase: return 2;
-        case ModuleBaseClass::DependedUiBase: return 3;
+        case ModuleBaseClass::Module:
+            return 1;
+        case ModuleBaseClass::ModuleViewBase:
+            return 2;
+        case ModuleBaseClass::DependedUiBase:
+            return 3;
     }
     return 4;
 }

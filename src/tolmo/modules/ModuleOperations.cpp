@@ -8,11 +8,11 @@
 namespace Tolmo::Modules {
 
 void Operation::Execute() {
-    m_endOfFrame = platform::engine::Engine::Require().AddPhaseCallback(platform::engine::EnginePhase::EndOfFrame,
-                                                                        [this] {
-                                                                            m_endOfFrame.Disconnect();
-                                                                            Start();
-                                                                        });
+    m_endOfFrame =
+        platform::engine::Engine::Require().AddPhaseCallback(platform::engine::EnginePhase::EndOfFrame, [this] {
+            m_endOfFrame.Disconnect();
+            Start();
+        });
 }
 
 bool ModuleOperation::IsCanShow(const std::string& moduleName, const BaseModule::ArgsPtr& args) const {
@@ -67,10 +67,12 @@ void HideModuleOperation::Start() {
         return;
     }
     // The new module is shown first; the old one goes once it is up (or could not come up).
-    m_showFirst->Completed().Subscribe([this](Boot::ICommand&, bool result) {
-        HideTheModule();
-        OnCompleted(result);
-    }).Release();
+    m_showFirst->Completed()
+        .Subscribe([this](Boot::ICommand&, bool result) {
+            HideTheModule();
+            OnCompleted(result);
+        })
+        .Release();
     m_showFirst->RunSteps();
 }
 

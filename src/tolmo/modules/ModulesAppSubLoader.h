@@ -30,7 +30,9 @@ public:
     class Factory {
     public:
         void Inject(platform::di::DiContainer& container) { m_provider = &container.Resolve<Util::AssetsProvider>(); }
-        std::shared_ptr<PreloadAssetsCommand> Create() const { return std::make_shared<PreloadAssetsCommand>(*m_provider); }
+        std::shared_ptr<PreloadAssetsCommand> Create() const {
+            return std::make_shared<PreloadAssetsCommand>(*m_provider);
+        }
 
     private:
         Util::AssetsProvider* m_provider = nullptr;

@@ -19,8 +19,8 @@ void ModulesContainer::Add(const Container& record) {
 }
 
 bool ModulesContainer::Remove(const Module& module) {
-    auto it = std::find_if(m_containers.begin(), m_containers.end(),
-                           [&](const Container& c) { return c.Module == &module; });
+    auto it =
+        std::find_if(m_containers.begin(), m_containers.end(), [&](const Container& c) { return c.Module == &module; });
     if (it == m_containers.end()) return false;
     m_containers.erase(it);
     return true;

@@ -58,7 +58,9 @@ std::shared_ptr<HideModuleOperation> ModulesController::HideModule(Module& modul
     return operation;
 }
 
-void ModulesController::UnloadModule(Module& module) { m_loader->TryUnloadModule(module); }
+void ModulesController::UnloadModule(Module& module) {
+    m_loader->TryUnloadModule(module);
+}
 
 std::shared_ptr<Boot::MacroCommand> ModulesController::GetModulesLoader(bool onStart) {
     return m_loader->GetModulesLoader(onStart);

@@ -47,12 +47,12 @@ private:
             OnCompleted(result);
             return;
         }
-        m_endOfFrame = platform::engine::Engine::Require().AddPhaseCallback(
-            platform::engine::EnginePhase::EndOfFrame, [this, result] {
-                m_endOfFrame.Disconnect();
-                m_callback(&m_config);
-                OnCompleted(result);
-            });
+        m_endOfFrame = platform::engine::Engine::Require().AddPhaseCallback(platform::engine::EnginePhase::EndOfFrame,
+                                                                            [this, result] {
+                                                                                m_endOfFrame.Disconnect();
+                                                                                m_callback(&m_config);
+                                                                                OnCompleted(result);
+                                                                            });
     }
 
     std::shared_ptr<Boot::AbstractCommand> m_load;

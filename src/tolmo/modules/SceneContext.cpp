@@ -43,7 +43,9 @@ void SceneContext::Awake() {
     m_container->Initialize();
 }
 
-void SceneContext::OnDestroy() { DisposeContainer(); }
+void SceneContext::OnDestroy() {
+    DisposeContainer();
+}
 
 void SceneContext::DisposeContainer() {
     if (!m_container) return;

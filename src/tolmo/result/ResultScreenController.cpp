@@ -92,7 +92,8 @@ std::shared_ptr<Boot::AbstractCommand> ResultScreenController::ShowNextScreen(
                     ShowRestartPanel(hideModuleOperation.get());
                 }
                 return nullptr;
-            case ResultScreenType::Undefined: continue;
+            case ResultScreenType::Undefined:
+                continue;
         }
     }
 }
@@ -135,7 +136,8 @@ void ResultScreenController::ShowRestartPanel(Modules::HideModuleOperation* /*hi
 
 void ResultScreenController::ShowPanelByClass(std::string_view fullTypeName,
                                               std::shared_ptr<Tolmo::UI::UIPanelData> data) {
-    m_uiManager.ShowPanel(m_uiManager.GetPanelKey(fullTypeName), std::move(data), m_container, [this] { OnShowPanel(); });
+    m_uiManager.ShowPanel(m_uiManager.GetPanelKey(fullTypeName), std::move(data), m_container,
+                          [this] { OnShowPanel(); });
 }
 
 // The loading visual a module operation may leave up comes with the message boards; nothing to remove yet.
@@ -158,9 +160,13 @@ void ResultScreenController::OnPanelStartHide(const Tolmo::UI::StartHidePanelSig
         .Release();
 }
 
-void ResultScreenController::OnRequestLevelRestart() { Hide(); }
+void ResultScreenController::OnRequestLevelRestart() {
+    Hide();
+}
 
-void ResultScreenController::OnRequestReturnToMenuEvent() { Hide(); }
+void ResultScreenController::OnRequestReturnToMenuEvent() {
+    Hide();
+}
 
 void ResultScreenController::Hide() {
     if (m_uiManager.IsShow(m_uiManager.GetPanelKey(kResultPanel))) {

@@ -53,22 +53,23 @@ protected:
 
 private:
     // The module operation now opening the next screen, or null.
-    std::shared_ptr<Boot::AbstractCommand> ShowNextScreen(std::shared_ptr<Modules::HideModuleOperation> hideModuleOperation);
+    std::shared_ptr<Boot::AbstractCommand> ShowNextScreen(
+        std::shared_ptr<Modules::HideModuleOperation> hideModuleOperation);
     void OnRequestLevelRestart();
     void OnRequestReturnToMenuEvent();
     void OnStartModuleHide(const Modules::HideModuleSignal& signal);
-    void OnUiPanelHide(UI::UIPanel& panel);
-    void OnPanelStartHide(const UI::StartHidePanelSignal& signal);
+    void OnUiPanelHide(Tolmo::UI::UIPanel& panel);
+    void OnPanelStartHide(const Tolmo::UI::StartHidePanelSignal& signal);
     void OnShowPanel();
     void ShowPanelByClass(std::string_view fullTypeName, std::shared_ptr<Tolmo::UI::UIPanelData> data);
-    bool IsResultPanel(const UI::UIPanel& panel) const;
+    bool IsResultPanel(const Tolmo::UI::UIPanel& panel) const;
 
     GameCore::Gameplay::ILevelExit& m_levelExit;
     GameCore::Gameplay::ILevelResult& m_levelResult;
     GameCore::Configs::GameCoreConfig& m_gameCoreConfig;
     Modules::ModulesController& m_modulesController;
     platform::di::SignalBus& m_signalBus;
-    UI::UIManager& m_uiManager;
+    Tolmo::UI::UIManager& m_uiManager;
 
     std::deque<GameCore::Configs::GameCoreConfig::ResultScreenItem> m_screenQueue;
     std::optional<GameCore::Configs::GameCoreConfig::ResultScreenItem> m_currentResultScreenItem;

@@ -26,9 +26,10 @@ void ResultScreenSessionFiller::OnSessionArgsFill(GameCore::Main::SessionArgs& s
     if (!session.GetWidgetArgs<ResultLevelWidgetData>()) {
         session.GetOrCreateWidgetArgs<ResultLevelWidgetData>()->LevelNumber = levelNumber;
     }
-    const int multiplier = m_levelMultipliersConfig ? m_levelMultipliersConfig->GetLevelMultiplier(
-                                                          levelNumber - 1, m_resultScreenData.Data()->ProfitMultiplierTryIndex)
-                                                    : 1;
+    const int multiplier = m_levelMultipliersConfig
+                               ? m_levelMultipliersConfig->GetLevelMultiplier(
+                                     levelNumber - 1, m_resultScreenData.Data()->ProfitMultiplierTryIndex)
+                               : 1;
     auto profit = session.GetOrCreateWidgetArgs<MoneyProfitData>();
     profit->Multiplier = multiplier;
     profit->IsWin = session.IsWin;

@@ -79,8 +79,7 @@ std::shared_ptr<PanelCommand> UIManager::ShowPanel(const std::string& panelGuid,
     return command;
 }
 
-std::shared_ptr<PanelCommand> UIManager::HidePanel(const std::string& panelGuid, Action hideAction,
-                                                   bool hideInstance) {
+std::shared_ptr<PanelCommand> UIManager::HidePanel(const std::string& panelGuid, Action hideAction, bool hideInstance) {
     UIPanel* panel = TryGetPanel(panelGuid);
     if (!panel) return nullptr;
     m_requests.push_back({PanelCommandKind::Hide, panelGuid, nullptr});

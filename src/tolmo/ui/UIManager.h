@@ -68,7 +68,8 @@ public:
 
     // --- By panel class (T::kFullTypeName names it in the registry)
     template <class T>
-    std::shared_ptr<PanelCommand> ShowPanel(UIPanelDataPtr data = {}, platform::di::DiContainer* injectContainer = nullptr,
+    std::shared_ptr<PanelCommand> ShowPanel(UIPanelDataPtr data = {},
+                                            platform::di::DiContainer* injectContainer = nullptr,
                                             Action showAction = {}, bool showInstance = false) {
         const std::string key = GetPanelKey<T>();
         EnsureFactory<T>(key);

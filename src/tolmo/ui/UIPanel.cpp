@@ -17,7 +17,9 @@ void UIPanel::Initialize(UIPanelDataPtr data) {
     m_baseData = std::move(data);
 }
 
-void UIPanel::UpdatePanel(UIPanelDataPtr data) { m_baseData = std::move(data); }
+void UIPanel::UpdatePanel(UIPanelDataPtr data) {
+    m_baseData = std::move(data);
+}
 
 void UIPanel::DeInitialize() {
     m_baseData.reset();

@@ -143,7 +143,9 @@ bool FlowFixture::RunUntilShown(const std::string& levelId) {
     return world.RunUntil([&] { return levelLoader->IsLevelShowed() && levelLoader->IsLevel(levelId); }, 60);
 }
 
-json FlowFixture::StoredUser() { return json::parse(world.Store().GetString(std::string(User::kFullTypeName))); }
+json FlowFixture::StoredUser() {
+    return json::parse(world.Store().GetString(std::string(User::kFullTypeName)));
+}
 
 void FlowFixture::Progress(int levelIndex, int subLevel) {
     user->Data()->CurrentLevelIndex.SetValue(levelIndex);

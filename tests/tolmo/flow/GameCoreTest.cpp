@@ -16,8 +16,8 @@
 namespace {
 
 using namespace Tolmo::GameCore;
-using Tolmo::Analytics::ParameterValue;
 using platform::engine::GameObject;
+using Tolmo::Analytics::ParameterValue;
 
 class FakeResultScreen final : public Tolmo::ResultScreen::IResultScreenController {
 public:
@@ -103,8 +103,9 @@ TEST_F(GameCoreTest, EveryEventWithDefaultsCarriesTheTypedDefaultParametersAfter
     EXPECT_EQ(*sent.Find("level_number"), ParameterValue(int32_t{3}));
     EXPECT_EQ(*sent.Find("sublevel_id"), ParameterValue(std::string("b")));
     EXPECT_EQ(*sent.Find("coins"), ParameterValue(120.0)) << "a double even for whole amounts";
-    EXPECT_EQ(event.ToString(),
-              R"(game_start_level ("own": "7", "secs_in_game": "2", "level_number": "3", "sublevel_id": "b", "coins": "120"))")
+    EXPECT_EQ(
+        event.ToString(),
+        R"(game_start_level ("own": "7", "secs_in_game": "2", "level_number": "3", "sublevel_id": "b", "coins": "120"))")
         << "the defaults land in the caller's own event";
     EXPECT_TRUE(recorder.Events()[1].Parameters.Empty());
     EXPECT_TRUE(recorder.Events()[1].ReachesService(Tolmo::Analytics::AnalyticsType::Firebase));

@@ -71,6 +71,9 @@ struct RateUsCase {
     bool showRateUs;
     bool asks;
 };
+void PrintTo(const RateUsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RateUsTest : public GameplayStatesTest, public ::testing::WithParamInterface<RateUsCase> {};
 
@@ -128,7 +131,8 @@ TEST_F(GameplayStatesTest, ProgressAndParametersThroughAWonLevel) {
     EXPECT_EQ(won["CurrentSubLevel"]["Value"], 0);
     ASSERT_EQ(gameCore.shown.size(), 1u);
     EXPECT_TRUE(gameCore.shown[0].isWin);
-    EXPECT_EQ(EventNames(), (std::vector<std::string>{"game_complete_load", "game_start_level", "game_complete_level"}));
+    EXPECT_EQ(EventNames(),
+              (std::vector<std::string>{"game_complete_load", "game_start_level", "game_complete_level"}));
 }
 
 TEST_F(GameplayStatesTest, OneSubLevelLeadsStraightToLevelComplete) {

@@ -49,12 +49,13 @@ protected:
         auto& assets = platform::assets::AssetSystem::Instance();
         assets.Reset();
         for (const std::string name : {"A", "B"}) {
-            assets.Catalog().RegisterTemplateBuilder("Level" + name, [this, name](platform::engine::Transform* parent) -> GameObject& {
-                ++builds[name];
-                auto& root = GameObject::Create("Level" + name, parent);
-                root.AddComponent<CountingLevel>().name = name;
-                return root;
-            });
+            assets.Catalog().RegisterTemplateBuilder("Level" + name,
+                                                     [this, name](platform::engine::Transform* parent) -> GameObject& {
+                                                         ++builds[name];
+                                                         auto& root = GameObject::Create("Level" + name, parent);
+                                                         root.AddComponent<CountingLevel>().name = name;
+                                                         return root;
+                                                     });
         }
         assets.Catalog().RegisterBuilder("LevelCfg", platform::assets::AssetType::Config, [this] {
             ++builds["Cfg"];
@@ -86,7 +87,8 @@ protected:
     LevelInfo* ShowAndWait(const std::string& id, bool reshow = false) {
         LevelInfo* shown = nullptr;
         bool called = false;
-        loader->Show(id, [&](LevelInfo* level) { shown = level, called = true; }, reshow);
+        loader->Show(
+            id, [&](LevelInfo* level) { shown = level, called = true; }, reshow);
         EXPECT_TRUE(world.RunUntil([&] { return called; }, 10)) << id;
         return shown;
     }
@@ -105,7 +107,8 @@ TEST_F(LevelLoaderTest, ShowingTheShownLevelAgainKeepsItUnlessReshown) {
     EXPECT_TRUE(loader->m_levelRoot->GetGameObject().ActiveSelf());
 
     LevelInfo* again = nullptr;
-    loader->Show("A", [&](LevelInfo* level) { again = level; }, false);
+    loader->Show(
+        "A", [&](LevelInfo* level) { again = level; }, false);
     EXPECT_EQ(again, first) << "called back at once with the same level";
     EXPECT_EQ(g_levels["A"].inits, 1);
 

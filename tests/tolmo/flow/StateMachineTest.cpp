@@ -27,6 +27,9 @@ struct DispatchCase {
     const char* entered;
     std::vector<std::string> heard;
 };
+void PrintTo(const DispatchCase& c, std::ostream* os) {
+    *os << c.entered;
+}
 
 class DispatchTest : public ::testing::TestWithParam<DispatchCase> {};
 

@@ -77,7 +77,8 @@ TEST(ModuleTest, AModuleWithoutInterfaceCompletesItsRequestsWithinTheCalls) {
     platform::rx::Subject<int> values;
     int heardWhileShown = 0, heardInactive = 0;
     module.Subscribe(values, [&](int) { ++heardWhileShown; });
-    module.Subscribe(values, [&](int) { ++heardInactive; }, Tolmo::UI::SubscriptionStage::Inactive);
+    module.Subscribe(
+        values, [&](int) { ++heardInactive; }, Tolmo::UI::SubscriptionStage::Inactive);
     values.OnNext(1);
     module.Hide();
     values.OnNext(2);
@@ -113,15 +114,17 @@ protected:
         loaderConfigs.m_configs.push_back(&config);
         auto& c = world.Container();
         controller = &c.Resolve<ModulesController>();
-        world.Engine().Scenes().SetBuildScenes({{"Start", {}},
-                                                {"TestModuleScene", [&c](platform::engine::Scene) {
-                                                     auto& context = GameObject::Create("SceneContext");
-                                                     context.AddComponent<SceneContext>().SetParentContainer(c);
-                                                     GameObject::Create("Module").AddComponent<TestModule>();
-                                                 }}});
+        world.Engine().Scenes().SetBuildScenes(
+            {{"Start", {}}, {"TestModuleScene", [&c](platform::engine::Scene) {
+                                 auto& context = GameObject::Create("SceneContext");
+                                 context.AddComponent<SceneContext>().SetParentContainer(c);
+                                 GameObject::Create("Module").AddComponent<TestModule>();
+                             }}});
         world.Engine().Scenes().LoadScene(0, platform::engine::LoadSceneMode::Additive);
-        added = controller->ModuleAddedEvent.Subscribe([this](Module& m) { log.push_back("added " + std::string(m.TypeName())); });
-        removed = controller->ModuleRemoveEvent.Subscribe([this](Module& m) { log.push_back("removed " + std::string(m.TypeName())); });
+        added = controller->ModuleAddedEvent.Subscribe(
+            [this](Module& m) { log.push_back("added " + std::string(m.TypeName())); });
+        removed = controller->ModuleRemoveEvent.Subscribe(
+            [this](Module& m) { log.push_back("removed " + std::string(m.TypeName())); });
         showed = controller->OnModuleShowEvent.Subscribe([this](Module&) { log.push_back("shown"); });
         hidden = controller->OnModuleHideEvent.Subscribe([this](Module&) { log.push_back("hidden"); });
     }
@@ -155,8 +158,8 @@ TEST_F(ModulesControllerTest, AtStartOnlyModulesMarkedLoadOnStartAreLoaded) {
 
 TEST_F(ModulesControllerTest, ShowingByNameLoadsTheModuleAtTheEndOfTheFrameAndHidingUnloadsIt) {
     std::vector<std::string> signalled;
-    auto subscription = signals->Subscribe<ShowModuleSignal>(
-        [&](const ShowModuleSignal& s) { signalled.push_back(s.ModuleName); });
+    auto subscription =
+        signals->Subscribe<ShowModuleSignal>([&](const ShowModuleSignal& s) { signalled.push_back(s.ModuleName); });
     EXPECT_EQ(controller->TryShowModule("NoSuchModule"), nullptr);
     EXPECT_TRUE(signalled.empty()) << "an unknown name does nothing";
 

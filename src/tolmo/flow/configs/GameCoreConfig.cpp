@@ -16,10 +16,14 @@ using nlohmann::json;
 
 std::string_view ToString(ResultScreenType type) {
     switch (type) {
-        case ResultScreenType::Undefined: return "Undefined";
-        case ResultScreenType::Result: return "Result";
-        case ResultScreenType::Module: return "Module";
-        case ResultScreenType::UiPanel: return "UiPanel";
+        case ResultScreenType::Undefined:
+            return "Undefined";
+        case ResultScreenType::Result:
+            return "Result";
+        case ResultScreenType::Module:
+            return "Module";
+        case ResultScreenType::UiPanel:
+            return "UiPanel";
     }
     return "Undefined";
 }
@@ -46,7 +50,9 @@ void GameCoreConfig::Init(platform::di::DiContainer& container) {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 json EntryDocument(const platform::assets::AssetCatalog& catalog, const platform::assets::AssetEntry& entry) {
     if (entry.source == platform::assets::AssetSource::Inline) return entry.data;
@@ -108,8 +114,8 @@ void CheckKeys(const json& object, std::initializer_list<std::string_view> allow
 }
 
 ResultScreenType ParseType(const std::string& text) {
-    for (auto type : {ResultScreenType::Undefined, ResultScreenType::Result, ResultScreenType::Module,
-                      ResultScreenType::UiPanel}) {
+    for (auto type :
+         {ResultScreenType::Undefined, ResultScreenType::Result, ResultScreenType::Module, ResultScreenType::UiPanel}) {
         if (text == ToString(type)) return type;
     }
     throw std::invalid_argument("GameCoreConfig: unknown ResultType " + Quoted(text));

@@ -34,15 +34,21 @@ void DebugGame::OnTick() {
     NotifyChanged("LevelId");
 }
 
-int DebugGame::LevelNumber() const { return m_user->Data()->CurrentLevelIndex.Value() + 1; }
+int DebugGame::LevelNumber() const {
+    return m_user->Data()->CurrentLevelIndex.Value() + 1;
+}
 
-void DebugGame::SetLevelNumber(int value) { m_user->Data()->CurrentLevelIndex.SetValue(value - 1); }
+void DebugGame::SetLevelNumber(int value) {
+    m_user->Data()->CurrentLevelIndex.SetValue(value - 1);
+}
 
 std::string DebugGame::LevelId() const {
     return m_gameCoreConfig->LevelsConfig().GetLevelConfig(m_user->Data()->CurrentLevelIndex.Value()).LevelId;
 }
 
-double DebugGame::CoinsCount() const { return m_user->CoinsCount(); }
+double DebugGame::CoinsCount() const {
+    return m_user->CoinsCount();
+}
 
 void DebugGame::SetCoinsCount(double value) {
     m_user->SetCoinsCount(value);
@@ -77,9 +83,11 @@ void DebugGame::DescribeOptions(platform::debug::DebugOptions& options) {
         m_analytics->CustomEvent("test_event", nullptr, Tolmo::Analytics::AnalyticsType::All, true);
     });
 
-    options.Property<double>("CoinsCount", "User", [this] { return CoinsCount(); }, [this](double v) { SetCoinsCount(v); });
+    options.Property<double>(
+        "CoinsCount", "User", [this] { return CoinsCount(); }, [this](double v) { SetCoinsCount(v); });
 
-    options.Property<int>("LevelNumber", "Game", [this] { return LevelNumber(); }, [this](int v) { SetLevelNumber(v); });
+    options.Property<int>(
+        "LevelNumber", "Game", [this] { return LevelNumber(); }, [this](int v) { SetLevelNumber(v); });
     options.Property<std::string>("LevelId", "Game", [this] { return LevelId(); });
     options.Action("CompleteLevel", "Game", [this] { m_levelResult->OnLevelComplete(); });
     options.Action("FailLevel", "Game", [this] { m_levelResult->OnLevelFail(); });

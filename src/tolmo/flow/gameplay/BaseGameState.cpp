@@ -30,9 +30,13 @@ void BaseGameState::Inject(DiContainer& container) {
     OnInject(container);
 }
 
-void BaseGameState::BindInContainer(DiContainer& container) { BindAs<BaseGameState>(container); }
+void BaseGameState::BindInContainer(DiContainer& container) {
+    BindAs<BaseGameState>(container);
+}
 
-void BaseGameState::QueueSelfForInject(DiContainer& container) { container.QueueForInject(*this); }
+void BaseGameState::QueueSelfForInject(DiContainer& container) {
+    container.QueueForInject(*this);
+}
 
 void BaseGameState::OnStateEnter(platform::engine::Animator& animator, const platform::engine::AnimatorStateInfo&,
                                  int) {

@@ -23,7 +23,7 @@ bool operator==(const BaseGameStateEvent::Listener& a, const BaseGameStateEvent:
 }
 
 std::vector<BaseGameStateEvent::Listener>& BaseGameStateEvent::ListFor(std::type_index type,
-                                                                     bool (*matches)(const BaseGameState&)) {
+                                                                       bool (*matches)(const BaseGameState&)) {
     for (auto& key : m_keys) {
         if (key.type == type) return key.listeners;
     }

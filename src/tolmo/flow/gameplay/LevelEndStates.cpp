@@ -44,7 +44,9 @@ void LevelCompleteState::OnInject(platform::di::DiContainer& container) {
     m_completeListener = container.TryResolve<ILevelCompleteListener>();
 }
 
-void LevelCompleteState::PreConfigurateSessionData(Main::SessionArgs& sessionData) { sessionData.IsWin = true; }
+void LevelCompleteState::PreConfigurateSessionData(Main::SessionArgs& sessionData) {
+    sessionData.IsWin = true;
+}
 
 void LevelCompleteState::OnEnter() {
     LevelEndState::OnEnter();
@@ -69,7 +71,9 @@ void LevelCompleteState::OnTrackEvent() {
     m_analytics->CustomEvent(event, AnalyticsType::Default, true);
 }
 
-void LevelCompleteState::OnStateComplete() { SetTrigger(Gameplay::GameState::OnNext); }
+void LevelCompleteState::OnStateComplete() {
+    SetTrigger(Gameplay::GameState::OnNext);
+}
 
 void LevelCompleteState::OnLevelRestart() {
     auto& progress = *User().Data();
@@ -80,7 +84,9 @@ void LevelCompleteState::OnLevelRestart() {
     SetTrigger(Gameplay::GameState::OnNext);
 }
 
-void LevelCompleteState::OnReturnToMenu() { SetTrigger(Gameplay::GameState::ToMenu); }
+void LevelCompleteState::OnReturnToMenu() {
+    SetTrigger(Gameplay::GameState::ToMenu);
+}
 
 // ---- level fail ----
 
@@ -118,8 +124,12 @@ void LevelFailState::OnLevelRestart() {
     User().IncAttemptsCount();
 }
 
-void LevelFailState::OnStateComplete() { SetTrigger(Gameplay::GameState::OnNext); }
+void LevelFailState::OnStateComplete() {
+    SetTrigger(Gameplay::GameState::OnNext);
+}
 
-void LevelFailState::OnReturnToMenu() { SetTrigger(Gameplay::GameState::ToMenu); }
+void LevelFailState::OnReturnToMenu() {
+    SetTrigger(Gameplay::GameState::ToMenu);
+}
 
 }  // namespace Tolmo::GameCore::Gameplay

@@ -47,8 +47,9 @@ void SubLevelStartState::OnEnter() {
 }
 
 void SubLevelStartState::LoadLevel() {
-    LevelLoader().Show(Main::UserExtension::GetTargetLevelId(User(), GameConfig()),
-                       [this](Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
+    LevelLoader().Show(
+        Main::UserExtension::GetTargetLevelId(User(), GameConfig()),
+        [this](Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
 }
 
 void SubLevelStartState::OnLevelShowed(Level::LevelInfo* /*levelInfo*/) {}
@@ -60,7 +61,9 @@ void SubLevelStartState::OnLevelComplete() {
     SetTrigger(Gameplay::GameState::OnLevelComplete);
 }
 
-void SubLevelStartState::OnLevelFail() { SetTrigger(Gameplay::GameState::OnLevelFail); }
+void SubLevelStartState::OnLevelFail() {
+    SetTrigger(Gameplay::GameState::OnLevelFail);
+}
 
 void SubLevelStartState::OnExit() {
     LevelResult().OnLevelFailEvent().Unsubscribe(this, &SubLevelStartState::OnLevelFail);
@@ -69,6 +72,8 @@ void SubLevelStartState::OnExit() {
 
 // ---- sub-level complete ----
 
-void SubLevelCompleteState::OnEnter() { SetTrigger(Gameplay::GameState::OnNext); }
+void SubLevelCompleteState::OnEnter() {
+    SetTrigger(Gameplay::GameState::OnNext);
+}
 
 }  // namespace Tolmo::GameCore::Gameplay

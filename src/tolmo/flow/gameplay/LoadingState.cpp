@@ -24,7 +24,9 @@ void LoadingState::OnEnter() {
     }
 }
 
-void LoadingState::OnLeveLoaded() { SetTrigger(Gameplay::GameState::OnNext); }
+void LoadingState::OnLeveLoaded() {
+    SetTrigger(Gameplay::GameState::OnNext);
+}
 
 void LoadingState::OnExit() {
     m_isComplete = true;

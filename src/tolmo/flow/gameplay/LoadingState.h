@@ -25,7 +25,9 @@ public:
     static constexpr const char* kClassName = "LoadingState";
 
     bool IsComplete() const override { return m_isComplete; }
-    void BindInContainer(platform::di::DiContainer& container) override { BindAs<LoadingState, ILoadingState>(container); }
+    void BindInContainer(platform::di::DiContainer& container) override {
+        BindAs<LoadingState, ILoadingState>(container);
+    }
 
 protected:
     void OnInject(platform::di::DiContainer& container) override;

@@ -32,7 +32,9 @@ void MenuState::OnEnter() {
     }
 }
 
-void MenuState::OnStateComplete() { SetTrigger(Gameplay::GameState::OnNext); }
+void MenuState::OnStateComplete() {
+    SetTrigger(Gameplay::GameState::OnNext);
+}
 
 void MenuState::OnExit() {
     if (GameConfig().ShowMenu) m_uiManager->HidePanel<MenuPanel>();

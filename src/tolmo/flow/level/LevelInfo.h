@@ -4,8 +4,8 @@
 #pragma once
 
 #include <stdexcept>
-#include <typeinfo>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/engine/Component.h"
 #include "tolmo/flow/configs/LevelConfig.h"

@@ -54,7 +54,9 @@ void LevelResourceLoader::Load(Callback callback) {
     m_routine = Host().StartRoutine(LoadRoutine());
 }
 
-bool LevelResourceLoader::IsBusy() const { return m_routine.IsRunning() || !m_loadCallbacks.empty(); }
+bool LevelResourceLoader::IsBusy() const {
+    return m_routine.IsRunning() || !m_loadCallbacks.empty();
+}
 
 Routine LevelResourceLoader::LoadRoutine() {
     while (m_curState.Value() == State::Unloading) co_await platform::engine::SecondsRealtime{kUnloadPollSeconds};

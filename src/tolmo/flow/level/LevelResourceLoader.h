@@ -37,7 +37,8 @@ public:
     static constexpr double kStuckLoadSeconds = 30.0;
 
     LevelResourceLoader(std::string id, platform::di::DiContainer& container);
-    LevelResourceLoader(std::string id, Configs::GameCoreConfig& gameConfig) : m_id(std::move(id)), m_gameConfig(gameConfig) {}
+    LevelResourceLoader(std::string id, Configs::GameCoreConfig& gameConfig)
+        : m_id(std::move(id)), m_gameConfig(gameConfig) {}
     LevelResourceLoader(const LevelResourceLoader&) = delete;
     LevelResourceLoader& operator=(const LevelResourceLoader&) = delete;
     virtual ~LevelResourceLoader();

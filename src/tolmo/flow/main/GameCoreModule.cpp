@@ -46,7 +46,9 @@ void GameCoreModule::ShowResult(SessionArgs& args) {
     m_resultScreenController->Show(*container, args);
 }
 
-bool GameCoreModule::NeedWaitLoadingScreen() { return m_loadingState && !m_loadingState->IsComplete(); }
+bool GameCoreModule::NeedWaitLoadingScreen() {
+    return m_loadingState && !m_loadingState->IsComplete();
+}
 
 ParameterTablePtr GameCoreModule::DefaultParameters(ParameterTablePtr parameters) {
     if (!parameters) parameters = std::make_shared<ParameterTable>();

@@ -23,7 +23,8 @@ void Installer::InstallBindings(platform::di::DiContainer& container) {
                                  IGameStateListener>()
         .AsSingle();
     container.Resolve<platform::di::SignalBus>().DeclareSignal<SessionArgsSignal>().OptionalSubscriber();
-    container.BindInterfacesTo<ResultScreen::ResultScreenController, ResultScreen::IResultScreenController>().AsCached();
+    container.BindInterfacesTo<ResultScreen::ResultScreenController, ResultScreen::IResultScreenController>()
+        .AsCached();
     container.Bind<ResultScreen::ResultScreenSessionFiller>().AsSingle().NonLazy();
     BindData<ResultScreen::DataModel::ResultScreenData>();
 }

@@ -14,8 +14,7 @@ std::string UserExtension::GetTargetLevelId(const ::Modules::Core::Modules::Scri
     const int count = static_cast<int>(entry.SubLevels.size());
     if (subLevelIndex >= 0 && subLevelIndex < count) return entry.SubLevels[static_cast<size_t>(subLevelIndex)];
     platform::engine::Log::Error("Can't start levelIndex(" + std::to_string(levelIndex) + ") with subLevelIndex(" +
-                                 std::to_string(subLevelIndex) + "), because total sublevels " +
-                                 std::to_string(count));
+                                 std::to_string(subLevelIndex) + "), because total sublevels " + std::to_string(count));
     // The catalogue reports an entry without sub-levels itself; there is then no id to play.
     return entry.SubLevels.empty() ? std::string() : entry.SubLevels.front();
 }

@@ -19,6 +19,8 @@ void MenuPanel::ShowPanel(bool showInstance) {
     }
 }
 
-void MenuPanel::OnStartGame() { m_stateComplete->OnStateComplete(); }
+void MenuPanel::OnStartGame() {
+    m_stateComplete->OnStateComplete();
+}
 
 }  // namespace Tolmo::GameCore::UI::Panels
