@@ -72,8 +72,9 @@ public:
     void FreeSubscribers() { m_subscribers.FreeSubscribers(m_stage); }
     void FreeSubscribers(Util::SubscriptionKey key) { m_subscribers.FreeSubscribers(key); }
 
-    // The container the part registered itself in (set by InstallBindings).
+    // The container the part registered itself in (set by InstallBindings; cleared when it is disposed).
     platform::di::DiContainer* Container() const { return m_container; }
+    void ForgetContainer() { m_container = nullptr; }
     // The class name without namespace; for a Module, the module name.
     virtual std::string_view TypeName() const = 0;
     virtual ModuleBaseClass BaseClass() const = 0;
@@ -98,8 +99,6 @@ protected:
     virtual void BindBaseInterfaces(platform::di::DiContainer& /*container*/) {}
     virtual bool IsBaseClassItself() const = 0;
     virtual void BindInherited(platform::di::DiContainer& container) = 0;
-
-    const ShowCallback& ShowCallbackKept() const { return m_showCallback; }
 
 private:
     platform::di::SignalBus* m_signalBus = nullptr;

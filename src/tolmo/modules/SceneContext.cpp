@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "tolmo/modules/BaseModule.h"
 
 namespace Tolmo::Modules {
 
@@ -49,6 +50,12 @@ void SceneContext::OnDestroy() {
 
 void SceneContext::DisposeContainer() {
     if (!m_container) return;
+    // Parts of the scene that outlive this context must not reach the container afterwards.
+    for (auto* root : GetGameObject().Scene().GetRootGameObjects()) {
+        for (auto* part : root->GetComponentsInChildren<BaseModule>(true)) {
+            if (part->Container() == m_container.get()) part->ForgetContainer();
+        }
+    }
     m_container->Dispose();
     m_container.reset();
 }

@@ -58,6 +58,20 @@ TEST_F(GameplayStatesTest, WithoutPreloadsTheLoadingStateMovesOnAtOnceAndNothing
     EXPECT_FALSE(levelLoader->HasLoader("2a")) << "the level-complete state does not preload the next level";
 }
 
+TEST_F(GameplayStatesTest, TheMenuShowsTheNextLevelBehindItWhenAskedTo) {
+    config->ShowLevelOnMenu = true;
+    ResultScreenReturnsToMenu();
+    StartFlow();
+    ASSERT_TRUE(RunUntilIn<MenuState>());
+    ASSERT_TRUE(RunUntilShown("1a"));
+    StartLevelFromMenu();
+    WinSubLevels(3);
+    ASSERT_TRUE(RunUntilIn<MenuState>());
+    EXPECT_TRUE(RunUntilShown("2a")) << "the level-complete state, left after the menu entered, leaves it alone";
+    world.RunFrames(5);
+    EXPECT_TRUE(levelLoader->IsLevelShowed());
+}
+
 TEST_F(GameplayStatesTest, WithoutMenuTheFlowGoesStraightToTheLevel) {
     config->ShowMenu = false;
     StartFlow();

@@ -24,6 +24,8 @@ void LevelEndState::OnInject(platform::di::DiContainer& container) {
 }
 
 void LevelEndState::OnEnter() {
+    m_levelIdAtEntry = LevelLoader().CurrentLevelId();
+    m_levelAtEntry = LevelLoader().CurrentLevel();
     Main::SessionArgs& session = GameCoreDataModel().LastSessionData();
     PreConfigurateSessionData(session);
     // Declared with optional subscribers: firing with none listening is not an error.
@@ -31,7 +33,9 @@ void LevelEndState::OnEnter() {
 }
 
 void LevelEndState::OnExit() {
-    if (NeedHideLevelOnExit()) LevelLoader().TryHideCurrentLevel();
+    if (!NeedHideLevelOnExit()) return;
+    auto& loader = LevelLoader();
+    if (loader.IsLevel(m_levelIdAtEntry) && loader.CurrentLevel() == m_levelAtEntry.Get()) loader.TryHideCurrentLevel();
 }
 
 // ---- level complete ----

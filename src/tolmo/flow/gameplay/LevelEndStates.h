@@ -3,7 +3,11 @@
 // while restarts are left, else the fail event).
 #pragma once
 
+#include <string>
+
+#include "platform/engine/Object.h"
 #include "tolmo/flow/gameplay/BaseGameState.h"
+#include "tolmo/flow/level/LevelInfo.h"
 
 namespace platform::di {
 class SignalBus;
@@ -37,6 +41,10 @@ protected:
 
 private:
     platform::di::SignalBus* m_signals = nullptr;
+    // The level played, as shown at entry: the state entered next (before this one is left) may already
+    // show another level, which the exit must leave alone.
+    std::string m_levelIdAtEntry;
+    platform::engine::Ref<Level::LevelInfo> m_levelAtEntry;
 };
 
 class LevelCompleteState : public LevelEndState {
