@@ -1,12 +1,10 @@
 #include "tolmo/flow/configs/GameCoreConfig.h"
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/assets/AssetSystem.h"
+#include "platform/assets/ConfigFromCatalog.h"
 #include "platform/assets/ConfigAsset.h"
 #include "platform/di/DiContainer.h"
 
@@ -54,43 +52,11 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-json EntryDocument(const platform::assets::AssetCatalog& catalog, const platform::assets::AssetEntry& entry) {
-    if (entry.source == platform::assets::AssetSource::Inline) return entry.data;
-    const std::optional<std::filesystem::path> path = catalog.ResolvePath(entry);
-    if (!path) throw std::invalid_argument("asset " + Quoted(entry.Id()) + " has no readable source");
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) throw std::invalid_argument("cannot read " + path->string());
-    std::stringstream text;
-    text << file.rdbuf();
-    return json::parse(text.str());
-}
-
 // A table named by its catalogue key, made now and kept alive by the object that owns it.
 template <class T>
 std::shared_ptr<T> MakeTable(const std::string& key, const platform::assets::AssetCatalog& catalog) {
-    using platform::assets::ConfigTypeRegistry;
-    const std::string what = "GameCoreConfig: " + Quoted(key);
-    const platform::assets::AssetEntry* entry = catalog.Find(key);
-    if (!entry) throw std::invalid_argument(what + " is not in the catalogue");
-    if (entry->type != platform::assets::AssetType::Config) throw std::invalid_argument(what + " is not a Config");
-    if (entry->source == platform::assets::AssetSource::Builder) {
-        const platform::assets::AssetBuilder* builder = catalog.FindBuilder(*entry);
-        if (!builder) throw std::invalid_argument(what + " has no builder");
-        std::shared_ptr<platform::assets::Asset> asset = (*builder)();
-        auto* config = dynamic_cast<platform::assets::ConfigAsset*>(asset.get());
-        T* table = config ? config->As<T>() : nullptr;
-        if (!table) throw std::invalid_argument(what + " is not a " + std::string(T::kConfigTypeName));
-        return std::shared_ptr<T>(asset, table);
-    }
-    if (!ConfigTypeRegistry::Converts(entry->configType, typeid(T))) {
-        throw std::invalid_argument(what + " has configType " + Quoted(entry->configType) + ", not " +
-                                    std::string(T::kConfigTypeName));
-    }
-    std::shared_ptr<platform::assets::detail::IConfigObject> owner =
-        ConfigTypeRegistry::Create(entry->configType, EntryDocument(catalog, *entry));
-    T* table = owner ? static_cast<T*>(owner->As(typeid(T))) : nullptr;
-    if (!table) throw std::invalid_argument(what + " could not be made");
-    return std::shared_ptr<T>(owner, table);
+    return platform::assets::MakeConfig<T>(key, catalog, "GameCoreConfig: " + Quoted(key),
+                                          std::string(T::kConfigTypeName));
 }
 
 template <class V>

@@ -1,11 +1,10 @@
 #include "tolmo/flow/levels/LevelsConfig.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
+#include "platform/assets/ConfigFromCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigAsset.h"
 #include "platform/di/DiContainer.h"
@@ -30,45 +29,11 @@ void RequireOnlyKeys(const json& object, std::initializer_list<std::string_view>
     }
 }
 
-// The document of a config entry, read the way the asset system would: inline data, or the file under the root.
-json EntryDocument(const platform::assets::AssetCatalog& catalog, const platform::assets::AssetEntry& entry) {
-    if (entry.source == platform::assets::AssetSource::Inline) return entry.data;
-    const std::optional<std::filesystem::path> path = catalog.ResolvePath(entry);
-    if (!path) throw std::invalid_argument("asset " + Quoted(entry.Id()) + " has no readable source");
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) throw std::invalid_argument("cannot read " + path->string());
-    std::stringstream text;
-    text << file.rdbuf();
-    return json::parse(text.str());
-}
-
 std::shared_ptr<RepeatLevelsConfig> MakeStrategy(const std::string& key,
                                                  const platform::assets::AssetCatalog& catalog) {
-    using platform::assets::ConfigTypeRegistry;
-    const std::string what = "LevelsConfig: repeat_levels_config " + Quoted(key);
-    const platform::assets::AssetEntry* entry = catalog.Find(key);
-    if (!entry) throw std::invalid_argument(what + " is not in the catalogue");
-    if (entry->type != platform::assets::AssetType::Config) throw std::invalid_argument(what + " is not a Config");
-
-    if (entry->source == platform::assets::AssetSource::Builder) {
-        const platform::assets::AssetBuilder* builder = catalog.FindBuilder(*entry);
-        if (!builder) throw std::invalid_argument(what + " has no builder");
-        std::shared_ptr<platform::assets::Asset> asset = (*builder)();
-        auto* config = dynamic_cast<platform::assets::ConfigAsset*>(asset.get());
-        RepeatLevelsConfig* strategy = config ? config->As<RepeatLevelsConfig>() : nullptr;
-        if (!strategy) throw std::invalid_argument(what + " is not a repeat strategy");
-        return std::shared_ptr<RepeatLevelsConfig>(asset, strategy);
-    }
-    if (!ConfigTypeRegistry::Converts(entry->configType, typeid(RepeatLevelsConfig))) {
-        throw std::invalid_argument(what + " has configType " + Quoted(entry->configType) +
-                                    ", which is not a repeat strategy");
-    }
-    std::shared_ptr<platform::assets::detail::IConfigObject> owner =
-        ConfigTypeRegistry::Create(entry->configType, EntryDocument(catalog, *entry));
-    auto* strategy = owner ? static_cast<RepeatLevelsConfig*>(owner->As(typeid(RepeatLevelsConfig))) : nullptr;
-    if (!strategy) throw std::invalid_argument(what + " could not be made");
-    // The strategy lives as long as the object that owns it.
-    return std::shared_ptr<RepeatLevelsConfig>(owner, strategy);
+    return platform::assets::MakeConfig<RepeatLevelsConfig>(key, catalog,
+                                                            "LevelsConfig: repeat_levels_config " + Quoted(key),
+                                                            "repeat strategy");
 }
 
 }  // namespace
