@@ -23,7 +23,11 @@ GameBoot::GameBoot(platform::store::IKeyValueStore& store) : m_platform(std::mak
     Modules::LoaderConfigs::AddHookTo(m_project);
 }
 
-GameBoot::~GameBoot() = default;
+// The game's objects go first, while the project-wide services they undo their work with still live
+// (a scene's container is a child of the project's).
+GameBoot::~GameBoot() {
+    if (platform::engine::Engine* engine = platform::engine::Engine::Current()) engine->Scenes().DestroyAll();
+}
 
 void GameBoot::Start() {
     m_project.Install();

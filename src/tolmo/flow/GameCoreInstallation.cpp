@@ -52,24 +52,6 @@ std::optional<nlohmann::json> ReadDocument(const std::string& key) {
     }
 }
 
-// Takes the main scene down while the project container still lives: the scene's container is its child,
-// and what the scene's objects undo when destroyed reaches project-wide services.
-class MainSceneTeardown {
-public:
-    void Track(Modules::SceneContext& context) { m_context = &context; }
-    ~MainSceneTeardown() {
-        Modules::SceneContext* context = m_context.Get();
-        if (!context || !platform::engine::Engine::Current()) return;
-        for (GameObject* root : context->GetGameObject().Scene().GetRootGameObjects()) {
-            if (root != &context->GetGameObject()) platform::engine::Object::DestroyImmediate(*root);
-        }
-        platform::engine::Object::DestroyImmediate(context->GetGameObject());
-    }
-
-private:
-    platform::engine::Ref<Modules::SceneContext> m_context;
-};
-
 }  // namespace
 
 std::shared_ptr<const platform::engine::AnimatorController> LoadFlowGraph(const std::string& key) {
@@ -127,12 +109,8 @@ GameCoreSetup& InstallGameCore(Boot::GameBoot& boot, GameCoreOptions options) {
         loader->m_configs.push_back(&setup->m_moduleConfig);
         if (!loader->MainModuleConfig()) loader->SetMainModuleConfig(&setup->m_moduleConfig);
     });
-    auto teardown = std::make_shared<MainSceneTeardown>();
     platform::di::DiContainer& project = boot.Container();
-    boot.SetMainScene([setup, teardown, &project](platform::engine::Scene scene) {
-        setup->BuildScene(scene, project);
-        if (setup->m_scene.Context) teardown->Track(*setup->m_scene.Context);
-    });
+    boot.SetMainScene([setup, &project](platform::engine::Scene scene) { setup->BuildScene(scene, project); });
     return *setup;
 }
 
