@@ -105,10 +105,10 @@ GameObject& BuildNode(const Node& node, Transform* parent) {
     t.SetLocalPosition(node.position);
     t.SetLocalEulerAngles(node.euler);
     t.SetLocalScale(node.scale);
-    for (const auto& spec : node.components) {
-        auto factory = ComponentFactoryRegistry::Find(spec.type);
-        if (!factory) throw std::runtime_error("unknown component type '" + spec.type + "'");
-        factory(go, spec.params);
+    for (const auto& component : node.components) {
+        auto factory = ComponentFactoryRegistry::Find(component.type);
+        if (!factory) throw std::runtime_error("unknown component type '" + component.type + "'");
+        factory(go, component.params);
     }
     for (const auto& child : node.children) BuildNode(child, &t);
     return go;
@@ -161,7 +161,7 @@ std::unique_ptr<ObjectTemplate> ObjectTemplate::FromJson(const json& description
     root->name = defaultName.empty() ? "GameObject" : defaultName;
     if (!ParseNode(description, "template", 0, *root, error)) return nullptr;
     std::vector<std::string> rootComponents;
-    for (const auto& spec : root->components) rootComponents.push_back(spec.type);
+    for (const auto& component : root->components) rootComponents.push_back(component.type);
     Builder builder = [root = std::shared_ptr<const Node>(root)](Transform* parent) -> GameObject& {
         return BuildNode(*root, parent);
     };
