@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "RatioReporter.h"
+#include "support/TempDir.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/store/MemoryKeyValueStore.h"
@@ -22,17 +23,6 @@ using namespace Tolmo::GameCore::Configs;
 constexpr int kDraws = 10000;
 constexpr int kEntries = 30;
 
-struct ScratchDir {
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "vaultrun-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 // 30 entries, two in three repeatable, three sub-levels each.
 LevelsConfig Catalogue() {
@@ -69,9 +59,9 @@ BENCHMARK(BM_Stateless<RepeatRandomLevelsConfig>)->Unit(benchmark::kMillisecond)
 
 template <class T>
 void BM_Sqlite(benchmark::State& state) {
-    ScratchDir dir;
+    testing_support::TempDir dir;
     std::string error;
-    auto store = platform::desktop::SqliteKeyValueStore::Open(dir.path, &error);
+    auto store = platform::desktop::SqliteKeyValueStore::Open(dir.Path(), &error);
     if (!store) {
         state.SkipWithError(error.c_str());
         return;

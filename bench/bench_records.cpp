@@ -5,12 +5,12 @@
 #include "RatioReporter.h"
 #include <sqlite3.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/json/Codec.h"
 #include "support/Records.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 #include "tolmo/boot/GameBoot.h"
 #include "tolmo/data/DataModel.h"
@@ -65,15 +65,10 @@ void BM_BaselineNlohmannParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineNlohmannParse);
 
-std::filesystem::path TempDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir);
-    return dir;
-}
 
 void BM_SaveAndLoadUserThroughSqlite(benchmark::State& state) {
-    const auto dir = TempDir("vaultrun-bench-records");
-    auto store = platform::desktop::SqliteKeyValueStore::Open(dir);
+    testing_support::TempDir dir;
+    auto store = platform::desktop::SqliteKeyValueStore::Open(dir.Path());
     TestWorld world;
     auto& c = world.Container();
     c.Rebind<platform::store::IKeyValueStore>().FromInstance(*store);
@@ -86,15 +81,13 @@ void BM_SaveAndLoadUserThroughSqlite(benchmark::State& state) {
         user.Save();
         user.Load();
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveAndLoadUserThroughSqlite)->Unit(benchmark::kMicrosecond);
 
 void BM_BaselineBareSqliteInsert(benchmark::State& state) {
-    const auto dir = TempDir("vaultrun-bench-bare");
-    std::filesystem::create_directories(dir);
+    testing_support::TempDir dir;
     sqlite3* db = nullptr;
-    sqlite3_open((dir / "prefs.sqlite3").c_str(), &db);
+    sqlite3_open((dir.Path() / "prefs.sqlite3").c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value)",
                  nullptr, nullptr, nullptr);
     User::UserModel user;
@@ -110,7 +103,6 @@ void BM_BaselineBareSqliteInsert(benchmark::State& state) {
     }
     sqlite3_finalize(insert);
     sqlite3_close(db);
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BaselineBareSqliteInsert)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
+#include "support/TempDir.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -23,22 +24,11 @@ namespace fs = std::filesystem;
 const std::string kValue(4096, 'v');
 const std::string kKey = "Modules.Core.Modules.Scripts.Model.User.User";
 
-struct ScratchDir {
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "vaultrun-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 void BM_SqliteStoreSetString4K(benchmark::State& state) {
-    ScratchDir dir;
+    testing_support::TempDir dir;
     std::string error;
-    auto store = platform::desktop::SqliteKeyValueStore::Open(dir.path, &error);
+    auto store = platform::desktop::SqliteKeyValueStore::Open(dir.Path(), &error);
     if (!store) {
         state.SkipWithError(error.c_str());
         return;
@@ -49,10 +39,10 @@ BENCHMARK(BM_SqliteStoreSetString4K)->UseRealTime();
 
 // Baseline: what any durable SQLite write of this row costs, with nothing of ours around it.
 void BM_BareSqliteInsert4K(benchmark::State& state) {
-    ScratchDir dir;
+    testing_support::TempDir dir;
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
-    if (sqlite3_open((dir.path / "prefs.sqlite3").c_str(), &db) != SQLITE_OK ||
+    if (sqlite3_open((dir.Path() / "prefs.sqlite3").c_str(), &db) != SQLITE_OK ||
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value)", nullptr, nullptr, nullptr) !=

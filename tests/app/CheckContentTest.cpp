@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/TempDir.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // Runs `vaultrun check-content --content-dir <dir>`.
 CommandResult CheckContent(const std::filesystem::path& contentDir) {
-    const std::filesystem::path temp =
-        std::filesystem::temp_directory_path() / ("check_content_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(temp);
+    testing_support::TempDir scratch;
+    const std::filesystem::path& temp = scratch.Path();
     const std::string command = std::string("'") + VAULTRUN_APP_PATH + "' check-content --content-dir '" +
                                 contentDir.string() + "' >'" + (temp / "out").string() + "' 2>'" +
                                 (temp / "err").string() + "'";
@@ -36,7 +36,6 @@ CommandResult CheckContent(const std::filesystem::path& contentDir) {
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = ReadFile(temp / "out");
     run.err = ReadFile(temp / "err");
-    std::filesystem::remove_all(temp);
     return run;
 }
 

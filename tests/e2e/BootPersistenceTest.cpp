@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/desktop/SqliteKeyValueStore.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 #include "tolmo/boot/GameBoot.h"
 #include "tolmo/data/user/User.h"
@@ -15,12 +15,6 @@ using Modules::Core::Modules::Scripts::Model::User::User;
 using testing_support::TestWorld;
 
 namespace {
-
-std::filesystem::path FreshDir() {
-    const auto dir = std::filesystem::temp_directory_path() / ("vaultrun-boot-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    return dir;
-}
 
 std::string Golden() {
     std::ifstream in(std::string(VAULTRUN_FIXTURES_DIR) + "/records/default_user.json", std::ios::binary);
@@ -45,7 +39,8 @@ struct GameRun {
 };
 
 TEST(BootPersistenceTest, CoinsSavedInOneRunAreThereInTheNext) {
-    const auto dir = FreshDir();
+    testing_support::TempDir scratch;
+    const auto& dir = scratch.Path();
     {
         GameRun first(dir);
         ASSERT_TRUE(first.finished);
@@ -64,7 +59,6 @@ TEST(BootPersistenceTest, CoinsSavedInOneRunAreThereInTheNext) {
         EXPECT_EQ(second.user->CoinsCountReactive().Value(), 321.0);
         EXPECT_TRUE(second.world.Engine().Scenes().GetSceneByBuildIndex(1).IsLoaded());
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -54,9 +54,8 @@ struct AdsInitedSignal {
     std::string AdName;
 };
 
-// Bound by the core installation until an ad manager replaces it: it has nothing to show. A rewarded
-// video request fails at once with "no_ads" so callers never wait for a reward that cannot come.
-class NoAds final : public IAds {
+// Base of the ad systems that own their events (rather than forwarding another's).
+class AdsWithOwnEvents : public IAds {
 public:
     platform::engine::Event<bool>& EventRewardedVideoAvailabilityChanged() override { return m_availability; }
     platform::engine::Event<>& EventRewardedVideoAdShowFailed() override { return m_events[0]; }
@@ -72,6 +71,15 @@ public:
     platform::engine::Event<>& EventInterstitialAdShowFailed() override { return m_events[10]; }
     platform::engine::Event<>& EventBannerAdClicked() override { return m_events[11]; }
 
+private:
+    platform::engine::Event<bool> m_availability;
+    platform::engine::Event<> m_events[12];
+};
+
+// Bound by the core installation until an ad manager replaces it: it has nothing to show. A rewarded
+// video request fails at once with "no_ads" so callers never wait for a reward that cannot come.
+class NoAds final : public AdsWithOwnEvents {
+public:
     bool IsSkipRewardedVideo() const override { return m_skipRewarded; }
     void SetIsSkipRewardedVideo(bool skip) override { m_skipRewarded = skip; }
     bool IsRewardedVideoAvailable() const override { return false; }
@@ -90,8 +98,6 @@ public:
     void OnShareAdsDataValueSet(Analytics::AnalyticsStatus) override {}
 
 private:
-    platform::engine::Event<bool> m_availability;
-    platform::engine::Event<> m_events[12];
     bool m_skipRewarded = false;
     bool m_skipInterstitial = false;
 };

@@ -1,4 +1,4 @@
-// Helpers for the store tests: a scratch directory and a forked child process to run code in.
+// Helpers for the store tests: a forked child process to run code in (and the shared scratch directory).
 #pragma once
 
 #include <sys/types.h>
@@ -7,21 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace platform::store::testing {
 
-// A fresh directory under the system temp dir, removed with everything in it (permissions restored first).
-// It is world-traversable so a child that dropped its privileges can reach paths inside it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using testing_support::TempDir;
 
 struct ChildResult {
     bool exited = false;      // ended through _exit rather than a signal

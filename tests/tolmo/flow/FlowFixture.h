@@ -29,7 +29,7 @@
 namespace flow_testing {
 
 // Counts what the flow asks of the ads and hands back the rewarded callbacks it was given.
-class FakeAds final : public Tolmo::Ads::IAds {
+class FakeAds final : public Tolmo::Ads::AdsWithOwnEvents {
 public:
     int clearInterstitialTimer = 0;
     std::vector<std::string> interstitials;
@@ -40,19 +40,6 @@ public:
     bool skipRewarded = false, skipInterstitial = false;
     int banners = 0;
 
-    platform::engine::Event<bool>& EventRewardedVideoAvailabilityChanged() override { return m_availability; }
-    platform::engine::Event<>& EventRewardedVideoAdShowFailed() override { return m_events[0]; }
-    platform::engine::Event<>& EventRewardedVideoAdRequested() override { return m_events[1]; }
-    platform::engine::Event<>& EventRewardedVideoAdStarted() override { return m_events[2]; }
-    platform::engine::Event<>& EventRewardedVideoAdRewarded() override { return m_events[3]; }
-    platform::engine::Event<>& EventRewardedVideoAdClicked() override { return m_events[4]; }
-    platform::engine::Event<>& EventRewardedVideoAdCanceled() override { return m_events[5]; }
-    platform::engine::Event<>& EventRewardedVideoAdClosed() override { return m_events[6]; }
-    platform::engine::Event<>& EventInterstitialAdRequested() override { return m_events[7]; }
-    platform::engine::Event<>& EventInterstitialAdClicked() override { return m_events[8]; }
-    platform::engine::Event<>& EventInterstitialAdClosed() override { return m_events[9]; }
-    platform::engine::Event<>& EventInterstitialAdShowFailed() override { return m_events[10]; }
-    platform::engine::Event<>& EventBannerAdClicked() override { return m_events[11]; }
     bool IsSkipRewardedVideo() const override { return skipRewarded; }
     void SetIsSkipRewardedVideo(bool skip) override { skipRewarded = skip; }
     bool IsRewardedVideoAvailable() const override { return rewardedAvailable; }
@@ -76,10 +63,6 @@ public:
     void ClearInterstitialTimer() override { ++clearInterstitialTimer; }
     void StopInterstitialCooldown() override {}
     void OnShareAdsDataValueSet(Tolmo::Analytics::AnalyticsStatus) override {}
-
-private:
-    platform::engine::Event<bool> m_availability;
-    platform::engine::Event<> m_events[12];
 };
 
 // Records the result screens asked for; `onShow` may act as the screen (e.g. return to the menu).
