@@ -77,6 +77,7 @@ private:
     bool m_live = false;  // OnEnable ran without a matching OnDisable
     bool m_started = false;
     bool m_startQueued = false;
+    bool m_startedRoutine = false;  // lets deactivation and destroy skip the routine scan
 };
 
 }  // namespace platform::engine

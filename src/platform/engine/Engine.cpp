@@ -253,9 +253,10 @@ void Engine::BroadcastApplicationPause(bool paused) {
 
 // ---- routines ----
 
-RoutineHandle Engine::StartRoutine(Routine routine, const Component* owner) {
+RoutineHandle Engine::StartRoutine(Routine routine, Component* owner) {
     auto handle = routine.Release();
     if (!handle) return {};
+    if (owner) owner->m_startedRoutine = true;
     auto slot = std::make_unique<detail::RoutineSlot>();
     slot->id = m_nextRoutineId++;
     slot->owner = owner;
@@ -324,6 +325,7 @@ void Engine::StopRoutine(const RoutineHandle& handle) {
 }
 
 void Engine::StopRoutines(const Component* owner) {
+    if (owner && !owner->m_startedRoutine) return;
     for (auto& slot : m_routines) {
         if (slot->owner != owner || slot->stopped) continue;
         slot->stopped = true;

@@ -61,7 +61,7 @@ public:
     bool InEndOfFrame() const { return m_inEndOfFrame; }
 
     // Routines.
-    RoutineHandle StartRoutine(Routine routine, const Component* owner);
+    RoutineHandle StartRoutine(Routine routine, Component* owner);
     void StopRoutine(const RoutineHandle& handle);
     void StopRoutines(const Component* owner);
     bool IsRoutineRunning(uint64_t id) const;
