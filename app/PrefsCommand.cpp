@@ -47,8 +47,7 @@ int RunPrefs(const PrefsOptions& prefs, const CommonOptions& common) {
         for (const std::string& key : store->Keys()) {
             const auto entry = store->Get(key);
             if (!entry) continue;
-            std::cout << key << '\t' << platform::store::ToString(entry->type) << '\t'
-                      << FormatValue(*entry) << '\n';
+            std::cout << key << '\t' << platform::store::ToString(entry->type) << '\t' << FormatValue(*entry) << '\n';
         }
         return kExitOk;
     }

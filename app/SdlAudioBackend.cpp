@@ -28,7 +28,8 @@ SdlAudioBackend::~SdlAudioBackend() {
 }
 
 void SdlAudioBackend::Callback(void* self, Uint8* stream, int length) {
-    static_cast<SdlAudioBackend*>(self)->Mix(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)));
+    static_cast<SdlAudioBackend*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                             length / static_cast<int>(sizeof(float)));
 }
 
 void SdlAudioBackend::Mix(float* out, int frames) {
@@ -71,7 +72,8 @@ void SdlAudioBackend::Play(uint64_t sourceId, const platform::engine::AudioClip&
     m_voices.push_back(v);
 }
 
-void SdlAudioBackend::PlayOneShot(uint64_t sourceId, const platform::engine::AudioClip& clip, float volume, float pitch) {
+void SdlAudioBackend::PlayOneShot(uint64_t sourceId, const platform::engine::AudioClip& clip, float volume,
+                                  float pitch) {
     std::lock_guard lock(m_mutex);
     Voice v = MakeVoice(sourceId, clip, volume, pitch);
     v.oneShot = true;

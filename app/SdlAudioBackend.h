@@ -18,7 +18,8 @@ public:
     ~SdlAudioBackend() override;
     bool IsOpen() const { return m_device != 0; }
 
-    void Play(uint64_t sourceId, const platform::engine::AudioClip& clip, float volume, float pitch, bool loop) override;
+    void Play(uint64_t sourceId, const platform::engine::AudioClip& clip, float volume, float pitch,
+              bool loop) override;
     void PlayOneShot(uint64_t sourceId, const platform::engine::AudioClip& clip, float volume, float pitch) override;
     void Stop(uint64_t sourceId) override;
     void Pause(uint64_t sourceId) override;

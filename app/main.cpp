@@ -15,7 +15,9 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / ".vaultrun";
 }
 
-std::filesystem::path DefaultContentDir() { return VAULTRUN_CONTENT_DIR; }
+std::filesystem::path DefaultContentDir() {
+    return VAULTRUN_CONTENT_DIR;
+}
 
 }  // namespace app
 
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
     CLI::App* prefsSet = prefsCmd->add_subcommand("set", "Store a value under a key");
     prefsSet->add_option("key", prefs.key, "Key")->required();
     prefsSet->add_option("value", prefs.value, "Value")->required();
-    prefsSet->add_option("--type", prefs.type, "int, float or string")->check(CLI::IsMember({"int", "float", "string"}));
+    prefsSet->add_option("--type", prefs.type, "int, float or string")
+        ->check(CLI::IsMember({"int", "float", "string"}));
     for (CLI::App* c : {prefsCmd, prefsList, prefsGet, prefsSet}) {
         c->add_option("--data-dir", dataDir, "Directory of prefs.sqlite3");
     }

@@ -2,8 +2,6 @@
 // against 100 hand-written switch machines doing the same checks and behaviour calls. Ratio at the end.
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
-
 #include <array>
 #include <cstdio>
 #include <map>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -95,10 +94,18 @@ struct SwitchMachine {
         time += dt;
         int to = -1;
         switch (state) {
-            case 0: to = phase == 1 ? 1 : -1; break;
-            case 1: to = phase == 2 ? 2 : -1; break;
-            case 2: to = phase == 3 ? 3 : -1; break;
-            case 3: to = phase == 0 ? 0 : -1; break;
+            case 0:
+                to = phase == 1 ? 1 : -1;
+                break;
+            case 1:
+                to = phase == 2 ? 2 : -1;
+                break;
+            case 2:
+                to = phase == 3 ? 3 : -1;
+                break;
+            case 3:
+                to = phase == 0 ? 0 : -1;
+                break;
         }
         if (to >= 0) {
             behaviours[static_cast<size_t>(to)]->OnEnter();
@@ -136,7 +143,9 @@ BENCHMARK(BM_Baseline100SwitchMachines);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {
-        {"100 animators update vs switch machines", "BM_Animators100Update", "BM_Baseline100SwitchMachines"},
-    });
+    return bench::RunWithRatios(
+        argc, argv,
+        {
+            {"100 animators update vs switch machines", "BM_Animators100Update", "BM_Baseline100SwitchMachines"},
+        });
 }

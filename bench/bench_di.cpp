@@ -2,8 +2,6 @@
 // directly, and resolving a single binding against a plain hash-map lookup by type. Ratios at the end.
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
-
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -13,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SignalBus.h"
 
@@ -119,9 +118,12 @@ BENCHMARK(BM_UnorderedMapFindByType);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {
-        {"signal fire to 10 vs 10 std::function calls", "BM_SignalFire10", "BM_Call10Functions"},
-        {"resolve single vs unordered_map find", "BM_ResolveSingle", "BM_UnorderedMapFindByType"},
-        {"resolve via sub-container vs unordered_map find", "BM_ResolveSingleFromSubContainer", "BM_UnorderedMapFindByType"},
-    });
+    return bench::RunWithRatios(
+        argc, argv,
+        {
+            {"signal fire to 10 vs 10 std::function calls", "BM_SignalFire10", "BM_Call10Functions"},
+            {"resolve single vs unordered_map find", "BM_ResolveSingle", "BM_UnorderedMapFindByType"},
+            {"resolve via sub-container vs unordered_map find", "BM_ResolveSingleFromSubContainer",
+             "BM_UnorderedMapFindByType"},
+        });
 }

@@ -1,11 +1,10 @@
 // Engine frame cost per component against a plain loop of virtual calls over the same count.
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
-
 #include <memory>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
@@ -44,8 +43,8 @@ void BM_EngineStep10kEmptyUpdates(benchmark::State& state) {
         clock.Advance(0.016);
         engine.Step(0.016f);
     }
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kComponents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * kComponents,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EngineStep10kEmptyUpdates)->Unit(benchmark::kMicrosecond);
 
@@ -66,15 +65,17 @@ void BM_Baseline10kVirtualCalls(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kComponents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * kComponents,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Baseline10kVirtualCalls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {
-        {"engine step 10k empty Updates vs virtual calls", "BM_EngineStep10kEmptyUpdates", "BM_Baseline10kVirtualCalls"},
-    });
+    return bench::RunWithRatios(argc, argv,
+                                {
+                                    {"engine step 10k empty Updates vs virtual calls", "BM_EngineStep10kEmptyUpdates",
+                                     "BM_Baseline10kVirtualCalls"},
+                                });
 }

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "RatioReporter.h"
-#include "support/TempDir.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/store/MemoryKeyValueStore.h"
+#include "support/TempDir.h"
 #include "tolmo/flow/levels/LevelsConfig.h"
 
 namespace {
@@ -22,7 +22,6 @@ using namespace Tolmo::GameCore::Configs;
 
 constexpr int kDraws = 10000;
 constexpr int kEntries = 30;
-
 
 // 30 entries, two in three repeatable, three sub-levels each.
 LevelsConfig Catalogue() {

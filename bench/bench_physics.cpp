@@ -2,14 +2,13 @@
 // all-pairs sphere-overlap loop over the same positions. Ratio at the end.
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -36,7 +35,9 @@ std::vector<Vector3> Layout() {
 }
 
 // The movers sway back and forth along the track by a step's worth of running.
-Vector3 Sway(int64_t tick) { return {0, 0, (tick & 1) ? 0.2f : -0.2f}; }
+Vector3 Sway(int64_t tick) {
+    return {0, 0, (tick & 1) ? 0.2f : -0.2f};
+}
 
 void BM_PhysicsStep500Triggers200Moving(benchmark::State& state) {
     ManualClock clock;
@@ -87,7 +88,9 @@ BENCHMARK(BM_BaselineAllPairsSphereOverlap500)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {
-        {"physics step 500 triggers (200 moving) vs all pairs", "BM_PhysicsStep500Triggers200Moving", "BM_BaselineAllPairsSphereOverlap500"},
-    });
+    return bench::RunWithRatios(argc, argv,
+                                {
+                                    {"physics step 500 triggers (200 moving) vs all pairs",
+                                     "BM_PhysicsStep500Triggers200Moving", "BM_BaselineAllPairsSphereOverlap500"},
+                                });
 }

@@ -1,12 +1,11 @@
 // Stored records: the codec against raw nlohmann on the same document, a holder's save + load through
 // SQLite against a bare insert, and a whole boot to the end of the sub-loaders.
 #include <benchmark/benchmark.h>
-
-#include "RatioReporter.h"
 #include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
+#include "RatioReporter.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/json/Codec.h"
 #include "support/Records.h"
@@ -65,7 +64,6 @@ void BM_BaselineNlohmannParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineNlohmannParse);
 
-
 void BM_SaveAndLoadUserThroughSqlite(benchmark::State& state) {
     testing_support::TempDir dir;
     auto store = platform::desktop::SqliteKeyValueStore::Open(dir.Path());
@@ -88,13 +86,16 @@ void BM_BaselineBareSqliteInsert(benchmark::State& state) {
     testing_support::TempDir dir;
     sqlite3* db = nullptr;
     sqlite3_open((dir.Path() / "prefs.sqlite3").c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value)",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value)",
+        nullptr, nullptr, nullptr);
     User::UserModel user;
     FillUser(user);
     const std::string text = platform::json::Encode(user);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES (?, 'string', ?)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES (?, 'string', ?)", -1, &insert,
+                       nullptr);
     for (auto _ : state) {
         sqlite3_bind_text(insert, 1, "user", -1, SQLITE_STATIC);
         sqlite3_bind_text(insert, 2, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -126,9 +127,12 @@ BENCHMARK(BM_BootToTheEndOfTheSubLoaders)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {
-        {"encode user with 20 items vs nlohmann dump", "BM_EncodeUser20Items", "BM_BaselineNlohmannDump"},
-        {"decode user with 20 items vs nlohmann parse", "BM_DecodeUser20Items", "BM_BaselineNlohmannParse"},
-        {"save + load user through SQLite vs bare insert", "BM_SaveAndLoadUserThroughSqlite", "BM_BaselineBareSqliteInsert"},
-    });
+    return bench::RunWithRatios(
+        argc, argv,
+        {
+            {"encode user with 20 items vs nlohmann dump", "BM_EncodeUser20Items", "BM_BaselineNlohmannDump"},
+            {"decode user with 20 items vs nlohmann parse", "BM_DecodeUser20Items", "BM_BaselineNlohmannParse"},
+            {"save + load user through SQLite vs bare insert", "BM_SaveAndLoadUserThroughSqlite",
+             "BM_BaselineBareSqliteInsert"},
+        });
 }

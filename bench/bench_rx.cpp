@@ -2,10 +2,9 @@
 // call one std::function with it. Every write changes the value, so each one notifies.
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
-
 #include <functional>
 
+#include "RatioReporter.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/rx/Subject.h"
 
@@ -75,7 +74,9 @@ BENCHMARK(BM_ReactivePropertySetThroughWhereSelect);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {
-        {"ReactiveProperty set, one subscriber vs store + call", "BM_ReactivePropertySetOneObserver", "BM_BaselineStoreAndCall"},
-    });
+    return bench::RunWithRatios(argc, argv,
+                                {
+                                    {"ReactiveProperty set, one subscriber vs store + call",
+                                     "BM_ReactivePropertySetOneObserver", "BM_BaselineStoreAndCall"},
+                                });
 }

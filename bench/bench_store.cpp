@@ -1,9 +1,6 @@
 // Cost of one preferences write: the SQLite store against a bare prepared SQLite statement with the same
 // durability settings, and the in-memory store against a plain hash-map assignment. Ratios at the end.
 #include <benchmark/benchmark.h>
-
-#include "RatioReporter.h"
-#include "support/TempDir.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -14,8 +11,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "RatioReporter.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/store/MemoryKeyValueStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -23,7 +22,6 @@ namespace fs = std::filesystem;
 
 const std::string kValue(4096, 'v');
 const std::string kKey = "Modules.Core.Modules.Scripts.Model.User.User";
-
 
 void BM_SqliteStoreSetString4K(benchmark::State& state) {
     testing_support::TempDir dir;
@@ -83,8 +81,10 @@ BENCHMARK(BM_UnorderedMapAssign4K);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {
-        {"durable SetString 4 KB vs bare SQLite insert", "BM_SqliteStoreSetString4K", "BM_BareSqliteInsert4K"},
-        {"memory SetString 4 KB vs unordered_map assign", "BM_MemoryStoreSetString4K", "BM_UnorderedMapAssign4K"},
-    });
+    return bench::RunWithRatios(
+        argc, argv,
+        {
+            {"durable SetString 4 KB vs bare SQLite insert", "BM_SqliteStoreSetString4K", "BM_BareSqliteInsert4K"},
+            {"memory SetString 4 KB vs unordered_map assign", "BM_MemoryStoreSetString4K", "BM_UnorderedMapAssign4K"},
+        });
 }

@@ -1,16 +1,15 @@
 // Tween update cost: 1,000 running tweens (half float, half Vector3) advanced one frame, against the same
 // interpolation done by tweeny in the same run; and 1,000 transform moves against tweeny plus SetPosition.
 #include <benchmark/benchmark.h>
-
-#include "RatioReporter.h"
 #include <tweeny.h>
 
 #include <vector>
 
+#include "RatioReporter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/tween/DOTween.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/tween/Tweens.h"
 
 using namespace platform::engine;
 using namespace platform::tween;
@@ -37,8 +36,8 @@ void BM_TolmoValueTweens1000(benchmark::State& state) {
     for (int i = 0; i < kTweens / 2; ++i) {
         float* f = &floats[static_cast<size_t>(i)];
         Vector3* v = &vectors[static_cast<size_t>(i)];
-        DOTween::To<float>([f] { return *f; }, [f](float x) { *f = x; }, 1.0f, kDuration).SetEase(Ease::OutQuad);
-        DOTween::To<Vector3>([v] { return *v; }, [v](Vector3 x) { *v = x; }, Vector3{1, 2, 3}, kDuration)
+        Tweens::To<float>([f] { return *f; }, [f](float x) { *f = x; }, 1.0f, kDuration).SetEase(Ease::OutQuad);
+        Tweens::To<Vector3>([v] { return *v; }, [v](Vector3 x) { *v = x; }, Vector3{1, 2, 3}, kDuration)
             .SetEase(Ease::OutQuad);
     }
     engine.Step(kFrame);
@@ -79,7 +78,7 @@ void BM_TolmoDOMove1000(benchmark::State& state) {
     Engine engine(&clock);
     for (int i = 0; i < kTweens; ++i) {
         Transform& t = GameObject::Create("mover").GetTransform();
-        DOMove(t, Vector3{1, 2, 3}, kDuration).SetEase(Ease::OutQuad);
+        TweenMove(t, Vector3{1, 2, 3}, kDuration).SetEase(Ease::OutQuad);
     }
     engine.Step(kFrame);
     for (auto _ : state) engine.Step(kFrame);
@@ -113,8 +112,10 @@ BENCHMARK(BM_TweenyMove1000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {
-        {"1,000 value tweens vs tweeny", "BM_TolmoValueTweens1000", "BM_TweenyValueTweens1000"},
-        {"1,000 DOMove vs tweeny + SetPosition", "BM_TolmoDOMove1000", "BM_TweenyMove1000"},
-    });
+    return bench::RunWithRatios(
+        argc, argv,
+        {
+            {"1,000 value tweens vs tweeny", "BM_TolmoValueTweens1000", "BM_TweenyValueTweens1000"},
+            {"1,000 TweenMove vs tweeny + SetPosition", "BM_TolmoDOMove1000", "BM_TweenyMove1000"},
+        });
 }

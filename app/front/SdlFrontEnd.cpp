@@ -11,8 +11,8 @@
 #include <stb_image_write.h>
 
 #include "platform/engine/Application.h"
-#include "platform/engine/ui/UiDrawList.h"
 #include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/UiDrawList.h"
 #include "platform/input/FingerInput.h"
 
 namespace app {
@@ -77,7 +77,9 @@ bool SdlFrontEnd::NewFrame() {
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         switch (event.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 m_mouseDown = true;
@@ -99,7 +101,8 @@ bool SdlFrontEnd::NewFrame() {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetPaused(true);
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetPaused(false);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return open;
@@ -147,7 +150,8 @@ bool SdlFrontEnd::SaveScreenshot(const std::string& path) {
     int height = 0;
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), width * 4) != 0) return false;
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), width * 4) != 0)
+        return false;
     return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
 }
 

@@ -1,11 +1,11 @@
 #include "support/TestWorld.h"
 
+#include <cmath>
+
 #include "platform/camera/RenderPipelineSettings.h"
 #include "platform/debug/DebugConsole.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/l10n/LocalizationManager.h"
-
-#include <cmath>
 
 namespace testing_support {
 

@@ -41,9 +41,13 @@ void AssetReference::ReleaseAsset() {
     return m_operation.Convert<::platform::assets::Asset>().Result();
 }
 
-bool AssetReference::ValidateAsset(const ::platform::assets::Asset& /*asset*/) const { return true; }
+bool AssetReference::ValidateAsset(const ::platform::assets::Asset& /*asset*/) const {
+    return true;
+}
 
-bool AssetReference::ValidateAsset(std::string_view /*path*/) const { return false; }
+bool AssetReference::ValidateAsset(std::string_view /*path*/) const {
+    return false;
+}
 
 AsyncOperationHandleBase AssetReference::RefuseSecondLoad() const {
     return AssetSystem::Instance().CreateFailedOperation(
@@ -51,7 +55,9 @@ AsyncOperationHandleBase AssetReference::RefuseSecondLoad() const {
                     "' that has already been loaded. Its handle is exposed through OperationHandle().");
 }
 
-void to_json(nlohmann::json& j, const AssetReference& reference) { j = reference.AssetGUID(); }
+void to_json(nlohmann::json& j, const AssetReference& reference) {
+    j = reference.AssetGUID();
+}
 
 void from_json(const nlohmann::json& j, AssetReference& reference) {
     if (j.is_string()) {

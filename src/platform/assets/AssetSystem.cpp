@@ -104,7 +104,9 @@ AssetSystem::ExceptionHandler AssetSystem::SetExceptionHandler(ExceptionHandler 
     return std::exchange(m_exceptionHandler, std::move(handler));
 }
 
-int64_t AssetSystem::DueFrame() const { return engine::Engine::Require().FrameCount() + m_latencyFrames; }
+int64_t AssetSystem::DueFrame() const {
+    return engine::Engine::Require().FrameCount() + m_latencyFrames;
+}
 
 std::shared_ptr<detail::Operation> AssetSystem::NewOperation(detail::OperationKind kind, std::string key) {
     auto op = std::make_shared<detail::Operation>();

@@ -12,7 +12,9 @@ const std::string& AsyncOperationHandleBase::OperationException() const {
     return m_lease ? m_lease->op->error : kEmpty;
 }
 
-const std::string& AsyncOperationHandleBase::DebugName() const { return m_lease ? m_lease->op->key : kEmpty; }
+const std::string& AsyncOperationHandleBase::DebugName() const {
+    return m_lease ? m_lease->op->key : kEmpty;
+}
 
 engine::Connection AsyncOperationHandleBase::AddCallback(std::function<void()> callback, bool tracked) const {
     if (!IsValid()) return {};

@@ -25,7 +25,9 @@ bool ComponentFactoryRegistry::Unregister(std::string_view typeName) {
     return true;
 }
 
-bool ComponentFactoryRegistry::Has(std::string_view typeName) { return Registry().find(typeName) != Registry().end(); }
+bool ComponentFactoryRegistry::Has(std::string_view typeName) {
+    return Registry().find(typeName) != Registry().end();
+}
 
 ComponentFactoryRegistry::Factory ComponentFactoryRegistry::Find(std::string_view typeName) {
     auto it = Registry().find(typeName);

@@ -31,7 +31,9 @@ bool ConfigTypeRegistry::Unregister(std::string_view typeName) {
     return true;
 }
 
-bool ConfigTypeRegistry::Has(std::string_view typeName) { return Registry().find(typeName) != Registry().end(); }
+bool ConfigTypeRegistry::Has(std::string_view typeName) {
+    return Registry().find(typeName) != Registry().end();
+}
 
 bool ConfigTypeRegistry::Converts(std::string_view typeName, std::type_index type) {
     auto it = Registry().find(typeName);

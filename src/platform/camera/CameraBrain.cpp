@@ -25,7 +25,9 @@ CameraState Blend(const CameraState& a, const CameraState& b, float t) {
 }
 }  // namespace
 
-engine::Camera* CameraBrain::OutputCamera() const { return GetComponent<engine::Camera>(); }
+engine::Camera* CameraBrain::OutputCamera() const {
+    return GetComponent<engine::Camera>();
+}
 
 void CameraBrain::OnEnable() {
     // The phase after every LateUpdate, so targets moved in LateUpdate are already in place.
@@ -34,7 +36,9 @@ void CameraBrain::OnEnable() {
     });
 }
 
-void CameraBrain::OnDisable() { m_phase.Disconnect(); }
+void CameraBrain::OnDisable() {
+    m_phase.Disconnect();
+}
 
 VirtualCamera* CameraBrain::ChooseLive() const {
     VirtualCamera* best = nullptr;

@@ -5,7 +5,9 @@
 namespace platform::camera {
 
 namespace {
-bool Counts(const TargetGroup::Target& t) { return t.target && t.weight > 0; }
+bool Counts(const TargetGroup::Target& t) {
+    return t.target && t.weight > 0;
+}
 }  // namespace
 
 void TargetGroup::AddMember(engine::Transform* target, float weight, float radius) {
@@ -34,7 +36,9 @@ int TargetGroup::FindMember(const engine::Transform* target) const {
     return -1;
 }
 
-bool TargetGroup::IsEmpty() const { return std::none_of(m_targets.begin(), m_targets.end(), Counts); }
+bool TargetGroup::IsEmpty() const {
+    return std::none_of(m_targets.begin(), m_targets.end(), Counts);
+}
 
 Vector3 TargetGroup::Position() const {
     Vector3 sum(0.0f);

@@ -30,9 +30,13 @@ Vector3 TargetPosition(engine::Transform& target) {
 }
 }  // namespace
 
-const std::vector<VirtualCamera*>& VirtualCamera::All() { return Registry(); }
+const std::vector<VirtualCamera*>& VirtualCamera::All() {
+    return Registry();
+}
 
-void VirtualCamera::Prioritize() { m_stamp = s_nextStamp++; }
+void VirtualCamera::Prioritize() {
+    m_stamp = s_nextStamp++;
+}
 
 void VirtualCamera::SetGroupFraming(bool frame, float framingSize, float minFov, float maxFov) {
     m_groupFraming = frame;
@@ -56,8 +60,10 @@ Vector3 VirtualCamera::FollowPosition() const {
     engine::Transform& target = *m_follow.Get();
     const Vector3 origin = TargetPosition(target);
     switch (m_binding) {
-        case BindingMode::WorldSpace: return origin + m_followOffset;
-        case BindingMode::LockToTarget: return origin + target.Rotation() * m_followOffset;
+        case BindingMode::WorldSpace:
+            return origin + m_followOffset;
+        case BindingMode::LockToTarget:
+            return origin + target.Rotation() * m_followOffset;
         case BindingMode::LockToTargetWithWorldUp: {
             Vector3 forward = target.Forward();
             forward.y = 0;
@@ -82,8 +88,9 @@ void VirtualCamera::UpdateCameraState(float dt) {
         const Vector3 wanted = FollowPosition();
         if (damp) {
             const Vector3 gap = wanted - position;
-            position += Vector3(gap.x * DampFactor(m_positionDamping.x, dt), gap.y * DampFactor(m_positionDamping.y, dt),
-                                gap.z * DampFactor(m_positionDamping.z, dt));
+            position +=
+                Vector3(gap.x * DampFactor(m_positionDamping.x, dt), gap.y * DampFactor(m_positionDamping.y, dt),
+                        gap.z * DampFactor(m_positionDamping.z, dt));
         } else {
             position = wanted;
         }

@@ -43,7 +43,9 @@ DebugConsole& DebugConsole::Instance() {
     return *s_instance;
 }
 
-void DebugConsole::ResetInstance() { s_instance.reset(); }
+void DebugConsole::ResetInstance() {
+    s_instance.reset();
+}
 
 DebugConsole::DebugConsole() : m_enabled(kDebugBuild) {}
 

@@ -59,12 +59,17 @@ std::optional<double> ParseReal(std::string_view text) {
 
 const char* KindName(OptionKind kind) {
     switch (kind) {
-        case OptionKind::Bool: return "true or false";
-        case OptionKind::Int: return "a whole number";
+        case OptionKind::Bool:
+            return "true or false";
+        case OptionKind::Int:
+            return "a whole number";
         case OptionKind::Float:
-        case OptionKind::Double: return "a number";
-        case OptionKind::String: return "text";
-        case OptionKind::Enum: return "one of its names";
+        case OptionKind::Double:
+            return "a number";
+        case OptionKind::String:
+            return "text";
+        case OptionKind::Enum:
+            return "one of its names";
     }
     return "a value";
 }
@@ -80,11 +85,16 @@ bool IsNumber(OptionKind kind) {
 std::string OptionProperty::ValueText() const {
     const OptionValue value = Value();
     switch (m_kind) {
-        case OptionKind::Bool: return std::get<bool>(value) ? "true" : "false";
-        case OptionKind::Int: return std::to_string(std::get<int>(value));
-        case OptionKind::Float: return NumberText(std::get<float>(value));
-        case OptionKind::Double: return NumberText(std::get<double>(value));
-        case OptionKind::String: return std::get<std::string>(value);
+        case OptionKind::Bool:
+            return std::get<bool>(value) ? "true" : "false";
+        case OptionKind::Int:
+            return std::to_string(std::get<int>(value));
+        case OptionKind::Float:
+            return NumberText(std::get<float>(value));
+        case OptionKind::Double:
+            return NumberText(std::get<double>(value));
+        case OptionKind::String:
+            return std::get<std::string>(value);
         case OptionKind::Enum: {
             const int index = std::get<int>(value);
             if (index >= 0 && static_cast<size_t>(index) < m_enumNames.size()) {
@@ -126,7 +136,9 @@ std::optional<OptionValue> OptionProperty::Parse(std::string_view text, std::str
         case OptionKind::Double:
             if (const auto number = ParseReal(trimmed)) value = *number;
             break;
-        case OptionKind::String: value = std::string(text); break;
+        case OptionKind::String:
+            value = std::string(text);
+            break;
         case OptionKind::Enum: {
             for (size_t i = 0; i < m_enumNames.size() && !value; ++i) {
                 if (m_enumNames[i] == trimmed) value = static_cast<int>(i);
@@ -191,7 +203,8 @@ bool OptionProperty::SetValueText(std::string_view text, std::string* error) {
 
 PropertyBuilder& PropertyBuilder::Range(double min, double max) {
     if (!IsNumber(m_property.m_kind)) {
-        throw std::logic_error("Range() on '" + m_property.m_name + "': only int, float and double properties have "
+        throw std::logic_error("Range() on '" + m_property.m_name +
+                               "': only int, float and double properties have "
                                "a range; drop the call or change the property's type");
     }
     if (!(min <= max)) throw std::logic_error("Range() on '" + m_property.m_name + "': min must not exceed max");

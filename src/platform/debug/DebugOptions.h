@@ -31,7 +31,7 @@ using OptionValue = std::variant<bool, int, float, double, std::string>;
 
 template <class T>
 concept OptionType = std::same_as<T, bool> || std::same_as<T, int> || std::same_as<T, float> ||
-                     std::same_as<T, double> || std::same_as<T, std::string>;
+    std::same_as<T, double> || std::same_as<T, std::string>;
 
 struct NumberRange {
     double min = 0;
@@ -183,8 +183,9 @@ PropertyBuilder DebugOptions::Property(std::string name, std::string category, s
     if constexpr (std::same_as<T, double>) kind = OptionKind::Double;
     std::function<void(const OptionValue&)> setAny;
     if (set) setAny = [set = std::move(set)](const OptionValue& v) { set(std::get<T>(v)); };
-    return PropertyBuilder(AddProperty(std::move(name), std::move(category), kind,
-                                       [get = std::move(get)]() -> OptionValue { return get(); }, std::move(setAny)));
+    return PropertyBuilder(AddProperty(
+        std::move(name), std::move(category), kind, [get = std::move(get)]() -> OptionValue { return get(); },
+        std::move(setAny)));
 }
 
 }  // namespace platform::debug

@@ -11,6 +11,8 @@ DebugOptions& OptionContainer::Options() {
     return *m_options;
 }
 
-void OptionContainer::NotifyChanged(const std::string& propertyName) { m_propertyChanged.Invoke(*this, propertyName); }
+void OptionContainer::NotifyChanged(const std::string& propertyName) {
+    m_propertyChanged.Invoke(*this, propertyName);
+}
 
 }  // namespace platform::debug

@@ -97,7 +97,7 @@ WebResponse Finish(Transfer& transfer, CURLcode result) {
     if (result != CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
-        std::string error = transfer.bodyTooLarge ? "response body larger than the limit"
+        std::string error = transfer.bodyTooLarge             ? "response body larger than the limit"
                             : transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer)
                                                               : std::string(curl_easy_strerror(result));
         WebResponse response = net::MakeTransportFailure(std::move(error), status);
@@ -223,7 +223,9 @@ void CurlWebClient::Update() {
     }
 }
 
-size_t CurlWebClient::PendingCount() const { return m_impl->active.size() + m_impl->finished.size(); }
+size_t CurlWebClient::PendingCount() const {
+    return m_impl->active.size() + m_impl->finished.size();
+}
 
 WebResponse CurlWebClient::GetBlocking(const std::string& url, double timeoutSeconds) {
     auto transfer = NewTransfer(0, m_impl->options.maxBodyBytes);

@@ -171,8 +171,8 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
         }
         // FULL: a commit is on disk before the set returns, even if the machine loses power right after.
         if (sqlite3_exec(impl->db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(impl->db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT, value)",
-                         nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(impl->db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT, value)", nullptr,
+                         nullptr, nullptr) != SQLITE_OK) {
             return failSql("initialise");
         }
     }
@@ -194,7 +194,9 @@ SqliteKeyValueStore::SqliteKeyValueStore(OpenTag, std::filesystem::path path, st
 
 SqliteKeyValueStore::~SqliteKeyValueStore() = default;
 
-bool SqliteKeyValueStore::IsReadOnly() const { return sqlite3_db_readonly(m_impl->db, "main") == 1; }
+bool SqliteKeyValueStore::IsReadOnly() const {
+    return sqlite3_db_readonly(m_impl->db, "main") == 1;
+}
 
 void SqliteKeyValueStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
     sqlite3_busy_timeout(m_impl->db, static_cast<int>(timeout.count()));
@@ -226,9 +228,15 @@ bool SqliteKeyValueStore::Set(std::string_view key, const Entry& entry) {
     if (rc == SQLITE_OK) rc = run.BindText(2, store::ToString(entry.type));
     if (rc == SQLITE_OK) {
         switch (entry.type) {
-            case ValueType::Int: rc = run.BindInt(3, std::get<int>(entry.value)); break;
-            case ValueType::Float: rc = run.BindDouble(3, static_cast<double>(std::get<float>(entry.value))); break;
-            case ValueType::String: rc = run.BindText(3, std::get<std::string>(entry.value)); break;
+            case ValueType::Int:
+                rc = run.BindInt(3, std::get<int>(entry.value));
+                break;
+            case ValueType::Float:
+                rc = run.BindDouble(3, static_cast<double>(std::get<float>(entry.value)));
+                break;
+            case ValueType::String:
+                rc = run.BindText(3, std::get<std::string>(entry.value));
+                break;
         }
     }
     if (rc == SQLITE_OK) rc = run.Step();

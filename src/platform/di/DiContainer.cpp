@@ -59,7 +59,9 @@ void BinderCore::SetNonLazy() {
     if (m_container->m_rootsResolved) m_container->GetInstance(*m_provider);
 }
 
-void BinderCore::SetExecutionOrder(int order) { m_provider->executionOrder = order; }
+void BinderCore::SetExecutionOrder(int order) {
+    m_provider->executionOrder = order;
+}
 
 void BinderCore::SetConcrete(std::type_index concrete, Lifecycle lifecycle, CreateFn create, bool fromType,
                              CastFn cast) {
@@ -75,8 +77,7 @@ void BinderCore::SetConcrete(std::type_index concrete, Lifecycle lifecycle, Crea
     CheckSingle();
 }
 
-void BinderCore::SetInstance(void* instance, const void* whole, std::unique_ptr<IHolder> owner,
-                             Lifecycle lifecycle) {
+void BinderCore::SetInstance(void* instance, const void* whole, std::unique_ptr<IHolder> owner, Lifecycle lifecycle) {
     Provider& provider = *m_provider;
     provider.create = {};
     provider.fromType = false;
@@ -137,7 +138,9 @@ DiContainer::DiContainer() = default;
 
 DiContainer::DiContainer(ChildKey, DiContainer& parent) : m_parent(&parent) {}
 
-DiContainer::~DiContainer() { Dispose(); }
+DiContainer::~DiContainer() {
+    Dispose();
+}
 
 std::unique_ptr<DiContainer> DiContainer::CreateSubContainer() {
     assert(!m_disposed);
@@ -148,7 +151,8 @@ std::unique_ptr<DiContainer> DiContainer::CreateSubContainer() {
 }
 
 SignalBus& DiContainer::BindSignalBus() {
-    if (detail::Binding* local = FindLocal(TypeKey::Of<SignalBus>(), {})) return *static_cast<SignalBus*>(Produce(*local));
+    if (detail::Binding* local = FindLocal(TypeKey::Of<SignalBus>(), {}))
+        return *static_cast<SignalBus*>(Produce(*local));
     SignalBus* parentBus = m_parent ? m_parent->TryResolve<SignalBus>() : nullptr;
     auto bus = std::make_unique<SignalBus>(parentBus);
     SignalBus& result = *bus;
@@ -172,8 +176,7 @@ detail::Provider& DiContainer::AddProvider() {
     return *m_providers.back();
 }
 
-detail::Binding& DiContainer::AddBinding(const TypeKey& contract, detail::Provider& provider,
-                                         detail::CastFn cast) {
+detail::Binding& DiContainer::AddBinding(const TypeKey& contract, detail::Provider& provider, detail::CastFn cast) {
     auto binding = std::make_unique<detail::Binding>();
     binding->contract = contract;
     binding->provider = &provider;

@@ -52,7 +52,9 @@ enum class Scope {
 // A class states its dependencies in one place: a constructor whose last parameter is the container (tried
 // first; else plain construction), and/or an Inject(DiContainer&) method called right after construction.
 template <class T>
-concept HasInject = requires(T& object, DiContainer& container) { object.Inject(container); };
+concept HasInject = requires(T& object, DiContainer& container) {
+    object.Inject(container);
+};
 
 template <class T, class... Args>
 concept ConstructibleWithContainer = std::constructible_from<T, Args..., DiContainer&>;
@@ -136,16 +138,16 @@ using CreateFn = std::function<Created(DiContainer&)>;
 struct Provider {
     std::type_index concrete{typeid(void)};
     Lifecycle lifecycle;
-    CreateFn create;                       // empty for handed-in instances
-    bool fromType = false;                 // built from the concrete type: the single rule applies
-    void* instance = nullptr;              // the handed-in or cached object
-    const void* wholeInstance = nullptr;   // a handed-in object's whole address (queued injection)
+    CreateFn create;                      // empty for handed-in instances
+    bool fromType = false;                // built from the concrete type: the single rule applies
+    void* instance = nullptr;             // the handed-in or cached object
+    const void* wholeInstance = nullptr;  // a handed-in object's whole address (queued injection)
     Scope scope = Scope::Transient;
     std::string id;
     std::size_t registration = 0;
     std::optional<int> executionOrder;
     bool nonLazy = false;
-    bool lifecycleContract = false;        // bound as IInitializable or IDisposable
+    bool lifecycleContract = false;  // bound as IInitializable or IDisposable
     bool building = false;
     int bindings = 0;
 };
@@ -253,7 +255,7 @@ class ConcreteBinder : public BinderOptions<ConcreteBinder<Impl>> {
 public:
     explicit ConcreteBinder(detail::BinderCore core) : BinderOptions<ConcreteBinder<Impl>>(std::move(core)) {}
 
-    ConcreteBinder& FromInstance(Impl& instance);  // not owned
+    ConcreteBinder& FromInstance(Impl& instance);                  // not owned
     ConcreteBinder& FromInstance(std::unique_ptr<Impl> instance);  // owned by the container
     // The method builds the object; the container neither constructs nor injects it.
     ConcreteBinder& FromMethod(std::function<std::unique_ptr<Impl>(DiContainer&)> method);
@@ -323,8 +325,8 @@ public:
     template <class T>
     ConcreteBinder<T> BindInstance(T& instance);  // not owned
     template <class T>
-        requires(!std::is_lvalue_reference_v<T> && !detail::IsUniquePtr<std::remove_cvref_t<T>>::value)
-    ConcreteBinder<std::remove_cvref_t<T>> BindInstance(T&& value);  // a copy owned by the container
+    requires(!std::is_lvalue_reference_v<T> && !detail::IsUniquePtr<std::remove_cvref_t<T>>::value)
+        ConcreteBinder<std::remove_cvref_t<T>> BindInstance(T&& value);  // a copy owned by the container
     template <class T>
     ConcreteBinder<T> BindInstance(std::unique_ptr<T> instance);  // owned
     template <class TContract>
@@ -502,8 +504,8 @@ template <class Impl>
 ConcreteBinder<Impl>& ConcreteBinder<Impl>::FromInstance(std::unique_ptr<Impl> instance) {
     assert(instance && "FromInstance needs an object");
     Impl* raw = instance.get();
-    this->m_core.SetInstance(raw, detail::WholeObject(*raw), std::make_unique<detail::Holder<Impl>>(std::move(instance)),
-                             detail::LifecycleOf<Impl>());
+    this->m_core.SetInstance(raw, detail::WholeObject(*raw),
+                             std::make_unique<detail::Holder<Impl>>(std::move(instance)), detail::LifecycleOf<Impl>());
     return *this;
 }
 
@@ -568,7 +570,8 @@ detail::BinderCore DiContainer::BindConcrete() {
     assert(!m_disposed);
     detail::Provider& provider = AddProvider();
     // A braced list keeps the contracts in the order given.
-    std::vector<detail::Binding*> bindings{&AddBinding(TypeKey::Of<Contracts>(), provider, &detail::Cast<Impl, Contracts>)...};
+    std::vector<detail::Binding*> bindings{
+        &AddBinding(TypeKey::Of<Contracts>(), provider, &detail::Cast<Impl, Contracts>)...};
     detail::BinderCore core(*this, provider, std::move(bindings));
     core.SetConcrete(typeid(Impl), detail::LifecycleOf<Impl>(), detail::ConstructorOf<Impl>(), Instantiable<Impl>,
                      nullptr);
@@ -625,8 +628,8 @@ ConcreteBinder<T> DiContainer::BindInstance(T& instance) {
 }
 
 template <class T>
-    requires(!std::is_lvalue_reference_v<T> && !detail::IsUniquePtr<std::remove_cvref_t<T>>::value)
-ConcreteBinder<std::remove_cvref_t<T>> DiContainer::BindInstance(T&& value) {
+requires(!std::is_lvalue_reference_v<T> && !detail::IsUniquePtr<std::remove_cvref_t<T>>::value)
+    ConcreteBinder<std::remove_cvref_t<T>> DiContainer::BindInstance(T&& value) {
     using Value = std::remove_cvref_t<T>;
     return Bind<Value>().FromInstance(std::make_unique<Value>(std::forward<T>(value)));
 }

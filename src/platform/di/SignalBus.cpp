@@ -19,7 +19,8 @@ std::string SignalDeclarationBase::Describe() const {
 
 void SignalDeclarationBase::ReportNoSubscriber() const {
     switch (m_missing) {
-        case MissingSubscriber::Optional: return;
+        case MissingSubscriber::Optional:
+            return;
         case MissingSubscriber::Warning:
             platform::engine::Log::Warning("Fired " + Describe() + " but nobody is subscribed to it");
             return;
@@ -94,8 +95,7 @@ const SignalBus::DeclarationPtr* SignalBus::Find(const TypeKey& key, std::string
     return nullptr;
 }
 
-const SignalBus::DeclarationPtr& SignalBus::Require(const TypeKey& key, std::string_view id,
-                                                     const char* action) const {
+const SignalBus::DeclarationPtr& SignalBus::Require(const TypeKey& key, std::string_view id, const char* action) const {
     if (const DeclarationPtr* declaration = Find(key, id)) return *declaration;
     std::string text = std::string(action) + " undeclared signal '" + TypeName(key.type) + "'";
     if (!id.empty()) text += " with id \"" + std::string(id) + "\"";
@@ -128,6 +128,8 @@ void SignalBus::TrackForeign(const DeclarationPtr& declaration, std::uint64_t to
     m_foreign.emplace_back(declaration, token);
 }
 
-void SignalBusInstaller::Install(DiContainer& container) { container.BindSignalBus(); }
+void SignalBusInstaller::Install(DiContainer& container) {
+    container.BindSignalBus();
+}
 
 }  // namespace platform::di

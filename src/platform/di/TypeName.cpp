@@ -21,7 +21,11 @@ std::string Demangle(const char* name) {
 }
 }  // namespace
 
-std::string TypeName(const std::type_info& type) { return Demangle(type.name()); }
-std::string TypeName(std::type_index type) { return Demangle(type.name()); }
+std::string TypeName(const std::type_info& type) {
+    return Demangle(type.name());
+}
+std::string TypeName(std::type_index type) {
+    return Demangle(type.name());
+}
 
 }  // namespace platform::di

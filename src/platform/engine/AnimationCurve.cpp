@@ -6,7 +6,9 @@
 namespace platform::engine {
 
 namespace {
-bool ByTime(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
+bool ByTime(const Keyframe& a, const Keyframe& b) {
+    return a.time < b.time;
+}
 }  // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : m_keys(std::move(keys)) {

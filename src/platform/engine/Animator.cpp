@@ -24,7 +24,9 @@ void WarnMissing(std::string_view shownName) {
     Log::Warning("Parameter '" + std::string(shownName) + "' does not exist.");
 }
 
-std::string HashName(int nameHash) { return "Hash " + std::to_string(nameHash); }
+std::string HashName(int nameHash) {
+    return "Hash " + std::to_string(nameHash);
+}
 
 }  // namespace
 
@@ -107,7 +109,9 @@ void Animator::OnEnable() {
     m_wasDisabled = false;
 }
 
-void Animator::OnDisable() { m_wasDisabled = true; }
+void Animator::OnDisable() {
+    m_wasDisabled = true;
+}
 
 // ---- parameters ----
 
@@ -276,7 +280,9 @@ bool Animator::IsInTransition(int layer) const {
     return ValidLayer(layer) && m_layers[static_cast<size_t>(layer)].transition != nullptr;
 }
 
-int Animator::GetLayerIndex(std::string_view name) const { return m_controller ? m_controller->FindLayer(name) : -1; }
+int Animator::GetLayerIndex(std::string_view name) const {
+    return m_controller ? m_controller->FindLayer(name) : -1;
+}
 
 float Animator::GetLayerWeight(int layer) const {
     if (!ValidLayer(layer)) return 0;
@@ -313,7 +319,9 @@ void Animator::OnEngineUpdate() {
     Step(m_updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
-void Animator::Update(float dt) { Step(dt); }
+void Animator::Update(float dt) {
+    Step(dt);
+}
 
 void Animator::Step(float dt) {
     if (!m_controller) return;
@@ -407,15 +415,21 @@ bool Animator::Passes(const AnimatorTransition& transition, const Playing& from)
             case AnimatorConditionMode::If:
                 ok = v.b || (m_anyConsumed && m_consumed[static_cast<size_t>(c.parameter)]);
                 break;
-            case AnimatorConditionMode::IfNot: ok = !v.b; break;
+            case AnimatorConditionMode::IfNot:
+                ok = !v.b;
+                break;
             case AnimatorConditionMode::Greater:
                 ok = type == AnimatorParameterType::Int ? v.i > static_cast<int>(c.threshold) : v.f > c.threshold;
                 break;
             case AnimatorConditionMode::Less:
                 ok = type == AnimatorParameterType::Int ? v.i < static_cast<int>(c.threshold) : v.f < c.threshold;
                 break;
-            case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(c.threshold); break;
-            case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(c.threshold); break;
+            case AnimatorConditionMode::Equals:
+                ok = v.i == static_cast<int>(c.threshold);
+                break;
+            case AnimatorConditionMode::NotEqual:
+                ok = v.i != static_cast<int>(c.threshold);
+                break;
         }
         if (!ok) return false;
     }

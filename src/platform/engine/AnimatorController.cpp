@@ -4,9 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/engine/Log.h"
 
@@ -26,22 +25,32 @@ struct LoadError {
 
 std::string_view ToString(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Trigger: return "trigger";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Float: return "float";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Float:
+            return "float";
     }
     return "?";
 }
 
 std::string_view ToString(AnimatorConditionMode mode) {
     switch (mode) {
-        case AnimatorConditionMode::If: return "If";
-        case AnimatorConditionMode::IfNot: return "IfNot";
-        case AnimatorConditionMode::Greater: return "Greater";
-        case AnimatorConditionMode::Less: return "Less";
-        case AnimatorConditionMode::Equals: return "Equals";
-        case AnimatorConditionMode::NotEqual: return "NotEqual";
+        case AnimatorConditionMode::If:
+            return "If";
+        case AnimatorConditionMode::IfNot:
+            return "IfNot";
+        case AnimatorConditionMode::Greater:
+            return "Greater";
+        case AnimatorConditionMode::Less:
+            return "Less";
+        case AnimatorConditionMode::Equals:
+            return "Equals";
+        case AnimatorConditionMode::NotEqual:
+            return "NotEqual";
     }
     return "?";
 }
@@ -59,8 +68,8 @@ float AnimationTrack::Evaluate(float t) const {
     if (keys.empty()) return 0;
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    const auto it = std::upper_bound(keys.begin(), keys.end(), t,
-                                     [](float v, const AnimationKeyframe& k) { return v < k.time; });
+    const auto it =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimationKeyframe& k) { return v < k.time; });
     const AnimationKeyframe& b = *it;
     const AnimationKeyframe& a = *(it - 1);
     const float span = b.time - a.time;
@@ -453,7 +462,9 @@ private:
 
         bool fits = false;
         switch (p.type) {
-            case AnimatorParameterType::Trigger: fits = c.mode == AnimatorConditionMode::If; break;
+            case AnimatorParameterType::Trigger:
+                fits = c.mode == AnimatorConditionMode::If;
+                break;
             case AnimatorParameterType::Bool:
                 fits = c.mode == AnimatorConditionMode::If || c.mode == AnimatorConditionMode::IfNot;
                 break;

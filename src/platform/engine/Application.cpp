@@ -36,8 +36,12 @@ ScreenState& Scr() {
 }
 }  // namespace
 
-RuntimePlatform Application::Platform() { return App().platform; }
-void Application::SetPlatform(RuntimePlatform platform) { App().platform = platform; }
+RuntimePlatform Application::Platform() {
+    return App().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+    App().platform = platform;
+}
 bool Application::IsEditor() {
     const auto p = App().platform;
     return p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor;
@@ -46,17 +50,39 @@ bool Application::IsMobilePlatform() {
     const auto p = App().platform;
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
-bool Application::IsPlaying() { return App().playing; }
-void Application::SetIsPlaying(bool playing) { App().playing = playing; }
-const std::string& Application::Version() { return App().version; }
-void Application::SetVersion(std::string version) { App().version = std::move(version); }
-const std::string& Application::Identifier() { return App().identifier; }
-void Application::SetIdentifier(std::string identifier) { App().identifier = std::move(identifier); }
-int Application::TargetFrameRate() { return App().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { App().targetFrameRate = fps; }
-const NumberFormat& Application::CurrentCulture() { return App().culture; }
-void Application::SetCurrentCulture(NumberFormat format) { App().culture = std::move(format); }
-bool Application::IsPaused() { return App().paused; }
+bool Application::IsPlaying() {
+    return App().playing;
+}
+void Application::SetIsPlaying(bool playing) {
+    App().playing = playing;
+}
+const std::string& Application::Version() {
+    return App().version;
+}
+void Application::SetVersion(std::string version) {
+    App().version = std::move(version);
+}
+const std::string& Application::Identifier() {
+    return App().identifier;
+}
+void Application::SetIdentifier(std::string identifier) {
+    App().identifier = std::move(identifier);
+}
+int Application::TargetFrameRate() {
+    return App().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    App().targetFrameRate = fps;
+}
+const NumberFormat& Application::CurrentCulture() {
+    return App().culture;
+}
+void Application::SetCurrentCulture(NumberFormat format) {
+    App().culture = std::move(format);
+}
+bool Application::IsPaused() {
+    return App().paused;
+}
 
 void Application::SetPaused(bool paused) {
     if (App().paused == paused) return;
@@ -65,26 +91,46 @@ void Application::SetPaused(bool paused) {
     PauseEvent().Invoke(paused);
 }
 
-Event<bool>& Application::PauseChanged() { return PauseEvent(); }
+Event<bool>& Application::PauseChanged() {
+    return PauseEvent();
+}
 
 void Application::Reset() {
     App() = AppState{};
     PauseEvent().Clear();
 }
 
-int Screen::Width() { return Scr().width; }
-int Screen::Height() { return Scr().height; }
+int Screen::Width() {
+    return Scr().width;
+}
+int Screen::Height() {
+    return Scr().height;
+}
 void Screen::SetSize(int width, int height) {
     Scr().width = width;
     Scr().height = height;
     Scr().safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
 }
-Rect Screen::SafeArea() { return Scr().safeArea; }
-void Screen::SetSafeArea(Rect area) { Scr().safeArea = area; }
-float Screen::Dpi() { return Scr().dpi; }
-void Screen::SetDpi(float dpi) { Scr().dpi = dpi; }
-ScreenOrientation Screen::Orientation() { return Scr().orientation; }
-void Screen::SetOrientation(ScreenOrientation orientation) { Scr().orientation = orientation; }
-void Screen::Reset() { Scr() = ScreenState{}; }
+Rect Screen::SafeArea() {
+    return Scr().safeArea;
+}
+void Screen::SetSafeArea(Rect area) {
+    Scr().safeArea = area;
+}
+float Screen::Dpi() {
+    return Scr().dpi;
+}
+void Screen::SetDpi(float dpi) {
+    Scr().dpi = dpi;
+}
+ScreenOrientation Screen::Orientation() {
+    return Scr().orientation;
+}
+void Screen::SetOrientation(ScreenOrientation orientation) {
+    Scr().orientation = orientation;
+}
+void Screen::Reset() {
+    Scr() = ScreenState{};
+}
 
 }  // namespace platform::engine

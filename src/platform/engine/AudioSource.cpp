@@ -15,7 +15,9 @@ float s_listenerVolume = 1;
 bool s_listenerPaused = false;
 }  // namespace
 
-IAudioBackend& AudioSettings::Backend() { return s_backend ? *s_backend : s_nullBackend; }
+IAudioBackend& AudioSettings::Backend() {
+    return s_backend ? *s_backend : s_nullBackend;
+}
 
 void AudioSettings::SetBackend(IAudioBackend* backend) {
     s_backend = backend;
@@ -23,14 +25,18 @@ void AudioSettings::SetBackend(IAudioBackend* backend) {
     Backend().SetListenerPaused(s_listenerPaused);
 }
 
-float AudioListener::Volume() { return s_listenerVolume; }
+float AudioListener::Volume() {
+    return s_listenerVolume;
+}
 
 void AudioListener::SetVolume(float volume) {
     s_listenerVolume = std::max(volume, 0.0f);
     AudioSettings::Backend().SetListenerVolume(s_listenerVolume);
 }
 
-bool AudioListener::Pause() { return s_listenerPaused; }
+bool AudioListener::Pause() {
+    return s_listenerPaused;
+}
 
 void AudioListener::SetPause(bool paused) {
     s_listenerPaused = paused;
@@ -107,13 +113,17 @@ void AudioSource::UnPause() {
     AudioSettings::Backend().UnPause(InstanceId());
 }
 
-bool AudioSource::IsPlaying() const { return !m_paused && (m_playing || !m_oneShots.empty()); }
+bool AudioSource::IsPlaying() const {
+    return !m_paused && (m_playing || !m_oneShots.empty());
+}
 
 void AudioSource::OnEnable() {
     if (m_playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Update() {
     if (m_paused || AudioListener::Pause()) return;

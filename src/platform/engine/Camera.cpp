@@ -1,7 +1,6 @@
 #include "platform/engine/Camera.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/Application.h"
@@ -24,11 +23,17 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-const std::vector<Camera*>& Camera::AllCameras() { return Registry(); }
+const std::vector<Camera*>& Camera::AllCameras() {
+    return Registry();
+}
 
-void Camera::OnEnable() { Registry().push_back(this); }
+void Camera::OnEnable() {
+    Registry().push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(Registry(), this); }
+void Camera::OnDisable() {
+    std::erase(Registry(), this);
+}
 
 Rect Camera::PixelRect() const {
     const auto w = static_cast<float>(Screen::Width());
@@ -36,8 +41,12 @@ Rect Camera::PixelRect() const {
     return {m_rect.x * w, m_rect.y * h, m_rect.width * w, m_rect.height * h};
 }
 
-int Camera::PixelWidth() const { return static_cast<int>(PixelRect().width + 0.5f); }
-int Camera::PixelHeight() const { return static_cast<int>(PixelRect().height + 0.5f); }
+int Camera::PixelWidth() const {
+    return static_cast<int>(PixelRect().width + 0.5f);
+}
+int Camera::PixelHeight() const {
+    return static_cast<int>(PixelRect().height + 0.5f);
+}
 
 float Camera::Aspect() const {
     if (m_aspect > 0) return m_aspect;
@@ -91,9 +100,13 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
     return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(Vector3 viewport) const {
     const float nx = viewport.x * 2.0f - 1.0f;
@@ -101,10 +114,13 @@ Ray Camera::ViewportPointToRay(Vector3 viewport) const {
     const Transform& t = GetTransform();
     const Quaternion rotation = t.Rotation();
     const Vector3 nearPoint = t.Position() + rotation * CameraSpacePoint(nx, ny, m_near);
-    Vector3 direction = m_orthographic ? rotation * Math::Forward() : glm::normalize(rotation * CameraSpacePoint(nx, ny, 1.0f));
+    Vector3 direction =
+        m_orthographic ? rotation * Math::Forward() : glm::normalize(rotation * CameraSpacePoint(nx, ny, 1.0f));
     return {nearPoint, direction};
 }
 
-Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 }  // namespace platform::engine

@@ -13,9 +13,13 @@ namespace {
 
 constexpr float kParallelEpsilon = 1e-6f;
 
-float LengthSq(Vector3 v) { return glm::dot(v, v); }
+float LengthSq(Vector3 v) {
+    return glm::dot(v, v);
+}
 
-float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+float MaxAbs(Vector3 v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 
 Vector3 ClosestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
     const Vector3 ab = b - a;
@@ -331,9 +335,13 @@ bool WorldShape::Raycast(Vector3 origin, Vector3 dir, float maxDistance, float* 
 
 // ---- Collider ----
 
-void Collider::OnEnable() { detail::AddCollider(*this); }
+void Collider::OnEnable() {
+    detail::AddCollider(*this);
+}
 
-void Collider::OnDisable() { detail::RemoveCollider(*this); }
+void Collider::OnDisable() {
+    detail::RemoveCollider(*this);
+}
 
 bool Collider::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit) const {
     const float len = glm::length(direction);

@@ -6,9 +6,13 @@
 
 namespace platform::engine {
 
-Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return m_gameObject->GetTransform();
+}
 
-const std::string& Component::Name() const { return m_gameObject->Name(); }
+const std::string& Component::Name() const {
+    return m_gameObject->Name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -18,16 +22,19 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!m_gameObject->ActiveInHierarchy()) {
-        Log::Error("Routine couldn't be started because the game object '" + m_gameObject->Name() +
-                   "' is inactive!");
+        Log::Error("Routine couldn't be started because the game object '" + m_gameObject->Name() + "' is inactive!");
         return {};
     }
     return Engine::Require().StartRoutine(std::move(routine), this);
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { Engine::Require().StopRoutine(handle); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+    Engine::Require().StopRoutine(handle);
+}
 
-void Component::StopAllRoutines() { Engine::Require().StopRoutines(this); }
+void Component::StopAllRoutines() {
+    Engine::Require().StopRoutines(this);
+}
 
 void Component::DestroyNow() {
     if (m_gameObject->m_transform == this) {

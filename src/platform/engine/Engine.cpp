@@ -12,7 +12,8 @@ namespace platform::engine {
 Engine* Engine::s_current = nullptr;
 
 Engine::Engine(IClock* clock, IWallClock* wallClock) {
-    if (s_current) throw std::logic_error("Only one Engine may run at a time; destroy the first one before making another.");
+    if (s_current)
+        throw std::logic_error("Only one Engine may run at a time; destroy the first one before making another.");
     if (!clock) {
         m_ownedClock = std::make_unique<SystemClock>();
         clock = m_ownedClock.get();
@@ -296,11 +297,16 @@ bool Engine::WaitSatisfied(const detail::RoutineWait& wait, bool endOfFrame) con
     if (endOfFrame || m_frameCount <= wait.frame) return false;
     switch (wait.kind) {
         case Kind::None:
-        case Kind::Frame: return true;
-        case Kind::ScaledTime: return m_time + 1e-9 >= wait.until;
-        case Kind::RealTime: return RealtimeSinceStartup() + 1e-9 >= wait.until;
-        case Kind::Predicate: return wait.predicate();
-        case Kind::EndOfFrame: break;
+        case Kind::Frame:
+            return true;
+        case Kind::ScaledTime:
+            return m_time + 1e-9 >= wait.until;
+        case Kind::RealTime:
+            return RealtimeSinceStartup() + 1e-9 >= wait.until;
+        case Kind::Predicate:
+            return wait.predicate();
+        case Kind::EndOfFrame:
+            break;
     }
     return false;
 }
@@ -344,8 +350,8 @@ bool Engine::IsRoutineRunning(uint64_t id) const {
 }
 
 size_t Engine::RunningRoutineCount() const {
-    return static_cast<size_t>(std::count_if(m_routines.begin(), m_routines.end(),
-                                             [](const auto& s) { return !s->done && !s->stopped; }));
+    return static_cast<size_t>(
+        std::count_if(m_routines.begin(), m_routines.end(), [](const auto& s) { return !s->done && !s->stopped; }));
 }
 
 void Engine::ReapRoutines() {

@@ -82,8 +82,7 @@ public:
     // Subscribes object->method; Unsubscribe(object, method) removes the first equal entry.
     template <class T>
     void Subscribe(T* object, void (T::*method)(Args...)) {
-        Add([object, method](Args... args) { (object->*method)(args...); },
-            detail::ListenerKey::Of(object, method));
+        Add([object, method](Args... args) { (object->*method)(args...); }, detail::ListenerKey::Of(object, method));
     }
     template <class T>
     bool Unsubscribe(T* object, void (T::*method)(Args...)) {

@@ -33,7 +33,9 @@ GameObject& GameObject::CreateWith(std::string name, Transform* parent, std::uni
 
 GameObject::~GameObject() = default;
 
-engine::Scene GameObject::Scene() const { return engine::Scene(m_sceneHandle); }
+engine::Scene GameObject::Scene() const {
+    return engine::Scene(m_sceneHandle);
+}
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;

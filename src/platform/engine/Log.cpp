@@ -16,16 +16,25 @@ std::vector<ILogSink*>& Sinks() {
 
 std::string_view ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     // Copy: a sink may remove itself while writing.
@@ -33,7 +42,9 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (ILogSink* sink : sinks) sink->Write(level, message);
 }
 
-void Log::AddSink(ILogSink* sink) { Sinks().push_back(sink); }
+void Log::AddSink(ILogSink* sink) {
+    Sinks().push_back(sink);
+}
 
 void Log::RemoveSink(ILogSink* sink) {
     auto& sinks = Sinks();

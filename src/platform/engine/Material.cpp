@@ -23,19 +23,37 @@ V Find(const M& map, std::string_view name, V fallback) {
 Material::Material(std::string shader, std::string name) : m_shader(std::move(shader)), m_name(std::move(name)) {}
 
 bool Material::HasProperty(std::string_view name) const {
-    return m_colors.contains(name) || m_floats.contains(name) || m_ints.contains(name) ||
-           m_vectors.contains(name) || m_textures.contains(name);
+    return m_colors.contains(name) || m_floats.contains(name) || m_ints.contains(name) || m_vectors.contains(name) ||
+           m_textures.contains(name);
 }
 
-void Material::SetColor(std::string_view name, engine::Color color) { Put(m_colors, name, color); }
-engine::Color Material::GetColor(std::string_view name) const { return Find(m_colors, name, engine::Color::Clear()); }
-void Material::SetFloat(std::string_view name, float value) { Put(m_floats, name, value); }
-float Material::GetFloat(std::string_view name) const { return Find(m_floats, name, 0.0f); }
-void Material::SetInt(std::string_view name, int value) { Put(m_ints, name, value); }
-int Material::GetInt(std::string_view name) const { return Find(m_ints, name, 0); }
-void Material::SetVector(std::string_view name, Vector4 value) { Put(m_vectors, name, value); }
-Vector4 Material::GetVector(std::string_view name) const { return Find(m_vectors, name, Vector4(0.0f)); }
-void Material::SetTexture(std::string_view name, std::string key) { Put(m_textures, name, std::move(key)); }
+void Material::SetColor(std::string_view name, engine::Color color) {
+    Put(m_colors, name, color);
+}
+engine::Color Material::GetColor(std::string_view name) const {
+    return Find(m_colors, name, engine::Color::Clear());
+}
+void Material::SetFloat(std::string_view name, float value) {
+    Put(m_floats, name, value);
+}
+float Material::GetFloat(std::string_view name) const {
+    return Find(m_floats, name, 0.0f);
+}
+void Material::SetInt(std::string_view name, int value) {
+    Put(m_ints, name, value);
+}
+int Material::GetInt(std::string_view name) const {
+    return Find(m_ints, name, 0);
+}
+void Material::SetVector(std::string_view name, Vector4 value) {
+    Put(m_vectors, name, value);
+}
+Vector4 Material::GetVector(std::string_view name) const {
+    return Find(m_vectors, name, Vector4(0.0f));
+}
+void Material::SetTexture(std::string_view name, std::string key) {
+    Put(m_textures, name, std::move(key));
+}
 
 const std::string& Material::GetTexture(std::string_view name) const {
     static const std::string kNone;

@@ -37,22 +37,40 @@ namespace Math {
 inline constexpr float Deg2Rad = 0.017453292519943295f;
 inline constexpr float Rad2Deg = 57.29577951308232f;
 
-inline Vector3 Forward() { return {0, 0, 1}; }
-inline Vector3 Up() { return {0, 1, 0}; }
-inline Vector3 Right() { return {1, 0, 0}; }
+inline Vector3 Forward() {
+    return {0, 0, 1};
+}
+inline Vector3 Up() {
+    return {0, 1, 0};
+}
+inline Vector3 Right() {
+    return {1, 0, 0};
+}
 
-inline Quaternion Identity() { return {1, 0, 0, 0}; }
+inline Quaternion Identity() {
+    return {1, 0, 0, 0};
+}
 
 // True when a and b are equal up to float rounding, relative to their size.
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), FLT_MIN * 8.0f);
 }
 
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
-inline Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
+inline Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
@@ -61,7 +79,9 @@ Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistance);
 
 // Rotation by Euler degrees: about Z, then X, then Y.
 Quaternion Euler(float x, float y, float z);
-inline Quaternion Euler(Vector3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+inline Quaternion Euler(Vector3 degrees) {
+    return Euler(degrees.x, degrees.y, degrees.z);
+}
 // Euler degrees in [0, 360) that Euler() maps back to the same rotation.
 Vector3 EulerAngles(const Quaternion& q);
 Quaternion AngleAxis(float degrees, Vector3 axis);
@@ -74,7 +94,9 @@ float Angle(Vector3 from, Vector3 to);
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 
-inline Vector3 Rotate(const Quaternion& q, Vector3 v) { return q * v; }
+inline Vector3 Rotate(const Quaternion& q, Vector3 v) {
+    return q * v;
+}
 
 }  // namespace Math
 }  // namespace platform::engine

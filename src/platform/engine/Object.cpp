@@ -27,6 +27,8 @@ void Object::Destroy(Object& object) {
     }
 }
 
-void Object::DestroyImmediate(Object& object) { object.DestroyNow(); }
+void Object::DestroyImmediate(Object& object) {
+    object.DestroyNow();
+}
 
 }  // namespace platform::engine

@@ -67,7 +67,9 @@ void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
     });
 }
 
-void ParticleSystem::Emit(int count) { AddParticles(count); }
+void ParticleSystem::Emit(int count) {
+    AddParticles(count);
+}
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (m_emitting || m_count > 0) return true;
@@ -82,7 +84,9 @@ void ParticleSystem::OnEnable() {
     if (m_playOnAwake) Play(false);
 }
 
-void ParticleSystem::OnDisable() { Stop(false, StopBehavior::StopEmittingAndClear); }
+void ParticleSystem::OnDisable() {
+    Stop(false, StopBehavior::StopEmittingAndClear);
+}
 
 void ParticleSystem::Update() {
     if (m_paused) return;

@@ -32,7 +32,9 @@ std::array<std::string, 32>& LayerNames() {
     return s_names;
 }
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
 
 }  // namespace
 
@@ -66,7 +68,9 @@ void LayerMask::SetLayerName(int layer, std::string name) {
     LayerNames()[static_cast<size_t>(layer)] = std::move(name);
 }
 
-void LayerMask::ResetLayerNames() { LayerNames() = BuiltInLayerNames(); }
+void LayerMask::ResetLayerNames() {
+    LayerNames() = BuiltInLayerNames();
+}
 
 // ---- the world ----
 
@@ -546,7 +550,9 @@ void PhysicsWorld::SetIgnoreLayerCollision(int a, int b, bool ignore) {
     }
 }
 
-void AddCollider(Collider& collider) { RequireWorld().Add(collider); }
+void AddCollider(Collider& collider) {
+    RequireWorld().Add(collider);
+}
 
 void RemoveCollider(Collider& collider) {
     if (s_world) s_world->Remove(collider);
@@ -574,18 +580,32 @@ bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
     return !detail::RequireWorld().LayersCollide(layerA, layerB);
 }
 
-bool Physics::QueriesHitTriggers() { return detail::RequireWorld().QueriesHitTriggers(); }
+bool Physics::QueriesHitTriggers() {
+    return detail::RequireWorld().QueriesHitTriggers();
+}
 
-void Physics::SetQueriesHitTriggers(bool hit) { detail::RequireWorld().SetQueriesHitTriggers(hit); }
+void Physics::SetQueriesHitTriggers(bool hit) {
+    detail::RequireWorld().SetQueriesHitTriggers(hit);
+}
 
-bool Physics::AutoSimulation() { return detail::RequireWorld().AutoSimulation(); }
+bool Physics::AutoSimulation() {
+    return detail::RequireWorld().AutoSimulation();
+}
 
-void Physics::SetAutoSimulation(bool enabled) { detail::RequireWorld().SetAutoSimulation(enabled); }
+void Physics::SetAutoSimulation(bool enabled) {
+    detail::RequireWorld().SetAutoSimulation(enabled);
+}
 
-void Physics::Simulate() { detail::RequireWorld().Step(); }
+void Physics::Simulate() {
+    detail::RequireWorld().Step();
+}
 
-size_t Physics::ColliderCount() { return detail::RequireWorld().ColliderCount(); }
+size_t Physics::ColliderCount() {
+    return detail::RequireWorld().ColliderCount();
+}
 
-size_t Physics::ContactCount() { return detail::RequireWorld().ContactCount(); }
+size_t Physics::ContactCount() {
+    return detail::RequireWorld().ContactCount();
+}
 
 }  // namespace platform::engine

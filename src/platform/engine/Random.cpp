@@ -17,8 +17,12 @@ void Random::InitState(int seed) {
     s_state = {s0, s1, s2, s3};
 }
 
-Random::State Random::GetState() { return s_state; }
-void Random::SetState(const State& state) { s_state = state; }
+Random::State Random::GetState() {
+    return s_state;
+}
+void Random::SetState(const State& state) {
+    s_state = state;
+}
 
 uint32_t Random::NextUInt() {
     uint32_t t = s_state.s0 ^ (s_state.s0 << 11);
@@ -29,9 +33,13 @@ uint32_t Random::NextUInt() {
     return s_state.s3;
 }
 
-float Random::Value() { return static_cast<float>(NextUInt() & 0x7FFFFFu) / 8388607.0f; }
+float Random::Value() {
+    return static_cast<float>(NextUInt() & 0x7FFFFFu) / 8388607.0f;
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -14,7 +14,9 @@ void Bounds::SetMinMax(Vector3 min, Vector3 max) {
     m_center = min + m_extents;
 }
 
-void Bounds::Encapsulate(Vector3 point) { SetMinMax(glm::min(Min(), point), glm::max(Max(), point)); }
+void Bounds::Encapsulate(Vector3 point) {
+    SetMinMax(glm::min(Min(), point), glm::max(Max(), point));
+}
 
 void Bounds::Encapsulate(const Bounds& other) {
     Encapsulate(other.m_center - other.m_extents);
@@ -29,17 +31,18 @@ bool Bounds::Contains(Vector3 p) const {
 
 bool Bounds::Intersects(const Bounds& other) const {
     const Vector3 aLo = Min(), aHi = Max(), bLo = other.Min(), bHi = other.Max();
-    return aLo.x <= bHi.x && aHi.x >= bLo.x && aLo.y <= bHi.y && aHi.y >= bLo.y && aLo.z <= bHi.z &&
-           aHi.z >= bLo.z;
+    return aLo.x <= bHi.x && aHi.x >= bLo.x && aLo.y <= bHi.y && aHi.y >= bLo.y && aLo.z <= bHi.z && aHi.z >= bLo.z;
 }
 
-Vector3 Bounds::ClosestPoint(Vector3 point) const { return glm::clamp(point, Min(), Max()); }
+Vector3 Bounds::ClosestPoint(Vector3 point) const {
+    return glm::clamp(point, Min(), Max());
+}
 
 Bounds Bounds::TransformedBy(const Matrix4x4& matrix) const {
     Bounds out;
     for (int i = 0; i < 8; ++i) {
-        const Vector3 corner = m_center + m_extents * Vector3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
-                                                               i & 4 ? 1.0f : -1.0f);
+        const Vector3 corner =
+            m_center + m_extents * Vector3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
         const Vector3 world = Vector3(matrix * Vector4(corner, 1.0f));
         if (i == 0) {
             out = Bounds(world, Vector3(0.0f));
@@ -140,19 +143,29 @@ std::vector<Renderer*>& Registry() {
 }
 }  // namespace
 
-const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+const std::vector<Renderer*>& Renderer::All() {
+    return Registry();
+}
 
-void Renderer::OnEnable() { Registry().push_back(this); }
+void Renderer::OnEnable() {
+    Registry().push_back(this);
+}
 
-void Renderer::OnDisable() { std::erase(Registry(), this); }
+void Renderer::OnDisable() {
+    std::erase(Registry(), this);
+}
 
-engine::Bounds Renderer::LocalBounds() const { return m_mesh ? m_mesh->Bounds() : engine::Bounds(); }
+engine::Bounds Renderer::LocalBounds() const {
+    return m_mesh ? m_mesh->Bounds() : engine::Bounds();
+}
 
 engine::Bounds Renderer::Bounds() const {
     return LocalBounds().TransformedBy(GetTransform().LocalToWorldMatrix());
 }
 
-engine::Material* Renderer::SharedMaterial() const { return m_materials.empty() ? nullptr : m_materials[0].get(); }
+engine::Material* Renderer::SharedMaterial() const {
+    return m_materials.empty() ? nullptr : m_materials[0].get();
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<engine::Material> material) {
     if (m_materials.empty()) {
@@ -181,7 +194,9 @@ engine::Material* Renderer::Instance(size_t index) {
     return slot.get();
 }
 
-engine::Material* Renderer::Material() { return m_materials.empty() ? nullptr : Instance(0); }
+engine::Material* Renderer::Material() {
+    return m_materials.empty() ? nullptr : Instance(0);
+}
 
 std::vector<engine::Material*> Renderer::Materials() {
     std::vector<engine::Material*> out;
@@ -190,7 +205,9 @@ std::vector<engine::Material*> Renderer::Materials() {
     return out;
 }
 
-bool Renderer::IsVisible() const { return IsActiveAndEnabled() && m_mesh && !m_forceRenderingOff; }
+bool Renderer::IsVisible() const {
+    return IsActiveAndEnabled() && m_mesh && !m_forceRenderingOff;
+}
 
 // ---- object bounds ----
 

@@ -11,9 +11,13 @@ void StampWait(RoutineWait& wait) {
     wait.frame = e.FrameCount() + (wait.kind == RoutineWait::Kind::EndOfFrame && e.InEndOfFrame() ? 1 : 0);
 }
 
-RoutineWait MakeWait(const NextFrame&) { return {RoutineWait::Kind::Frame, 0, 0, {}}; }
+RoutineWait MakeWait(const NextFrame&) {
+    return {RoutineWait::Kind::Frame, 0, 0, {}};
+}
 
-RoutineWait MakeWait(const EndOfFrame&) { return {RoutineWait::Kind::EndOfFrame, 0, 0, {}}; }
+RoutineWait MakeWait(const EndOfFrame&) {
+    return {RoutineWait::Kind::EndOfFrame, 0, 0, {}};
+}
 
 RoutineWait MakeWait(const Seconds& s) {
     Engine& e = Engine::Require();
@@ -29,7 +33,8 @@ RoutineWait MakeWait(const SecondsRealtime& s) {
 
 detail::WaitAwaiter Routine::promise_type::await_transform(const RoutineHandle& handle) {
     const uint64_t id = handle.Id();
-    return {slot, {detail::RoutineWait::Kind::Predicate, 0, 0, [id] { return !Engine::Require().IsRoutineRunning(id); }}};
+    return {slot,
+            {detail::RoutineWait::Kind::Predicate, 0, 0, [id] { return !Engine::Require().IsRoutineRunning(id); }}};
 }
 
 bool RoutineHandle::IsRunning() const {

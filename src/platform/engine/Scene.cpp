@@ -17,7 +17,9 @@ SceneManager::SceneData* DataOf(int handle) {
 }
 }  // namespace
 
-bool Scene::IsValid() const { return DataOf(m_handle) != nullptr; }
+bool Scene::IsValid() const {
+    return DataOf(m_handle) != nullptr;
+}
 
 bool Scene::IsLoaded() const {
     const auto* data = DataOf(m_handle);
@@ -54,7 +56,9 @@ SceneManager::SceneManager() {
 
 SceneManager::~SceneManager() = default;
 
-void SceneManager::SetBuildScenes(std::vector<SceneDefinition> scenes) { m_build = std::move(scenes); }
+void SceneManager::SetBuildScenes(std::vector<SceneDefinition> scenes) {
+    m_build = std::move(scenes);
+}
 
 int SceneManager::NewScene(std::string name, int buildIndex) {
     auto data = std::make_unique<SceneData>();
@@ -74,7 +78,9 @@ SceneManager::SceneData* SceneManager::Find(int handle) const {
     return nullptr;
 }
 
-int SceneManager::SceneCount() const { return static_cast<int>(m_scenes.size()) - 1; }
+int SceneManager::SceneCount() const {
+    return static_cast<int>(m_scenes.size()) - 1;
+}
 
 Scene SceneManager::GetSceneAt(int index) const {
     if (index < 0 || index >= SceneCount()) return {};
@@ -96,7 +102,9 @@ Scene SceneManager::GetSceneByName(const std::string& name) const {
     return {};
 }
 
-Scene SceneManager::GetActiveScene() const { return Scene(m_activeHandle); }
+Scene SceneManager::GetActiveScene() const {
+    return Scene(m_activeHandle);
+}
 
 bool SceneManager::SetActiveScene(Scene scene) {
     const SceneData* data = Find(scene.Handle());

@@ -17,16 +17,38 @@ int64_t SystemWallClock::UtcNowTicks() const {
     return kUnixEpochTicks + since / 100;
 }
 
-float Time::DeltaTime() { return Engine::Require().DeltaTime(); }
-float Time::UnscaledDeltaTime() { return Engine::Require().UnscaledDeltaTime(); }
-float Time::FixedDeltaTime() { return Engine::Require().FixedDeltaTime(); }
-void Time::SetFixedDeltaTime(float seconds) { Engine::Require().SetFixedDeltaTime(seconds); }
-double Time::Now() { return Engine::Require().Now(); }
-double Time::UnscaledTime() { return Engine::Require().UnscaledTime(); }
-double Time::RealtimeSinceStartup() { return Engine::Require().RealtimeSinceStartup(); }
-float Time::TimeScale() { return Engine::Require().TimeScale(); }
-void Time::SetTimeScale(float scale) { Engine::Require().SetTimeScale(scale); }
-int64_t Time::FrameCount() { return Engine::Require().FrameCount(); }
-int64_t Time::UtcNowTicks() { return Engine::Require().UtcNowTicks(); }
+float Time::DeltaTime() {
+    return Engine::Require().DeltaTime();
+}
+float Time::UnscaledDeltaTime() {
+    return Engine::Require().UnscaledDeltaTime();
+}
+float Time::FixedDeltaTime() {
+    return Engine::Require().FixedDeltaTime();
+}
+void Time::SetFixedDeltaTime(float seconds) {
+    Engine::Require().SetFixedDeltaTime(seconds);
+}
+double Time::Now() {
+    return Engine::Require().Now();
+}
+double Time::UnscaledTime() {
+    return Engine::Require().UnscaledTime();
+}
+double Time::RealtimeSinceStartup() {
+    return Engine::Require().RealtimeSinceStartup();
+}
+float Time::TimeScale() {
+    return Engine::Require().TimeScale();
+}
+void Time::SetTimeScale(float scale) {
+    Engine::Require().SetTimeScale(scale);
+}
+int64_t Time::FrameCount() {
+    return Engine::Require().FrameCount();
+}
+int64_t Time::UtcNowTicks() {
+    return Engine::Require().UtcNowTicks();
+}
 
 }  // namespace platform::engine

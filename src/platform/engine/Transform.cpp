@@ -107,7 +107,9 @@ Transform* Transform::Root() {
     return t;
 }
 
-int Transform::ChildCount() const { return static_cast<int>(GetGameObject().ChildCount()); }
+int Transform::ChildCount() const {
+    return static_cast<int>(GetGameObject().ChildCount());
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;

@@ -60,9 +60,15 @@ FingerInput::FingerInput(engine::Engine& engine) : m_engine(engine) {
     m_phase = engine.AddPhaseCallback(engine::EnginePhase::Input, [this, token] { Tick(); });
 }
 
-void FingerInput::FeedDown(int id, Vector2 screen) { m_queue.push_back({FeedKind::Down, id, screen}); }
-void FingerInput::FeedMove(int id, Vector2 screen) { m_queue.push_back({FeedKind::Move, id, screen}); }
-void FingerInput::FeedUp(int id, Vector2 screen) { m_queue.push_back({FeedKind::Up, id, screen}); }
+void FingerInput::FeedDown(int id, Vector2 screen) {
+    m_queue.push_back({FeedKind::Down, id, screen});
+}
+void FingerInput::FeedMove(int id, Vector2 screen) {
+    m_queue.push_back({FeedKind::Move, id, screen});
+}
+void FingerInput::FeedUp(int id, Vector2 screen) {
+    m_queue.push_back({FeedKind::Up, id, screen});
+}
 
 void FingerInput::FeedCancelAll() {
     // Fingers with a down still queued are lifted after it.

@@ -66,9 +66,15 @@ void ScriptedInput::OnBeforeFingers() {
     m_frames.pop_front();
     for (const Step& s : steps) {
         switch (s.action) {
-            case Action::Down: m_input.FeedDown(s.id, s.screen); break;
-            case Action::Move: m_input.FeedMove(s.id, s.screen); break;
-            case Action::Up: m_input.FeedUp(s.id, s.screen); break;
+            case Action::Down:
+                m_input.FeedDown(s.id, s.screen);
+                break;
+            case Action::Move:
+                m_input.FeedMove(s.id, s.screen);
+                break;
+            case Action::Up:
+                m_input.FeedUp(s.id, s.screen);
+                break;
         }
     }
 }

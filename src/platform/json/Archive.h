@@ -26,8 +26,7 @@ namespace platform::json {
 // A stored text that does not fit its record; `Site()` names where (e.g. "$.Items[1].$type").
 class DecodeError : public std::runtime_error {
 public:
-    DecodeError(const std::string& message, std::string site)
-        : std::runtime_error(message), m_site(std::move(site)) {}
+    DecodeError(const std::string& message, std::string site) : std::runtime_error(message), m_site(std::move(site)) {}
     const std::string& Site() const { return m_site; }
 
 private:
@@ -37,7 +36,9 @@ private:
 class Archive;
 
 template <class T>
-concept Record = requires(T& t, Archive& a) { t.Serialize(a); };
+concept Record = requires(T& t, Archive& a) {
+    t.Serialize(a);
+};
 
 // An observable value holder: stored as {"Value": ..., "HasValue": true}.
 template <class T>

@@ -63,8 +63,12 @@ void AppendQuoted(std::string& out, std::string_view s) {
 
 }  // namespace
 
-std::string FormatDouble(double value) { return FormatShortest(value, 15); }
-std::string FormatFloat(float value) { return FormatShortest(value, 7); }
+std::string FormatDouble(double value) {
+    return FormatShortest(value, 15);
+}
+std::string FormatFloat(float value) {
+    return FormatShortest(value, 7);
+}
 
 // ---- encoder ----
 
@@ -152,7 +156,9 @@ bool Encoder::EnterObject(std::string_view name) {
     return true;
 }
 
-void Encoder::LeaveObject() { Close('}'); }
+void Encoder::LeaveObject() {
+    Close('}');
+}
 
 bool Encoder::EnterArray(std::string_view name, size_t& /*count*/) {
     Key(name);
@@ -160,11 +166,17 @@ bool Encoder::EnterArray(std::string_view name, size_t& /*count*/) {
     return true;
 }
 
-void Encoder::LeaveArray() { Close(']'); }
+void Encoder::LeaveArray() {
+    Close(']');
+}
 
-std::string Encoder::EnterTaggedObject() { throw std::logic_error("EnterTaggedObject is for reading"); }
+std::string Encoder::EnterTaggedObject() {
+    throw std::logic_error("EnterTaggedObject is for reading");
+}
 
-void Encoder::Fail(const std::string& message) { throw std::logic_error(message); }
+void Encoder::Fail(const std::string& message) {
+    throw std::logic_error(message);
+}
 
 // ---- decoder ----
 
@@ -187,7 +199,8 @@ public:
     }
     bool Field(std::string_view name, int32_t& value) override {
         int64_t wide = 0;
-        if (!Integer(name, wide, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())) return false;
+        if (!Integer(name, wide, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()))
+            return false;
         value = static_cast<int32_t>(wide);
         return true;
     }
@@ -325,7 +338,8 @@ void DecodeInto(std::string_view text, const std::function<void(Archive&)>& walk
     Json root;
     try {
         root = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDepth) throw DecodeError("The text is nested deeper than " + std::to_string(kMaxDepth) + " levels.", "$");
+            if (depth > kMaxDepth)
+                throw DecodeError("The text is nested deeper than " + std::to_string(kMaxDepth) + " levels.", "$");
             return true;
         });
     } catch (const nlohmann::json::exception& e) {

@@ -119,7 +119,8 @@ bool LanguageSource::ImportCsv(std::string_view csv) {
         }
         TermData data{term, std::vector<std::string>(languages.size())};
         for (size_t column = 1; column < std::min(row.size(), header.size()); ++column) {
-            if (columnLanguage[column] >= 0) data.translations[static_cast<size_t>(columnLanguage[column])] = row[column];
+            if (columnLanguage[column] >= 0)
+                data.translations[static_cast<size_t>(columnLanguage[column])] = row[column];
         }
         if (auto found = index.find(term); found != index.end()) {
             Log::Warning(who + ": the term '" + term + "' is listed again on line " + line + "; the later row wins");

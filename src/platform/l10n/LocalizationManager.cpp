@@ -37,7 +37,9 @@ LocalizationManager& LocalizationManager::Instance() {
     return *s_instance;
 }
 
-void LocalizationManager::ResetInstance() { s_instance.reset(); }
+void LocalizationManager::ResetInstance() {
+    s_instance.reset();
+}
 
 // ---- sources ----
 
@@ -154,8 +156,8 @@ std::string LocalizationManager::GetSupportedLanguage(std::string_view deviceLan
 // ---- terms ----
 
 bool LocalizationManager::TryGetTranslation(const std::string& term, std::string& out, bool /*fixForRtl*/,
-                                            int /*maxLineLengthForRtl*/, bool /*ignoreRtlParams*/,
-                                            bool applyParameters, engine::GameObject* localParametersRoot,
+                                            int /*maxLineLengthForRtl*/, bool /*ignoreRtlParams*/, bool applyParameters,
+                                            engine::GameObject* localParametersRoot,
                                             const std::string& overrideLanguage) const {
     if (term.empty()) return false;
     const std::string& language = overrideLanguage.empty() ? m_currentLanguage : overrideLanguage;

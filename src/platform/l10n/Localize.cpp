@@ -39,8 +39,12 @@ void Localize::OnEnable() {
     OnLocalize();
 }
 
-void Localize::Start() { OnLocalize(); }
+void Localize::Start() {
+    OnLocalize();
+}
 
-void Localize::OnDisable() { m_onLocalize.Disconnect(); }
+void Localize::OnDisable() {
+    m_onLocalize.Disconnect();
+}
 
 }  // namespace platform::l10n

@@ -12,7 +12,9 @@ ScriptedResponse ScriptedResponse::Failure(std::string error, int delayFrames) {
     return {MakeTransportFailure(std::move(error)), delayFrames, false};
 }
 
-ScriptedResponse ScriptedResponse::Never() { return {MakeTransportFailure("timed out"), 0, true}; }
+ScriptedResponse ScriptedResponse::Never() {
+    return {MakeTransportFailure("timed out"), 0, true};
+}
 
 FakeWebClient::FakeWebClient() = default;
 

@@ -19,7 +19,9 @@ struct ScriptedResponse {
     bool never = false;
 
     static ScriptedResponse Http(long status, std::string body = {}, int delayFrames = 0);
-    static ScriptedResponse Ok(std::string body, int delayFrames = 0) { return Http(200, std::move(body), delayFrames); }
+    static ScriptedResponse Ok(std::string body, int delayFrames = 0) {
+        return Http(200, std::move(body), delayFrames);
+    }
     static ScriptedResponse Failure(std::string error, int delayFrames = 0);
     static ScriptedResponse Never();
 };

@@ -2,7 +2,9 @@
 
 namespace platform::net {
 
-bool IsSuccessStatus(long status) { return status >= 200 && status < 300; }
+bool IsSuccessStatus(long status) {
+    return status >= 200 && status < 300;
+}
 
 WebResponse MakeHttpResponse(long status, std::string body) {
     WebResponse response;

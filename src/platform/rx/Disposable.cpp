@@ -21,7 +21,9 @@ void Disposable::Dispose() {
     if (auto dispose = std::exchange(m_dispose, nullptr)) dispose();
 }
 
-void Disposable::AddTo(CompositeDisposable& group) && { group.Add(std::move(*this)); }
+void Disposable::AddTo(CompositeDisposable& group) && {
+    group.Add(std::move(*this));
+}
 
 CompositeDisposable& CompositeDisposable::operator=(CompositeDisposable&& other) noexcept {
     if (this != &other) {

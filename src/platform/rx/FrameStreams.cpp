@@ -126,14 +126,24 @@ struct FrameCountTick {
 
 }  // namespace
 
-Observable<int64_t> Timer(double seconds, TimeMode mode) { return FrameStream<int64_t>(TimerTick{seconds, mode}); }
+Observable<int64_t> Timer(double seconds, TimeMode mode) {
+    return FrameStream<int64_t>(TimerTick{seconds, mode});
+}
 
-Observable<int64_t> Interval(double period, TimeMode mode) { return FrameStream<int64_t>(IntervalTick{period, mode}); }
+Observable<int64_t> Interval(double period, TimeMode mode) {
+    return FrameStream<int64_t>(IntervalTick{period, mode});
+}
 
-Observable<int64_t> EveryUpdate() { return FrameStream<int64_t>(EveryFrameTick{}); }
+Observable<int64_t> EveryUpdate() {
+    return FrameStream<int64_t>(EveryFrameTick{});
+}
 
-Observable<Unit> NextFrame() { return FrameStream<Unit>(FrameCountTick{1}); }
+Observable<Unit> NextFrame() {
+    return FrameStream<Unit>(FrameCountTick{1});
+}
 
-Observable<int64_t> TimerFrame(int frames) { return FrameStream<int64_t>(FrameCountTick{frames}); }
+Observable<int64_t> TimerFrame(int frames) {
+    return FrameStream<int64_t>(FrameCountTick{frames});
+}
 
 }  // namespace platform::rx

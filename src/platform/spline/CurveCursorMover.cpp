@@ -16,7 +16,9 @@ constexpr int kMaxWrapsPerMove = 64;
 
 }  // namespace
 
-Curve* CurveCursorMover::GetCurve() const { return m_curveAssigned ? m_curve.Get() : GetComponent<Curve>(); }
+Curve* CurveCursorMover::GetCurve() const {
+    return m_curveAssigned ? m_curve.Get() : GetComponent<Curve>();
+}
 
 void CurveCursorMover::SetCurve(Curve* curve) {
     m_curve = curve;

@@ -6,9 +6,12 @@ namespace platform::store {
 
 std::string_view ToString(ValueType type) {
     switch (type) {
-        case ValueType::Int: return "int";
-        case ValueType::Float: return "float";
-        case ValueType::String: return "string";
+        case ValueType::Int:
+            return "int";
+        case ValueType::Float:
+            return "float";
+        case ValueType::String:
+            return "string";
     }
     return "?";
 }

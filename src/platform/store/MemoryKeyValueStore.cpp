@@ -22,7 +22,9 @@ bool MemoryKeyValueStore::Set(std::string_view key, const Entry& entry) {
     return true;
 }
 
-bool MemoryKeyValueStore::HasKey(std::string_view key) const { return m_entries.find(key) != m_entries.end(); }
+bool MemoryKeyValueStore::HasKey(std::string_view key) const {
+    return m_entries.find(key) != m_entries.end();
+}
 
 bool MemoryKeyValueStore::DeleteKey(std::string_view key) {
     if (m_writesFail) return RefuseWrite("delete", key);

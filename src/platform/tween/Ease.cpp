@@ -25,7 +25,9 @@ float BounceOut(float time, float duration) {
     return 7.5625f * time * time + 0.984375f;
 }
 
-float BounceIn(float time, float duration) { return 1 - BounceOut(duration - time, duration); }
+float BounceIn(float time, float duration) {
+    return 1 - BounceOut(duration - time, duration);
+}
 
 float BounceInOut(float time, float duration) {
     if (time < duration * 0.5f) return BounceIn(time * 2, duration) * 0.5f;
@@ -50,7 +52,9 @@ constexpr std::array<std::string_view, 32> kNames = {
 
 }  // namespace
 
-float EaseValue(Ease ease, float t) { return EaseValue(ease, t, 1.0f, kDefaultOvershoot, 0.0f); }
+float EaseValue(Ease ease, float t) {
+    return EaseValue(ease, t, 1.0f, kDefaultOvershoot, 0.0f);
+}
 
 float EaseValue(Ease ease, float time, float duration, float s, float period) {
     if (duration <= 0) return 1;

@@ -109,7 +109,9 @@ bool Sequence::AppendCallback(Callback callback) {
     return InsertCallback(static_cast<float>(m_duration), std::move(callback));
 }
 
-bool Sequence::PrependCallback(Callback callback) { return InsertCallback(0.0f, std::move(callback)); }
+bool Sequence::PrependCallback(Callback callback) {
+    return InsertCallback(0.0f, std::move(callback));
+}
 
 bool Sequence::Startup() {
     std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) { return a.start < b.start; });

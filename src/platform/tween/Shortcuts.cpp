@@ -37,87 +37,95 @@ TweenHandle MoveAxis(Transform& target, int axis, float to, float duration, bool
 
 }  // namespace
 
-TweenHandle DOMove(Transform& target, Vector3 to, float duration) {
+TweenHandle TweenMove(Transform& target, Vector3 to, float duration) {
     Transform* t = &target;
     return Start(std::make_unique<ValueTweener<Vector3>>([t] { return t->Position(); },
                                                          [t](Vector3 p) { t->SetPosition(p); }, to, duration),
                  target);
 }
 
-TweenHandle DOMoveX(Transform& target, float to, float duration) { return MoveAxis(target, 0, to, duration, false); }
-TweenHandle DOMoveY(Transform& target, float to, float duration) { return MoveAxis(target, 1, to, duration, false); }
-TweenHandle DOMoveZ(Transform& target, float to, float duration) { return MoveAxis(target, 2, to, duration, false); }
+TweenHandle TweenMoveX(Transform& target, float to, float duration) {
+    return MoveAxis(target, 0, to, duration, false);
+}
+TweenHandle TweenMoveY(Transform& target, float to, float duration) {
+    return MoveAxis(target, 1, to, duration, false);
+}
+TweenHandle TweenMoveZ(Transform& target, float to, float duration) {
+    return MoveAxis(target, 2, to, duration, false);
+}
 
-TweenHandle DOLocalMove(Transform& target, Vector3 to, float duration) {
+TweenHandle TweenLocalMove(Transform& target, Vector3 to, float duration) {
     Transform* t = &target;
     return Start(std::make_unique<ValueTweener<Vector3>>([t] { return t->LocalPosition(); },
                                                          [t](Vector3 p) { t->SetLocalPosition(p); }, to, duration),
                  target);
 }
 
-TweenHandle DOLocalMoveX(Transform& target, float to, float duration) {
+TweenHandle TweenLocalMoveX(Transform& target, float to, float duration) {
     return MoveAxis(target, 0, to, duration, true);
 }
-TweenHandle DOLocalMoveY(Transform& target, float to, float duration) {
+TweenHandle TweenLocalMoveY(Transform& target, float to, float duration) {
     return MoveAxis(target, 1, to, duration, true);
 }
-TweenHandle DOLocalMoveZ(Transform& target, float to, float duration) {
+TweenHandle TweenLocalMoveZ(Transform& target, float to, float duration) {
     return MoveAxis(target, 2, to, duration, true);
 }
 
-TweenHandle DORotate(Transform& target, Vector3 eulerTo, float duration, RotateMode mode) {
+TweenHandle TweenRotate(Transform& target, Vector3 eulerTo, float duration, RotateMode mode) {
     return Start(std::make_unique<RotationTweener>(target, eulerTo, duration, mode, false), target);
 }
 
-TweenHandle DOLocalRotate(Transform& target, Vector3 eulerTo, float duration, RotateMode mode) {
+TweenHandle TweenLocalRotate(Transform& target, Vector3 eulerTo, float duration, RotateMode mode) {
     return Start(std::make_unique<RotationTweener>(target, eulerTo, duration, mode, true), target);
 }
 
-TweenHandle DORotateQuaternion(Transform& target, engine::Quaternion to, float duration) {
+TweenHandle TweenRotateQuaternion(Transform& target, engine::Quaternion to, float duration) {
     return Start(std::make_unique<QuaternionTweener>(target, to, duration, false), target);
 }
 
-TweenHandle DOLocalRotateQuaternion(Transform& target, engine::Quaternion to, float duration) {
+TweenHandle TweenLocalRotateQuaternion(Transform& target, engine::Quaternion to, float duration) {
     return Start(std::make_unique<QuaternionTweener>(target, to, duration, true), target);
 }
 
-TweenHandle DOScale(Transform& target, Vector3 to, float duration) {
+TweenHandle TweenScale(Transform& target, Vector3 to, float duration) {
     Transform* t = &target;
     return Start(std::make_unique<ValueTweener<Vector3>>([t] { return t->LocalScale(); },
                                                          [t](Vector3 s) { t->SetLocalScale(s); }, to, duration),
                  target);
 }
 
-TweenHandle DOScale(Transform& target, float to, float duration) { return DOScale(target, Vector3(to), duration); }
+TweenHandle TweenScale(Transform& target, float to, float duration) {
+    return TweenScale(target, Vector3(to), duration);
+}
 
-TweenHandle DOPath(Transform& target, std::vector<Vector3> waypoints, float duration, PathType pathType,
-                   PathMode pathMode, int resolution) {
+TweenHandle TweenPathMove(Transform& target, std::vector<Vector3> waypoints, float duration, PathType pathType,
+                          PathMode pathMode, int resolution) {
     return Start(
         std::make_unique<PathTweener>(target, std::move(waypoints), duration, pathType, pathMode, resolution, false),
         target);
 }
 
-TweenHandle DOLocalPath(Transform& target, std::vector<Vector3> waypoints, float duration, PathType pathType,
-                        PathMode pathMode, int resolution) {
+TweenHandle TweenLocalPathMove(Transform& target, std::vector<Vector3> waypoints, float duration, PathType pathType,
+                               PathMode pathMode, int resolution) {
     return Start(
         std::make_unique<PathTweener>(target, std::move(waypoints), duration, pathType, pathMode, resolution, true),
         target);
 }
 
-TweenHandle DOColor(std::function<engine::Color()> getter, std::function<void(engine::Color)> setter, engine::Color to,
-                    float duration) {
-    return DOTween::To<engine::Color>(std::move(getter), std::move(setter), to, duration);
+TweenHandle TweenColor(std::function<engine::Color()> getter, std::function<void(engine::Color)> setter,
+                       engine::Color to, float duration) {
+    return Tweens::To<engine::Color>(std::move(getter), std::move(setter), to, duration);
 }
 
-TweenHandle DOFade(std::function<engine::Color()> getter, std::function<void(engine::Color)> setter, float alpha,
-                   float duration) {
+TweenHandle TweenFade(std::function<engine::Color()> getter, std::function<void(engine::Color)> setter, float alpha,
+                      float duration) {
     auto get = [getter] { return getter().a; };
     auto set = [getter, setter = std::move(setter)](float a) {
         engine::Color c = getter();
         c.a = a;
         setter(c);
     };
-    return DOTween::To<float>(get, set, alpha, duration);
+    return Tweens::To<float>(get, set, alpha, duration);
 }
 
 }  // namespace platform::tween

@@ -15,7 +15,9 @@ Tween* Resolve(const TweenSlotRef& ref) {
 
 namespace {
 
-Sequence* ResolveSequence(const detail::TweenSlotRef& ref) { return dynamic_cast<Sequence*>(detail::Resolve(ref)); }
+Sequence* ResolveSequence(const detail::TweenSlotRef& ref) {
+    return dynamic_cast<Sequence*>(detail::Resolve(ref));
+}
 
 // Takes `tween` out of the manager for `sequence` when it may go there; null (with a warning) otherwise.
 std::unique_ptr<Tween> TakeForSequence(Sequence& sequence, const TweenHandle& handle) {

@@ -1,7 +1,7 @@
 // Weak handles to tweens: chainable settings and control, inert once the tween is killed or finished.
 //
-//   TweenHandle t = DOMove(transform, {0, 2, 0}, 0.5f).SetEase(Ease::OutSine).OnComplete([] { ... });
-//   SequenceHandle s = DOTween::Sequence().Append(a).Join(b).AppendInterval(0.2f).SetLoops(-1);
+//   TweenHandle t = TweenMove(transform, {0, 2, 0}, 0.5f).SetEase(Ease::OutSine).OnComplete([] { ... });
+//   SequenceHandle s = Tweens::Sequence().Append(a).Join(b).AppendInterval(0.2f).SetLoops(-1);
 #pragma once
 
 #include <functional>

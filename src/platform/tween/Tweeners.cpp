@@ -105,7 +105,9 @@ RotationTweener::RotationTweener(engine::Transform& target, Vector3 endEuler, fl
                                  bool local)
     : Tween(duration), m_transform(&target), m_end(endEuler), m_mode(mode), m_local(local) {}
 
-Quaternion RotationTweener::Get() const { return m_local ? m_transform->LocalRotation() : m_transform->Rotation(); }
+Quaternion RotationTweener::Get() const {
+    return m_local ? m_transform->LocalRotation() : m_transform->Rotation();
+}
 
 void RotationTweener::Set(const Quaternion& rotation) const {
     if (m_local) {
@@ -172,7 +174,9 @@ void RotationTweener::ApplyMove(int, double, bool, detail::MoveMode) {
 QuaternionTweener::QuaternionTweener(engine::Transform& target, Quaternion end, float duration, bool local)
     : Tween(duration), m_transform(&target), m_end(glm::normalize(end)), m_local(local) {}
 
-Quaternion QuaternionTweener::Get() const { return m_local ? m_transform->LocalRotation() : m_transform->Rotation(); }
+Quaternion QuaternionTweener::Get() const {
+    return m_local ? m_transform->LocalRotation() : m_transform->Rotation();
+}
 
 void QuaternionTweener::Set(const Quaternion& rotation) const {
     if (m_local) {

@@ -11,9 +11,12 @@ namespace Tolmo::Analytics {
 
 std::string_view ToString(AnalyticsStatus status) {
     switch (status) {
-        case AnalyticsStatus::Enabled: return "Enabled";
-        case AnalyticsStatus::Disabled: return "Disabled";
-        case AnalyticsStatus::Awaiting: return "Awaiting";
+        case AnalyticsStatus::Enabled:
+            return "Enabled";
+        case AnalyticsStatus::Disabled:
+            return "Disabled";
+        case AnalyticsStatus::Awaiting:
+            return "Awaiting";
     }
     return "?";
 }
@@ -100,9 +103,12 @@ void MergeDefaultParameters(const AnalyticsEvent& analyticsEvent, const Paramete
 }
 
 TolmoAnalyticsProxy::TolmoAnalyticsProxy(IAnalytics& analytics)
-    : m_analytics(analytics), m_fillerHandle(analytics.ParametersFiller().Add(&TolmoAnalyticsProxy::SetDefaultParameters)) {}
+    : m_analytics(analytics),
+      m_fillerHandle(analytics.ParametersFiller().Add(&TolmoAnalyticsProxy::SetDefaultParameters)) {}
 
-TolmoAnalyticsProxy::~TolmoAnalyticsProxy() { m_analytics.ParametersFiller().Remove(m_fillerHandle); }
+TolmoAnalyticsProxy::~TolmoAnalyticsProxy() {
+    m_analytics.ParametersFiller().Remove(m_fillerHandle);
+}
 
 ParameterTablePtr TolmoAnalyticsProxy::SetDefaultParameters(ParameterTablePtr customEventParams) {
     if (!customEventParams) customEventParams = std::make_shared<ParameterTable>();
@@ -112,9 +118,9 @@ ParameterTablePtr TolmoAnalyticsProxy::SetDefaultParameters(ParameterTablePtr cu
 }
 
 void TolmoAnalitycsDummy::OnShareAnalyticsDataValueSet(AnalyticsStatus status) {
-    platform::engine::Log::Info(std::string("TolmoAnalitycsDummy. OnShareAnalyticsDataValueSet: ") +
-                                std::string(ToString(status)) + " (IsEnabled=" +
-                                (AnalyticsStatusExtension::IsEnabled(status) ? "True" : "False") + ")");
+    platform::engine::Log::Info(
+        std::string("TolmoAnalitycsDummy. OnShareAnalyticsDataValueSet: ") + std::string(ToString(status)) +
+        " (IsEnabled=" + (AnalyticsStatusExtension::IsEnabled(status) ? "True" : "False") + ")");
 }
 
 }  // namespace Tolmo::Analytics

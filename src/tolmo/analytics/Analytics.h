@@ -62,7 +62,8 @@ using ParameterTablePtr = std::shared_ptr<ParameterTable>;
 // A name and a parameter table; copies share the table.
 class AnalyticsEvent {
 public:
-    explicit AnalyticsEvent(std::string name) : m_name(std::move(name)), m_parameters(std::make_shared<ParameterTable>()) {}
+    explicit AnalyticsEvent(std::string name)
+        : m_name(std::move(name)), m_parameters(std::make_shared<ParameterTable>()) {}
     const std::string& Name() const { return m_name; }
     ParameterTable& Parameters() const { return *m_parameters; }
     AnalyticsEvent& AddParameter(std::string parameterName, ParameterValue value) {
@@ -122,10 +123,13 @@ public:
                      bool trackDefaultParams) override {
         m_analytics.CustomEvent(eventName, parameters, analyticsType, trackDefaultParams);
     }
-    void CustomEvent(const AnalyticsEvent& analyticsEvent, AnalyticsType analyticsType, bool trackDefaultParams) override {
+    void CustomEvent(const AnalyticsEvent& analyticsEvent, AnalyticsType analyticsType,
+                     bool trackDefaultParams) override {
         m_analytics.CustomEvent(analyticsEvent, analyticsType, trackDefaultParams);
     }
-    void OnShareAnalyticsDataValueSet(AnalyticsStatus status) override { m_analytics.OnShareAnalyticsDataValueSet(status); }
+    void OnShareAnalyticsDataValueSet(AnalyticsStatus status) override {
+        m_analytics.OnShareAnalyticsDataValueSet(status);
+    }
     using IAnalytics::CustomEvent;
 
     static ParameterTablePtr SetDefaultParameters(ParameterTablePtr customEventParams);

@@ -66,8 +66,10 @@ void ParallelCommand::OnMemberCompleted(ICommand& command, bool result) {
 
 std::shared_ptr<MacroCommand> CustomMacroCommandsFactory::Create(MacroCommandType type) {
     switch (type) {
-        case MacroCommandType::Sequence: return m_sequences.Create();
-        case MacroCommandType::Parallel: return m_parallels.Create();
+        case MacroCommandType::Sequence:
+            return m_sequences.Create();
+        case MacroCommandType::Parallel:
+            return m_parallels.Create();
     }
     return nullptr;
 }

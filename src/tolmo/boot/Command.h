@@ -51,7 +51,9 @@ public:
     class Factory {
     public:
         virtual ~Factory() = default;
-        virtual std::shared_ptr<ActionCommand> Create(Action action) { return std::make_shared<ActionCommand>(std::move(action)); }
+        virtual std::shared_ptr<ActionCommand> Create(Action action) {
+            return std::make_shared<ActionCommand>(std::move(action));
+        }
     };
 
 private:

@@ -14,7 +14,9 @@ namespace Tolmo::Boot {
 
 using platform::di::DiContainer;
 
-ProjectContext::~ProjectContext() { m_container.Dispose(); }
+ProjectContext::~ProjectContext() {
+    m_container.Dispose();
+}
 
 void ProjectContext::Install() {
     for (auto& hook : m_hooks) hook(m_lists);
@@ -69,8 +71,12 @@ void CoreLoadingInstaller::AddHookTo(ProjectContext& context) {
     });
 }
 
-void CoreLoaderConfigs::InstallBindings() { Container().BindInstance(*this); }
+void CoreLoaderConfigs::InstallBindings() {
+    Container().BindInstance(*this);
+}
 
-CoreLoaderConfigs* CoreLoaderConfigs::Load() { return platform::assets::Resources::Load<CoreLoaderConfigs>(kResourceName); }
+CoreLoaderConfigs* CoreLoaderConfigs::Load() {
+    return platform::assets::Resources::Load<CoreLoaderConfigs>(kResourceName);
+}
 
 }  // namespace Tolmo::Boot

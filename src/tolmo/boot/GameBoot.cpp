@@ -42,6 +42,8 @@ void GameBoot::Start() {
     scenes.LoadScene(0);
 }
 
-bool GameBoot::IsFinished() const { return m_parts.loader && m_parts.loader->IsBootFinished(); }
+bool GameBoot::IsFinished() const {
+    return m_parts.loader && m_parts.loader->IsBootFinished();
+}
 
 }  // namespace Tolmo::Boot

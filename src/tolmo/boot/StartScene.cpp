@@ -23,7 +23,9 @@ RectTransform& Stretch(GameObject& go) {
     return rect;
 }
 
-GameObject& UiObject(const char* name, Transform& parent) { return GameObject::Create<RectTransform>(name, &parent); }
+GameObject& UiObject(const char* name, Transform& parent) {
+    return GameObject::Create<RectTransform>(name, &parent);
+}
 
 }  // namespace
 

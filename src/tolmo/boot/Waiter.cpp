@@ -18,7 +18,7 @@ std::shared_ptr<AbstractCommand> AbstractWaiter::GetWaiter() {
 void AbstractWaiter::Start(std::function<void(bool)> completed) {
     m_completedCallback = std::move(completed);
     m_waitResult = platform::engine::Engine::Require().AddPhaseCallback(platform::engine::EnginePhase::Update,
-                                                                       [this] { Check(); });
+                                                                        [this] { Check(); });
     Check();
     Execute();
 }

@@ -50,6 +50,8 @@ std::shared_ptr<LoadDataCommand> DataModel::Load() {
     return command;
 }
 
-std::shared_ptr<LoadDataCommand> DataModel::GetLoader() { return m_loadFactory->Create(*this); }
+std::shared_ptr<LoadDataCommand> DataModel::GetLoader() {
+    return m_loadFactory->Create(*this);
+}
 
 }  // namespace Tolmo::Data

@@ -43,7 +43,8 @@ void Storage::KeepCorruptCopy(std::string_view key, const std::string& text) {
         side = CorruptCopyKey(key) + "." + std::to_string(n);
     }
     if (m_store.SetString(side, text)) {
-        Log::Error("Stored text under '" + std::string(key) + "' could not be read; a copy is kept under '" + side + "'");
+        Log::Error("Stored text under '" + std::string(key) + "' could not be read; a copy is kept under '" + side +
+                   "'");
     }
 }
 

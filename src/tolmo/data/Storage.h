@@ -28,7 +28,9 @@ public:
 };
 
 struct IPersistenceExtensions {
-    static std::string GetDefaultSaveKey(const IPersistence& persistence) { return std::string(persistence.FullTypeName()); }
+    static std::string GetDefaultSaveKey(const IPersistence& persistence) {
+        return std::string(persistence.FullTypeName());
+    }
 };
 
 class IStorage {

@@ -15,8 +15,9 @@ struct AssetRefLoadExtension {
     template <class T>
     static void TryLoadOrCallback(platform::assets::AssetReference& assetReference,
                                   std::function<void(const platform::assets::AsyncOperationHandle<T>&)> callback) {
-        platform::assets::AsyncOperationHandle<T> handle =
-            assetReference.IsValid() ? assetReference.OperationHandle().Convert<T>() : assetReference.LoadAssetAsync<T>();
+        platform::assets::AsyncOperationHandle<T> handle = assetReference.IsValid()
+                                                               ? assetReference.OperationHandle().Convert<T>()
+                                                               : assetReference.LoadAssetAsync<T>();
         handle.Completed().AddListener([callback](const auto& done) {
             if (callback) callback(done);
         });

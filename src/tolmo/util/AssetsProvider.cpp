@@ -16,12 +16,23 @@ void AssetsProvider::OnLocations(const ResourceLocations& locations) {
     std::vector<AsyncOperationHandleBase> started;
     for (const ResourceLocation& location : locations) {
         switch (location.resourceType) {
-            case AssetType::ObjectTemplate: started.push_back(assets.LoadAssetAsync<ObjectTemplate>(location)); break;
-            case AssetType::AudioClip: started.push_back(assets.LoadAssetAsync<AudioClipAsset>(location)); break;
-            case AssetType::SpriteAtlas: started.push_back(assets.LoadAssetAsync<SpriteAtlasAsset>(location)); break;
-            case AssetType::Sprite: started.push_back(assets.LoadAssetAsync<SpriteAsset>(location)); break;
-            case AssetType::Text: started.push_back(assets.LoadAssetAsync<TextAsset>(location)); break;
-            default: break;  // other kinds are not preloaded
+            case AssetType::ObjectTemplate:
+                started.push_back(assets.LoadAssetAsync<ObjectTemplate>(location));
+                break;
+            case AssetType::AudioClip:
+                started.push_back(assets.LoadAssetAsync<AudioClipAsset>(location));
+                break;
+            case AssetType::SpriteAtlas:
+                started.push_back(assets.LoadAssetAsync<SpriteAtlasAsset>(location));
+                break;
+            case AssetType::Sprite:
+                started.push_back(assets.LoadAssetAsync<SpriteAsset>(location));
+                break;
+            case AssetType::Text:
+                started.push_back(assets.LoadAssetAsync<TextAsset>(location));
+                break;
+            default:
+                break;  // other kinds are not preloaded
         }
     }
     m_pending = started.size();
@@ -41,7 +52,9 @@ void AssetsProvider::OnPreloadDone(const AsyncOperationHandleBase& handle) {
     if (--m_pending == 0 && !m_failed) m_preloadCompleted.Invoke();
 }
 
-void AssetsInstaller::InstallBindings() { Container().Bind<AssetsProvider>().AsSingle(); }
+void AssetsInstaller::InstallBindings() {
+    Container().Bind<AssetsProvider>().AsSingle();
+}
 
 void AssetsInstaller::AddHookTo(Boot::ProjectContext& context) {
     context.AddPreInstallHook([](Boot::InstallerLists& lists) {

@@ -5,6 +5,8 @@
 
 namespace Tolmo::Util {
 
-void DontDestroyGameObject::Start() { platform::engine::Engine::Require().Scenes().DontDestroyOnLoad(GetGameObject()); }
+void DontDestroyGameObject::Start() {
+    platform::engine::Engine::Require().Scenes().DontDestroyOnLoad(GetGameObject());
+}
 
 }  // namespace Tolmo::Util

@@ -2,7 +2,9 @@
 
 namespace Tolmo::Util {
 
-void GiftAnimatorEventListener::OnGiftOpenFinished() { m_onGiftOpenFinishedEvent.Invoke(); }
+void GiftAnimatorEventListener::OnGiftOpenFinished() {
+    m_onGiftOpenFinishedEvent.Invoke();
+}
 
 void GiftAnimatorEventListener::OnAnimationEvent(const platform::engine::AnimationEventData& event) {
     if (event.functionName == kGiftOpenFinishedEvent) OnGiftOpenFinished();

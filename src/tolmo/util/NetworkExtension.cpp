@@ -14,7 +14,9 @@ IWebClient* s_webClient = nullptr;
 // As the engine's own web request: no time-out unless the client imposes one.
 constexpr double kNoTimeout = 0;
 
-void LogNoClient() { platform::engine::Log::Error("NetworkExtension: no web client set, the check fails"); }
+void LogNoClient() {
+    platform::engine::Log::Error("NetworkExtension: no web client set, the check fails");
+}
 
 }  // namespace
 
@@ -26,11 +28,17 @@ bool InternetCheck::IsDone() const {
     return m_seen.has_value();
 }
 
-bool InternetCheck::Result() const { return IsDone() && *m_seen; }
+bool InternetCheck::Result() const {
+    return IsDone() && *m_seen;
+}
 
-void NetworkExtension::SetWebClient(IWebClient* client) { s_webClient = client; }
+void NetworkExtension::SetWebClient(IWebClient* client) {
+    s_webClient = client;
+}
 
-IWebClient* NetworkExtension::WebClient() { return s_webClient; }
+IWebClient* NetworkExtension::WebClient() {
+    return s_webClient;
+}
 
 void NetworkExtension::CheckInternetConnection(std::function<void(bool)> action, const std::string& url) {
     if (!s_webClient) {

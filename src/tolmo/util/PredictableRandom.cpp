@@ -4,7 +4,9 @@ namespace Tolmo::Util {
 
 using platform::engine::Random;
 
-PredictableRandom::PredictableRandom(int initSeed) : m_savedState(Random::GetState()) { Random::InitState(initSeed); }
+PredictableRandom::PredictableRandom(int initSeed) : m_savedState(Random::GetState()) {
+    Random::InitState(initSeed);
+}
 
 void PredictableRandom::Dispose() {
     if (m_disposed) return;

@@ -11,10 +11,18 @@ namespace Tolmo::Util {
 
 namespace {
 
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-char ToLower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool IsLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+char ToLower(char c) {
+    return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 bool Equal(std::string_view a, std::string_view b, StringComparison comparison) {
     if (a.size() != b.size()) return false;
@@ -64,13 +72,21 @@ std::string ShortForm(std::int64_t value, const std::string& whole) {
 
 }  // namespace
 
-std::string StringUtils::FormatWhole(std::int64_t value) { return ShortForm(value, std::to_string(value)); }
+std::string StringUtils::FormatWhole(std::int64_t value) {
+    return ShortForm(value, std::to_string(value));
+}
 
-std::string StringUtils::ToFormatedValue(int value) { return FormatWhole(value); }
+std::string StringUtils::ToFormatedValue(int value) {
+    return FormatWhole(value);
+}
 
-std::string StringUtils::ToFormatedValue(long value) { return FormatWhole(static_cast<std::int64_t>(value)); }
+std::string StringUtils::ToFormatedValue(long value) {
+    return FormatWhole(static_cast<std::int64_t>(value));
+}
 
-std::string StringUtils::ToFormatedValue(long long value) { return FormatWhole(static_cast<std::int64_t>(value)); }
+std::string StringUtils::ToFormatedValue(long long value) {
+    return FormatWhole(static_cast<std::int64_t>(value));
+}
 
 std::string StringUtils::ToFormatedValue(double value) {
     // Dropping the fraction of a value no 64-bit integer holds saturates; NaN counts as zero.

@@ -27,8 +27,8 @@ public:
     SubscriptionKey(const T* object)
         : m_type(typeid(const void*)), m_value(reinterpret_cast<std::uintptr_t>(object)), m_set(object != nullptr) {}
     template <class E>
-        requires std::is_enum_v<E> || std::is_integral_v<E>
-    SubscriptionKey(E value) : m_type(typeid(E)), m_value(static_cast<std::uint64_t>(value)), m_set(true) {}
+    requires std::is_enum_v<E> || std::is_integral_v<E> SubscriptionKey(E value)
+        : m_type(typeid(E)), m_value(static_cast<std::uint64_t>(value)), m_set(true) {}
 
     bool IsNone() const { return !m_set; }
 
@@ -54,8 +54,7 @@ public:
     // The callback takes the value (const T&) or nothing. A reactive property delivers its current value
     // at once, before this returns.
     template <class T, class F>
-    void Subscribe(const platform::rx::IObservable<T>& reactProp, F&& callback,
-                   SubscriptionKey subscriptionKey = {}) {
+    void Subscribe(const platform::rx::IObservable<T>& reactProp, F&& callback, SubscriptionKey subscriptionKey = {}) {
         // Subscribe first: the immediate delivery may itself touch the container.
         platform::rx::Disposable handle = reactProp.Subscribe(std::forward<F>(callback));
         m_subscribeMap[KeyOf(subscriptionKey)].push_back(std::move(handle));

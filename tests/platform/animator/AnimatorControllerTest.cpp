@@ -11,7 +11,9 @@ using testing_support::TestWorld;
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(VAULTRUN_FIXTURES_DIR) + "/anim/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(VAULTRUN_FIXTURES_DIR) + "/anim/" + name;
+}
 
 TEST(AnimatorControllerTest, LoadsTheExampleGraph) {
     TestWorld world;

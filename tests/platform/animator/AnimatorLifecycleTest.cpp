@@ -22,8 +22,9 @@ TEST_F(AnimatorTest, BehavioursExistOnceTheControllerIsSetAndAreFoundUnderInacti
     EXPECT_EQ(animator.Behaviours().size(), 4u);
     EXPECT_EQ(animator.GetBehaviours<Recorder>().size(), 4u);
     EXPECT_NE(animator.GetBehaviour<Recorder>(), elsewhere.GetBehaviour<Recorder>());
-    EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "'Base Layer.Menu' uses the behaviour 'TestNotRegistered', "
-                                                       "which is not registered; the state runs without it."));
+    EXPECT_TRUE(world.Logs().Contains(LogLevel::Error,
+                                      "'Base Layer.Menu' uses the behaviour 'TestNotRegistered', "
+                                      "which is not registered; the state runs without it."));
 
     const auto all = Animator::GetAllBehaviours({&root});
     EXPECT_EQ(all, animator.Behaviours());

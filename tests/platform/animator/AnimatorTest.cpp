@@ -31,8 +31,7 @@ TEST_F(AnimatorTest, EachConditionKindStartsItsTransitionAndNothingShortOfItDoes
         {"bool_ifnot", [](Animator& a) { a.SetBool("b_off", true); }, [](Animator& a) { a.SetBool("b_off", false); }},
         {"float_greater", [](Animator& a) { a.SetFloat("f_gt", 0.5f); },
          [](Animator& a) { a.SetFloat("f_gt", 0.51f); }},
-        {"float_less", [](Animator& a) { a.SetFloat("f_lt", -0.5f); },
-         [](Animator& a) { a.SetFloat("f_lt", -0.51f); }},
+        {"float_less", [](Animator& a) { a.SetFloat("f_lt", -0.5f); }, [](Animator& a) { a.SetFloat("f_lt", -0.51f); }},
     };
     for (const ConditionCase& c : cases) {
         SCOPED_TRACE(c.target);

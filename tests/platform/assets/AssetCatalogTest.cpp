@@ -50,7 +50,9 @@ struct BadCatalogue {
     const char* fragment;
 };
 
-void PrintTo(const BadCatalogue& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadCatalogue& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class AssetCatalogRejects : public ::testing::TestWithParam<BadCatalogue> {};
 

@@ -23,7 +23,9 @@ inline const std::string kPanelKey = "0123456789abcdef0123456789abcdef";
 inline const std::string kGameConfigKey = "a0000000000000000000000000000001";
 inline const std::string kLevelKey = "b0000000000000000000000000000002";
 
-inline std::string FixtureRoot() { return std::string(VAULTRUN_FIXTURES_DIR) + "/assets"; }
+inline std::string FixtureRoot() {
+    return std::string(VAULTRUN_FIXTURES_DIR) + "/assets";
+}
 
 struct Greeter {
     std::string greeting = "hello";

@@ -82,9 +82,8 @@ TEST_F(CameraRigTest, LiveNotificationOnTheCameraSetsShadowDistance) {
     VirtualCamera& follow = MakeVcam("follow", 10);
     VirtualCamera& shooter = MakeVcam("shooter", 5);
     // As a camera state bound to its camera's live notification would.
-    auto a = follow.OnCameraLive().Subscribe([](VirtualCamera*, VirtualCamera*) {
-        RenderPipelineSettings::SetShadowDistance(35);
-    });
+    auto a = follow.OnCameraLive().Subscribe(
+        [](VirtualCamera*, VirtualCamera*) { RenderPipelineSettings::SetShadowDistance(35); });
     int shooterLive = 0;
     auto b = shooter.OnCameraLive().Subscribe([&](VirtualCamera* in, VirtualCamera* out) {
         ++shooterLive;

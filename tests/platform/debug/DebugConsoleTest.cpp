@@ -35,25 +35,29 @@ public:
 
 protected:
     void DescribeOptions(DebugOptions& options) override {
-        options.Property<bool>("IsSkipRewardedVideo", "Ads", [this] { return skipRewarded; },
-                               [this](bool v) { skipRewarded = v; });
+        options.Property<bool>(
+            "IsSkipRewardedVideo", "Ads", [this] { return skipRewarded; }, [this](bool v) { skipRewarded = v; });
         options.Action("ShowRewardedVideo", "Ads", [this] { calls.push_back("ShowRewardedVideo"); });
-        options.Enum("RewardCase", "Ads", {"Success", "Fail", "NotAvailable"},
-                     [this] { return static_cast<int>(rewardCase); },
-                     [this](int v) { rewardCase = static_cast<RewardCase>(v); });
-        options.Property<double>("CoinsCount", "User", [this] { return coins; }, [this](double v) { coins = v; })
+        options.Enum(
+            "RewardCase", "Ads", {"Success", "Fail", "NotAvailable"}, [this] { return static_cast<int>(rewardCase); },
+            [this](int v) { rewardCase = static_cast<RewardCase>(v); });
+        options
+            .Property<double>(
+                "CoinsCount", "User", [this] { return coins; }, [this](double v) { coins = v; })
             .Range(0, 1e9)
             .Increment(100);
         options.Property<std::string>("LevelId", "Game", [this] { return "level_" + std::to_string(levelIndex); })
             .Sort(2);
-        options.Property<int>("LevelNumber", "Game", [this] { return levelIndex + 1; },
-                              [this](int v) { levelIndex = v - 1; })
+        options
+            .Property<int>(
+                "LevelNumber", "Game", [this] { return levelIndex + 1; }, [this](int v) { levelIndex = v - 1; })
             .Range(1, 999)
             .Sort(1)
             .DisplayName("Level number");
-        options.Property<float>("Speed", "Game", [this] { return speed; }, [this](float v) { speed = v; });
-        options.Property<std::string>("Nickname", "Game", [this] { return nickname; },
-                                      [this](const std::string& v) { nickname = v; });
+        options.Property<float>(
+            "Speed", "Game", [this] { return speed; }, [this](float v) { speed = v; });
+        options.Property<std::string>(
+            "Nickname", "Game", [this] { return nickname; }, [this](const std::string& v) { nickname = v; });
         options.Action("CompleteLevel", "Game", [this] { calls.push_back("CompleteLevel"); }).Sort(-1);
         options.Action("FailLevel", "Game", [this] { calls.push_back("FailLevel"); });
     }
@@ -255,7 +259,8 @@ TEST_F(DebugConsoleTest, AnOptionOfferedTwiceWarnsAndTheFirstWins) {
     auto first = std::make_shared<OptionContainer>("First");
     auto second = std::make_shared<OptionContainer>("Second");
     int value = 1;
-    first->Options().Property<int>("LevelNumber", "Game", [&] { return value; }, [&](int v) { value = v; });
+    first->Options().Property<int>(
+        "LevelNumber", "Game", [&] { return value; }, [&](int v) { value = v; });
     second->Options().Property<int>("LevelNumber", "Game", [] { return 2; });
     Console().AddOptionContainer(first);
     Console().AddOptionContainer(second);

@@ -1,5 +1,3 @@
-#include "platform/di/DiContainer.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/di/DiContainer.h"
 #include "platform/di/Factory.h"
 #include "platform/di/Installer.h"
 #include "platform/engine/Log.h"
@@ -139,7 +138,9 @@ struct CtorCycleA {
 struct CtorCycleB {
     explicit CtorCycleB(DiContainer& container) { container.Resolve<CtorCycleA>(); }
 };
-CtorCycleA::CtorCycleA(DiContainer& container) { container.Resolve<CtorCycleB>(); }
+CtorCycleA::CtorCycleA(DiContainer& container) {
+    container.Resolve<CtorCycleB>();
+}
 
 // --- Decorators ------------------------------------------------------------------------------------------------
 
@@ -191,8 +192,7 @@ TEST(DiContainerBinding, BindInterfacesToLeavesTheConcreteTypeUnbound) {
     DiContainer container;
     container.BindInterfacesTo<Both, IFirst, ISecond>().AsSingle();
     EXPECT_EQ(container.TryResolve<Both>(), nullptr);
-    EXPECT_EQ(dynamic_cast<Both*>(&container.Resolve<IFirst>()),
-              dynamic_cast<Both*>(&container.Resolve<ISecond>()));
+    EXPECT_EQ(dynamic_cast<Both*>(&container.Resolve<IFirst>()), dynamic_cast<Both*>(&container.Resolve<ISecond>()));
 }
 
 TEST(DiContainerBinding, ScopesDecideHowManyObjectsAreMade) {
@@ -227,9 +227,8 @@ TEST(DiContainerBinding, SingleConcreteTypeMayBeBoundOnlyOncePerId) {
     EXPECT_NO_THROW(container.Bind<Both>().WithId("other").AsSingle());
     // Several singles behind one interface are how ResolveAll collects implementations.
     EXPECT_NO_THROW(container.Bind<IGreeter>().To<PlainGreeter>().AsSingle());
-    EXPECT_NO_THROW(container.Bind<IGreeter>().To<LoudGreeter>().FromMethod([](DiContainer& c) {
-        return std::make_unique<LoudGreeter>(c.Resolve<IGreeter>(), c);
-    }));
+    EXPECT_NO_THROW(container.Bind<IGreeter>().To<LoudGreeter>().FromMethod(
+        [](DiContainer& c) { return std::make_unique<LoudGreeter>(c.Resolve<IGreeter>(), c); }));
 }
 
 TEST(DiContainerBinding, AmbiguousAndRebindContracts) {
@@ -268,19 +267,23 @@ TEST(DiContainerErrors, MessagesNameTypeIdAndPath) {
     };
     const Case cases[] = {
         {"missing type", [](DiContainer& c) { c.Resolve<IGreeter>(); }, {"platform::di::", "IGreeter"}},
-        {"missing id", [](DiContainer& c) { c.ResolveId<bool>("AutoStartWaiters"); },
+        {"missing id",
+         [](DiContainer& c) { c.ResolveId<bool>("AutoStartWaiters"); },
          {"'bool'", "\"AutoStartWaiters\""}},
-        {"missing dependency", [](DiContainer& c) {
+        {"missing dependency",
+         [](DiContainer& c) {
              c.Bind<NeedsMissing>().AsSingle();
              c.Resolve<NeedsMissing>();
          },
          {"IFirst", "while building", "NeedsMissing"}},
-        {"abstract without To", [](DiContainer& c) {
+        {"abstract without To",
+         [](DiContainer& c) {
              c.Bind<IGreeter>().AsSingle();
              c.Resolve<IGreeter>();
          },
          {"No way to create", "IGreeter"}},
-        {"constructor cycle", [](DiContainer& c) {
+        {"constructor cycle",
+         [](DiContainer& c) {
              c.Bind<CtorCycleA>().AsSingle();
              c.Bind<CtorCycleB>().AsSingle();
              c.Resolve<CtorCycleA>();
@@ -444,8 +447,8 @@ TEST_F(DiContainerLifecycle, HandedInObjectsJoinHooksOnlyWhenBoundAsHookInterfac
 
     m_container.Initialize();
     m_container.Dispose();
-    EXPECT_EQ(m_journal, (std::vector<std::string>{"init interfaces", "init owned", "dispose owned",
-                                                   "dispose interfaces"}));
+    EXPECT_EQ(m_journal,
+              (std::vector<std::string>{"init interfaces", "init owned", "dispose owned", "dispose interfaces"}));
 }
 
 TEST_F(DiContainerLifecycle, ObjectCreatedAfterInitializeIsInitialisedAtOnce) {

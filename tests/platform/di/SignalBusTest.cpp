@@ -1,11 +1,10 @@
-#include "platform/di/SignalBus.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/di/DiContainer.h"
+#include "platform/di/SignalBus.h"
 #include "platform/engine/Log.h"
 
 namespace platform::di {
@@ -71,7 +70,8 @@ TEST_F(SignalBusTest, IdentifiedSignalsAreSeparateFromPlainOnesOfTheSamePayload)
     std::vector<int> plain;
     std::vector<int> collected;
     SignalConnection a = m_bus.Subscribe<int>([&](const int& v) { plain.push_back(v); });
-    SignalConnection b = m_bus.SubscribeId<int>("OnBudgetObjectCollected", [&](const int& v) { collected.push_back(v); });
+    SignalConnection b =
+        m_bus.SubscribeId<int>("OnBudgetObjectCollected", [&](const int& v) { collected.push_back(v); });
 
     m_bus.FireId("OnBudgetObjectCollected", 10);
     m_bus.Fire(1);

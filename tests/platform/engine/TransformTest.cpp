@@ -19,7 +19,8 @@ TEST(MathTest, EulerAppliesZThenXThenY) {
     ExpectNear(Math::Euler(90, 0, 0) * Math::Forward(), {0, -1, 0});
     ExpectNear(Math::Euler(0, 0, 90) * Math::Right(), {0, 1, 0});
     const Quaternion zxy = Math::Euler(30, 40, 50);
-    const Quaternion manual = Math::AngleAxis(40, {0, 1, 0}) * Math::AngleAxis(30, {1, 0, 0}) * Math::AngleAxis(50, {0, 0, 1});
+    const Quaternion manual =
+        Math::AngleAxis(40, {0, 1, 0}) * Math::AngleAxis(30, {1, 0, 0}) * Math::AngleAxis(50, {0, 0, 1});
     EXPECT_NEAR(Math::Angle(zxy, manual), 0.0f, 1e-3f);
 }
 

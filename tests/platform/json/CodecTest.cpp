@@ -168,9 +168,10 @@ TEST(CodecTest, NumbersUseTheShortestRoundTripForm) {
     struct Case {
         double value;
         const char* text;
-    } doubles[] = {{0, "0.0"},       {1, "1.0"},         {-2, "-2.0"},          {0.1, "0.1"},
-                   {12.5, "12.5"},   {100, "100.0"},     {1e15, "1E+15"},       {123456789012345.0, "123456789012345.0"},
-                   {0.0001, "0.0001"}, {0.00001, "1E-05"}, {1.5e-7, "1.5E-07"}, {1e300, "1E+300"}};
+    } doubles[] = {
+        {0, "0.0"},         {1, "1.0"},         {-2, "-2.0"},        {0.1, "0.1"},
+        {12.5, "12.5"},     {100, "100.0"},     {1e15, "1E+15"},     {123456789012345.0, "123456789012345.0"},
+        {0.0001, "0.0001"}, {0.00001, "1E-05"}, {1.5e-7, "1.5E-07"}, {1e300, "1E+300"}};
     for (const Case& c : doubles) EXPECT_EQ(FormatDouble(c.value), c.text) << c.value;
     EXPECT_EQ(FormatFloat(0.1f), "0.1");
     EXPECT_EQ(FormatFloat(50.0f), "50.0");

@@ -15,7 +15,9 @@ struct ParseCase {
     std::vector<CsvRow> rows;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class CsvParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -28,22 +30,22 @@ TEST_P(CsvParse, ReadsRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvParse,
-    ::testing::Values(
-        ParseCase{"plain", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
-        ParseCase{"no final line break", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
-        ParseCase{"CRLF and lone CR", "a,b\r\nc\rd\r\n", {{"a", "b"}, {"c"}, {"d"}}},
-        ParseCase{"empty cells and trailing comma", ",x,,\n", {{"", "x", "", ""}}},
-        ParseCase{"trailing comma at end of text", "a,", {{"a", ""}}},
-        ParseCase{"comma inside quotes", "\"Error, try again\",b\n", {{"Error, try again", "b"}}},
-        ParseCase{"doubled quotes", "\"Say \"\"hi\"\"\",\"\"\"\"\n", {{"Say \"hi\"", "\""}}},
-        ParseCase{"line breaks inside quotes read as LF", "\"one\r\ntwo\nthree\rfour\",x\n",
-                  {{"one\ntwo\nthree\nfour", "x"}}},
-        ParseCase{"empty quoted field", "\"\",\"\"", {{"", ""}}},
-        ParseCase{"quote inside an unquoted field is literal", "5\" screen,b\n", {{"5\" screen", "b"}}},
-        ParseCase{"blank line is a row with one empty cell", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
-        ParseCase{"byte-order mark skipped", "\xEF\xBB\xBFKey,English\n", {{"Key", "English"}}},
-        ParseCase{"UTF-8 passes through", "ключ,Уровень 🎉\n", {{"ключ", "Уровень 🎉"}}},
-        ParseCase{"empty text", "", {}}));
+    ::testing::Values(ParseCase{"plain", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+                      ParseCase{"no final line break", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+                      ParseCase{"CRLF and lone CR", "a,b\r\nc\rd\r\n", {{"a", "b"}, {"c"}, {"d"}}},
+                      ParseCase{"empty cells and trailing comma", ",x,,\n", {{"", "x", "", ""}}},
+                      ParseCase{"trailing comma at end of text", "a,", {{"a", ""}}},
+                      ParseCase{"comma inside quotes", "\"Error, try again\",b\n", {{"Error, try again", "b"}}},
+                      ParseCase{"doubled quotes", "\"Say \"\"hi\"\"\",\"\"\"\"\n", {{"Say \"hi\"", "\""}}},
+                      ParseCase{"line breaks inside quotes read as LF",
+                                "\"one\r\ntwo\nthree\rfour\",x\n",
+                                {{"one\ntwo\nthree\nfour", "x"}}},
+                      ParseCase{"empty quoted field", "\"\",\"\"", {{"", ""}}},
+                      ParseCase{"quote inside an unquoted field is literal", "5\" screen,b\n", {{"5\" screen", "b"}}},
+                      ParseCase{"blank line is a row with one empty cell", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
+                      ParseCase{"byte-order mark skipped", "\xEF\xBB\xBFKey,English\n", {{"Key", "English"}}},
+                      ParseCase{"UTF-8 passes through", "ключ,Уровень 🎉\n", {{"ключ", "Уровень 🎉"}}},
+                      ParseCase{"empty text", "", {}}));
 
 struct ErrorCase {
     const char* label;
@@ -51,7 +53,9 @@ struct ErrorCase {
     std::string messagePart;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class CsvErrors : public ::testing::TestWithParam<ErrorCase> {};
 

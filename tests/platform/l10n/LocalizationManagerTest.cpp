@@ -20,7 +20,7 @@ protected:
             "hello,Text,,Hello,Привет\n"
             "empty_ru,Text,,Only English,\n"
             "level,Text,,Level {[level_number]} of {[total]},Уровень {[level_number]}\n",
-            "I2Languages");
+            "Languages");
         m_extra = LanguageSource::FromCsv(
             "Key,English,Russian,German [de]\n"
             "hello,Hi (extra),Привет (extra),Hallo\n"
@@ -112,9 +112,9 @@ TEST_F(LocalizationManagerTest, DeviceLanguageMatching) {
         const char* device;
         const char* expected;
     } cases[] = {
-        {"Russian", "Russian"}, {"russian", "Russian"},   {"ru", "Russian"},
-        {"ru-RU", "Russian"},   {"en_GB", "English"},     {"English (United States)", "English"},
-        {"de", "German"},       {"French", ""},           {"", ""},
+        {"Russian", "Russian"}, {"russian", "Russian"}, {"ru", "Russian"},
+        {"ru-RU", "Russian"},   {"en_GB", "English"},   {"English (United States)", "English"},
+        {"de", "German"},       {"French", ""},         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Manager().GetSupportedLanguage(c.device), c.expected) << c.device;
 }

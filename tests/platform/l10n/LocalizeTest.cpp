@@ -36,7 +36,7 @@ protected:
             "play,Play,Играть\n"
             "english_only,Only English,\n"
             "level,Level {[level_number]},Уровень {[level_number]}\n",
-            "I2Languages");
+            "Languages");
         ASSERT_TRUE(source);
         Manager().AddSource(source);
     }

@@ -39,7 +39,9 @@ WebResponse AwaitResponse(net::IWebClient& client, const std::string& url, doubl
 
 enum class Mode { PerFrame, Blocking };
 
-void PrintTo(Mode mode, std::ostream* out) { *out << (mode == Mode::Blocking ? "Blocking" : "PerFrame"); }
+void PrintTo(Mode mode, std::ostream* out) {
+    *out << (mode == Mode::Blocking ? "Blocking" : "PerFrame");
+}
 
 WebResponse Fetch(net::IWebClient& client, Mode mode, const std::string& url, double timeoutSeconds) {
     return mode == Mode::Blocking ? client.GetBlocking(url, timeoutSeconds)
@@ -63,7 +65,8 @@ protected:
         // /hopN redirects N times before landing.
         s_server->Handle("/hop0", {200, "landed", {}, 0ms});
         for (int i = 1; i <= 6; ++i) {
-            s_server->Handle("/hop" + std::to_string(i), {302, "", {{"Location", "/hop" + std::to_string(i - 1)}}, 0ms});
+            s_server->Handle("/hop" + std::to_string(i),
+                             {302, "", {{"Location", "/hop" + std::to_string(i - 1)}}, 0ms});
         }
         s_server->Handle("/slow", {200, "late", {}, 1000ms});
         s_server->Start();
@@ -163,7 +166,8 @@ TEST_F(CurlWebClientPerFrameTest, ConcurrentRequestsAreEachAnsweredOnceAndMayCha
     client.Get(m_server.Url("/a"), 5, [&](const WebResponse& r) {
         bodies.push_back(r.body);
         // A retry or follow-up started from a callback, as the geo lookup does.
-        client.Get(m_server.Url("/b"), 5, [&](const WebResponse& chained) { bodies.push_back("then " + chained.body); });
+        client.Get(m_server.Url("/b"), 5,
+                   [&](const WebResponse& chained) { bodies.push_back("then " + chained.body); });
     });
     client.Get(m_server.Url("/b"), 5, [&](const WebResponse& r) { bodies.push_back(r.body); });
     EXPECT_EQ(client.PendingCount(), 2u);

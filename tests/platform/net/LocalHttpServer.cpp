@@ -37,12 +37,18 @@ int ListenOnLoopback(int* port) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 302: return "Found";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -96,7 +102,9 @@ LocalHttpServer::~LocalHttpServer() {
     SSL_CTX_free(m_tls);
 }
 
-void LocalHttpServer::Handle(const std::string& path, HttpReply reply) { m_replies[path] = std::move(reply); }
+void LocalHttpServer::Handle(const std::string& path, HttpReply reply) {
+    m_replies[path] = std::move(reply);
+}
 
 void LocalHttpServer::Start() {
     m_listenFd = ListenOnLoopback(&m_port);

@@ -63,7 +63,9 @@ struct OverlapCase {
 };
 
 // Names the case in test listings (the default would dump its bytes).
-void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OverlapTest : public ::testing::TestWithParam<OverlapCase> {
 protected:
@@ -212,7 +214,9 @@ struct RayCase {
 };
 
 // Names the case in test listings (the default would dump its bytes).
-void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ColliderRaycastTest : public ::testing::TestWithParam<RayCase> {
 protected:

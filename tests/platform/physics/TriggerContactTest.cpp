@@ -87,7 +87,9 @@ struct PairRule {
 };
 
 // Names the case in test listings (the default would dump its bytes).
-void PrintTo(const PairRule& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PairRule& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PairRuleTest : public TriggerContactTest, public ::testing::WithParamInterface<PairRule> {};
 
@@ -224,7 +226,9 @@ struct ImmediateCase {
 };
 
 // Names the case in test listings (the default would dump its bytes).
-void PrintTo(const ImmediateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ImmediateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DestroyImmediateTest : public TriggerContactTest, public ::testing::WithParamInterface<ImmediateCase> {};
 

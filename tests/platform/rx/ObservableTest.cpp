@@ -30,7 +30,9 @@ struct ChainCase {
     bool completes;  // before the input runs out; the upstream must then be left as well
 };
 
-void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChainCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OperatorChainTest : public ::testing::TestWithParam<ChainCase> {};
 
@@ -207,7 +209,9 @@ struct SameFrameCase {
     std::vector<int64_t> expectedFrames;
 };
 
-void PrintTo(const SameFrameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SameFrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NothingFiresInTheSubscribingFrame : public FrameStreamTest,
                                           public ::testing::WithParamInterface<SameFrameCase> {};

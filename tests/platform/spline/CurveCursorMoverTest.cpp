@@ -81,7 +81,9 @@ struct RunCase {
 };
 
 // Names the case in test listings (the default would dump its bytes).
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CursorRunTest : public CursorTest, public ::testing::WithParamInterface<RunCase> {};
 

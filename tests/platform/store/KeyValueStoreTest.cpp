@@ -19,7 +19,9 @@ struct StoreKind {
     std::unique_ptr<IKeyValueStore> (*make)(const std::filesystem::path& dir);
 };
 
-void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
 
 std::unique_ptr<IKeyValueStore> MakeMemory(const std::filesystem::path&) {
     return std::make_unique<MemoryKeyValueStore>();

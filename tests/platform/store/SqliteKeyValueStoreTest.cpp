@@ -76,9 +76,9 @@ TEST_F(SqliteKeyValueStoreTest, StoresRowsInThePrefsTableThatToolsRead) {
     RawConnection raw(m_dir.Path() / "nested" / "data" / "prefs.sqlite3");
     EXPECT_EQ(raw.Rows("SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid"),
               (std::vector<std::string>{"key|TEXT|1", "type|TEXT|0", "value||0"}));
-    EXPECT_EQ(raw.Rows("SELECT key, type, typeof(value), value FROM prefs ORDER BY key"),
-              (std::vector<std::string>{"AnalyticsData|string|text|{}", "no_ads|int|integer|1",
-                                        "volume|float|real|0.5"}));
+    EXPECT_EQ(
+        raw.Rows("SELECT key, type, typeof(value), value FROM prefs ORDER BY key"),
+        (std::vector<std::string>{"AnalyticsData|string|text|{}", "no_ads|int|integer|1", "volume|float|real|0.5"}));
     EXPECT_EQ(raw.Rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 

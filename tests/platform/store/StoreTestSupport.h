@@ -14,10 +14,10 @@ namespace platform::store::testing {
 using testing_support::TempDir;
 
 struct ChildResult {
-    bool exited = false;      // ended through _exit rather than a signal
+    bool exited = false;  // ended through _exit rather than a signal
     int exitCode = -1;
-    int signal = 0;           // the signal that ended it, when !exited
-    std::string report;       // what the body returned; empty means every check in it passed
+    int signal = 0;      // the signal that ended it, when !exited
+    std::string report;  // what the body returned; empty means every check in it passed
 };
 
 // Forks at construction. The child waits for Release(), runs the body, sends back the text it returns and

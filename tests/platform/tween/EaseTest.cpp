@@ -39,7 +39,9 @@ struct EaseCase {
     std::function<double(double)> reference;
 };
 // Readable names in test listings.
-void PrintTo(const EaseCase& c, std::ostream* os) { *os << ToString(c.ease); }
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << ToString(c.ease);
+}
 
 const EaseCase kCases[] = {
     {Ease::Linear, [](double t) { return t; }},

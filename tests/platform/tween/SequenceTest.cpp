@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tween/DOTween.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/tween/Tweens.h"
 #include "support/TestWorld.h"
 
 using namespace platform::engine;
@@ -19,7 +19,7 @@ struct Probe {
     int completes = 0, kills = 0;
 
     TweenHandle To(float end, float duration) {
-        return DOTween::To<float>([this] { return value; }, [this](float v) { value = v; }, end, duration)
+        return Tweens::To<float>([this] { return value; }, [this](float v) { value = v; }, end, duration)
             .SetEase(Ease::Linear)
             .OnComplete([this] { ++completes; })
             .OnKill([this] { ++kills; });
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(SequenceTest, AppendJoinInsertAndIntervalsPlaceTweensOnTheTimeline) {
     Probe a, b, c, d;
-    SequenceHandle s = DOTween::Sequence()
+    SequenceHandle s = Tweens::Sequence()
                            .Append(a.To(1, 1))             // 0 .. 1
                            .Join(b.To(1, 0.5f))            // 0 .. 0.5, with a
                            .AppendInterval(0.5f)           // 1 .. 1.5
@@ -61,7 +61,7 @@ TEST_F(SequenceTest, AppendJoinInsertAndIntervalsPlaceTweensOnTheTimeline) {
 TEST_F(SequenceTest, NestedDelaysAndPrependsShiftTheTimeline) {
     Probe a, b;
     SequenceHandle s =
-        DOTween::Sequence().Append(a.To(1, 1).SetDelay(0.5f)).PrependInterval(0.25f).Prepend(b.To(1, 0.5f));
+        Tweens::Sequence().Append(a.To(1, 1).SetDelay(0.5f)).PrependInterval(0.25f).Prepend(b.To(1, 0.5f));
     // b 0 .. 0.5, then the 0.25 interval, then a's 0.5 delay: a runs 1.25 .. 2.25.
     EXPECT_FLOAT_EQ(s.Duration(), 2.25f);
     world.Step(1.0f);
@@ -79,7 +79,7 @@ protected:
 TEST_P(SequenceCallbackTest, CallbacksFireOnceInTimelineOrderWhateverTheFrameLength) {
     std::vector<std::string> log;
     Probe a;
-    DOTween::Sequence()
+    Tweens::Sequence()
         .AppendCallback([&] { log.push_back("start"); })
         .Append(a.To(1, 1))
         .AppendCallback([&] { log.push_back("mid"); })
@@ -99,7 +99,9 @@ struct SequenceLoopCase {
     float at1_25, at2_5;
     int startCalls, endCalls;
 };
-void PrintTo(const SequenceLoopCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SequenceLoopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SequenceLoopTest : public ::testing::TestWithParam<SequenceLoopCase> {
 protected:
@@ -111,7 +113,7 @@ TEST_P(SequenceLoopTest, ThreeLoops) {
     const SequenceLoopCase& c = GetParam();
     Probe p;
     int starts = 0, ends = 0, completes = 0;
-    DOTween::Sequence()
+    Tweens::Sequence()
         .PrependCallback([&] { ++starts; })
         .Append(p.To(1, 1))
         .AppendCallback([&] { ++ends; })
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Types, SequenceLoopTest,
 TEST_F(SequenceTest, InfiniteLoopsKeepGoing) {
     Probe p;
     int loops = 0;
-    SequenceHandle s = DOTween::Sequence().Append(p.To(1, 0.5f)).AppendCallback([&] { ++loops; }).SetLoops(-1);
+    SequenceHandle s = Tweens::Sequence().Append(p.To(1, 0.5f)).AppendCallback([&] { ++loops; }).SetLoops(-1);
     for (int i = 0; i < 101; ++i) world.Step(0.25f);  // 25.25 s: 50 whole loops, then half of one
     EXPECT_TRUE(s.IsPlaying());
     EXPECT_EQ(loops, 50);
@@ -151,12 +153,12 @@ TEST_F(SequenceTest, KillingBySequenceTargetReachesNestedTweens) {
         Probe a, b;
         int kills = 0;
         TweenHandle inner = a.To(1, 1);
-        DOTween::Sequence().Append(inner).Append(b.To(2, 1)).SetTarget(&owner).OnKill([&] { ++kills; });
+        Tweens::Sequence().Append(inner).Append(b.To(2, 1)).SetTarget(&owner).OnKill([&] { ++kills; });
         world.Step(0.5f);
         inner.Kill();  // refused: it follows its sequence
         EXPECT_TRUE(inner.IsActive());
-        EXPECT_FALSE(DOTween::IsTweening(&a));
-        EXPECT_EQ(DOTween::Kill(&owner, complete), 1);
+        EXPECT_FALSE(Tweens::IsTweening(&a));
+        EXPECT_EQ(Tweens::Kill(&owner, complete), 1);
         EXPECT_FLOAT_EQ(a.value, complete ? 1.0f : 0.5f);
         EXPECT_FLOAT_EQ(b.value, complete ? 2.0f : 0.0f);  // completing starts and ends b too
         EXPECT_EQ(a.completes + b.completes, complete ? 2 : 0);
@@ -168,13 +170,13 @@ TEST_F(SequenceTest, KillingBySequenceTargetReachesNestedTweens) {
 
 TEST_F(SequenceTest, TimelineIsFixedOnceItStarts) {
     Probe a, b, c;
-    SequenceHandle s = DOTween::Sequence().Append(a.To(1, 1));
+    SequenceHandle s = Tweens::Sequence().Append(a.To(1, 1));
     TweenHandle started = c.To(1, 1);
     world.Step(0.25f);
     s.Append(b.To(1, 1));
     EXPECT_FLOAT_EQ(s.Duration(), 1.0f);
     EXPECT_TRUE(world.Logs().Contains(LogLevel::Warning, "before it starts"));
-    SequenceHandle other = DOTween::Sequence().Append(started);
+    SequenceHandle other = Tweens::Sequence().Append(started);
     EXPECT_TRUE(world.Logs().Contains(LogLevel::Warning, "has started playing"));
     EXPECT_FLOAT_EQ(other.Duration(), 0.0f);
     world.Step(0.25f);
@@ -185,9 +187,9 @@ TEST_F(SequenceTest, TimelineIsFixedOnceItStarts) {
 TEST_F(SequenceTest, SpinAndBobLoopForEver) {
     // A full turn about world up over 2 s, joined by a rise of 0.5 over 1 s played there and back.
     Transform& t = world.Create("pickup").GetTransform();
-    DOTween::Sequence()
-        .Append(DORotate(t, {0, 360, 0}, 2.0f, RotateMode::WorldAxisAdd).SetEase(Ease::Linear))
-        .Join(DOMoveY(t, 0.5f, 1.0f).SetEase(Ease::InBounce).SetLoops(2, LoopType::Yoyo))
+    Tweens::Sequence()
+        .Append(TweenRotate(t, {0, 360, 0}, 2.0f, RotateMode::WorldAxisAdd).SetEase(Ease::Linear))
+        .Join(TweenMoveY(t, 0.5f, 1.0f).SetEase(Ease::InBounce).SetLoops(2, LoopType::Yoyo))
         .SetLoops(-1);
     const float bob = 0.5f * EaseValue(Ease::InBounce, 0.5f);
     for (int i = 0; i < 21; ++i) world.Step(0.5f);  // 10.5 s: five turns and a quarter
@@ -205,8 +207,8 @@ TEST_F(SequenceTest, DestroyedTargetStopsTheWholeSequenceQuietly) {
     GameObject& go = world.Create("coin");
     Probe p;
     int callbacks = 0;
-    SequenceHandle s = DOTween::Sequence()
-                           .Append(DOMove(go.GetTransform(), {1, 0, 0}, 1.0f))
+    SequenceHandle s = Tweens::Sequence()
+                           .Append(TweenMove(go.GetTransform(), {1, 0, 0}, 1.0f))
                            .Append(p.To(1, 1))
                            .OnComplete([&] { ++callbacks; })
                            .OnKill([&] { ++callbacks; });
@@ -222,8 +224,8 @@ TEST_F(SequenceTest, DestroyedTargetStopsTheWholeSequenceQuietly) {
 TEST_F(SequenceTest, NestedSequencesLoopWithTheirParent) {
     Probe a;
     int inner = 0;
-    SequenceHandle innerSequence = DOTween::Sequence().Append(a.To(1, 1)).AppendCallback([&] { ++inner; });
-    SequenceHandle outer = DOTween::Sequence().AppendInterval(0.5f).Append(innerSequence).SetLoops(2);
+    SequenceHandle innerSequence = Tweens::Sequence().Append(a.To(1, 1)).AppendCallback([&] { ++inner; });
+    SequenceHandle outer = Tweens::Sequence().AppendInterval(0.5f).Append(innerSequence).SetLoops(2);
     innerSequence.AppendInterval(5.0f);  // refused: the outer sequence has placed it already
     EXPECT_FLOAT_EQ(innerSequence.Duration(), 1.0f);
     EXPECT_FLOAT_EQ(outer.Duration(), 3.0f);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tween/DOTween.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/tween/Tweens.h"
 #include "support/TestWorld.h"
 
 using namespace platform::engine;
@@ -34,10 +34,10 @@ TEST_F(ShortcutsTest, MovesInWorldAndLocalSpaceAndSingleAxes) {
     Transform& other = Make("other");
     other.SetPosition({1, 2, 3});
 
-    DOMove(worldMover, {20, 0, 0}, 1.0f).SetEase(Ease::Linear);
-    DOLocalMove(localMover, {0, 4, 0}, 1.0f).SetEase(Ease::Linear);
-    DOMoveY(other, 6.0f, 1.0f).SetEase(Ease::Linear);
-    DOScale(other, 3.0f, 1.0f).SetEase(Ease::Linear);
+    TweenMove(worldMover, {20, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    TweenLocalMove(localMover, {0, 4, 0}, 1.0f).SetEase(Ease::Linear);
+    TweenMoveY(other, 6.0f, 1.0f).SetEase(Ease::Linear);
+    TweenScale(other, 3.0f, 1.0f).SetEase(Ease::Linear);
     world.Step(0.5f);
     ExpectNear(worldMover.Position(), {15, 0, 0});
     ExpectNear(worldMover.LocalPosition(), {5, 0, 0});
@@ -55,7 +55,7 @@ TEST_F(ShortcutsTest, AddingAFullTurnAboutWorldUpPassesHalfwayAndEndsWhereItStar
     Transform& t = Make("spinner");
     t.SetRotation(Math::Euler(30, 0, 0));
     const Quaternion start = t.Rotation();
-    DORotate(t, {0, 360, 0}, 1.0f, RotateMode::WorldAxisAdd).SetEase(Ease::Linear);
+    TweenRotate(t, {0, 360, 0}, 1.0f, RotateMode::WorldAxisAdd).SetEase(Ease::Linear);
     world.Step(0.5f);
     EXPECT_NEAR(Math::Angle(t.Rotation(), start), 180.0f, 0.05f);
     ExpectNear(t.Rotation() * Vector3{0, 1, 0}, Math::AngleAxis(180, {0, 1, 0}) * (start * Vector3{0, 1, 0}));
@@ -69,7 +69,9 @@ struct RotateCase {
     Vector3 euler;
     Vector3 halfwayForward;
 };
-void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RotateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RotateModeTest : public ::testing::TestWithParam<RotateCase> {
 protected:
@@ -80,7 +82,7 @@ TEST_P(RotateModeTest, HalfwayHeading) {
     // Starting yaw 0: forward is +Z, up is +Y.
     const RotateCase& c = GetParam();
     Transform& t = world.Create("t").GetTransform();
-    DORotate(t, c.euler, 1.0f, c.mode).SetEase(Ease::Linear);
+    TweenRotate(t, c.euler, 1.0f, c.mode).SetEase(Ease::Linear);
     world.Step(0.5f);
     ExpectNear(t.Forward(), c.halfwayForward, 1e-3f);
 }
@@ -104,8 +106,8 @@ TEST_F(ShortcutsTest, LocalAxisAddTurnsAboutTheObjectsOwnAxes) {
     Transform& world_ = Make("world");
     local.SetRotation(Math::Euler(90, 0, 0));
     world_.SetRotation(Math::Euler(90, 0, 0));
-    DOLocalRotate(local, {0, 90, 0}, 1.0f, RotateMode::LocalAxisAdd).SetEase(Ease::Linear);
-    DORotate(world_, {0, 90, 0}, 1.0f, RotateMode::WorldAxisAdd).SetEase(Ease::Linear);
+    TweenLocalRotate(local, {0, 90, 0}, 1.0f, RotateMode::LocalAxisAdd).SetEase(Ease::Linear);
+    TweenRotate(world_, {0, 90, 0}, 1.0f, RotateMode::WorldAxisAdd).SetEase(Ease::Linear);
     world.Step(1.0f);
     ExpectNear(local.Up(), Math::Euler(90, 0, 0) * Vector3{0, 1, 0}, 1e-3f);  // own up unchanged
     ExpectNear(world_.Up(), Math::AngleAxis(90, {0, 1, 0}) * (Math::Euler(90, 0, 0) * Vector3{0, 1, 0}), 1e-3f);
@@ -114,7 +116,7 @@ TEST_F(ShortcutsTest, LocalAxisAddTurnsAboutTheObjectsOwnAxes) {
 
 TEST_F(ShortcutsTest, QuaternionRotationTakesTheShortestWay) {
     Transform& t = Make("t");
-    DORotateQuaternion(t, Math::Euler(0, 270, 0), 1.0f).SetEase(Ease::Linear);
+    TweenRotateQuaternion(t, Math::Euler(0, 270, 0), 1.0f).SetEase(Ease::Linear);
     world.Step(0.5f);
     ExpectNear(t.Forward(), Math::AngleAxis(-45, {0, 1, 0}) * Vector3{0, 0, 1}, 1e-3f);
     world.Step(0.5f);
@@ -124,7 +126,7 @@ TEST_F(ShortcutsTest, QuaternionRotationTakesTheShortestWay) {
 TEST_F(ShortcutsTest, LinearPathRunsThroughItsWaypointsAtConstantSpeedAndLooksAlong) {
     // From the origin: 3 along X, 4 along Y, 5 along Z: 12 units in 12 s is 1 unit per second.
     Transform& t = Make("flyer");
-    TweenHandle path = DOPath(t, {{3, 0, 0}, {3, 4, 0}, {3, 4, 5}}, 12.0f, PathType::Linear, PathMode::Full3D)
+    TweenHandle path = TweenPathMove(t, {{3, 0, 0}, {3, 4, 0}, {3, 4, 5}}, 12.0f, PathType::Linear, PathMode::Full3D)
                            .SetEase(Ease::Linear)
                            .SetLookAt(0.01f);
     struct Sample {
@@ -151,10 +153,11 @@ TEST_F(ShortcutsTest, PathsAreRelativeLocalOrCurved) {
     parent.SetPosition({0, 10, 0});
     Transform& local = Make("local", &parent);
     local.SetLocalPosition({1, 0, 0});
-    DOLocalPath(local, {{1, 0, 0}, {1, 0, 2}}, 1.0f).SetRelative().SetEase(Ease::Linear);
+    TweenLocalPathMove(local, {{1, 0, 0}, {1, 0, 2}}, 1.0f).SetRelative().SetEase(Ease::Linear);
 
     Transform& curved = Make("curved");
-    DOPath(curved, {{2, 2, 0}, {4, 0, 0}}, 1.0f, PathType::CatmullRom, PathMode::Ignore, 20).SetEase(Ease::Linear);
+    TweenPathMove(curved, {{2, 2, 0}, {4, 0, 0}}, 1.0f, PathType::CatmullRom, PathMode::Ignore, 20)
+        .SetEase(Ease::Linear);
     float closest = 1e9f;
     for (int i = 0; i < 100; ++i) {
         world.Step(0.01f);
@@ -175,18 +178,18 @@ struct Swatch {
 
 TEST_F(ShortcutsTest, ColourAndFadeTweensTargetTheColouredObject) {
     Swatch swatch;
-    DOColor(swatch, Color{0, 0, 1, 1}, 1.0f).SetEase(Ease::Linear);
+    TweenColor(swatch, Color{0, 0, 1, 1}, 1.0f).SetEase(Ease::Linear);
     world.Step(0.5f);
     EXPECT_NEAR(swatch.m_color.r, 0.5f, 1e-5);
     EXPECT_NEAR(swatch.m_color.b, 1.0f, 1e-5);
-    EXPECT_TRUE(DOTween::IsTweening(&swatch));
+    EXPECT_TRUE(Tweens::IsTweening(&swatch));
     world.Step(0.5f);
 
-    DOFade(swatch, 0.0f, 1.0f).SetEase(Ease::Linear);
+    TweenFade(swatch, 0.0f, 1.0f).SetEase(Ease::Linear);
     world.Step(0.25f);
     EXPECT_NEAR(swatch.m_color.a, 0.75f, 1e-5);
     EXPECT_FLOAT_EQ(swatch.m_color.b, 1.0f);
-    EXPECT_EQ(DOTween::Kill(&swatch), 1);
+    EXPECT_EQ(Tweens::Kill(&swatch), 1);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tween/DOTween.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/tween/Tweens.h"
 #include "support/TestWorld.h"
 
 using namespace platform::engine;
@@ -22,7 +22,7 @@ struct Probe {
     int starts = 0, updates = 0, steps = 0, completes = 0, kills = 0;
 
     TweenHandle To(float end, float duration, Ease ease = Ease::Linear) {
-        return DOTween::To<float>([this] { return value; }, [this](float v) { value = v; }, end, duration)
+        return Tweens::To<float>([this] { return value; }, [this](float v) { value = v; }, end, duration)
             .SetEase(ease)
             .OnStart([this] { ++starts; })
             .OnUpdate([this] { ++updates; })
@@ -41,7 +41,7 @@ protected:
 TEST_F(TweenTest, MovesInScaledTimeAndFinishesWithCallbacksInOrder) {
     std::vector<std::string> order;
     float v = 0;
-    TweenHandle t = DOTween::To([&] { return v; }, [&](float x) { v = x; }, 10.0f, 1.0f)  // float from 10.0f
+    TweenHandle t = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 10.0f, 1.0f)  // float from 10.0f
                         .OnStart([&] { order.push_back("start"); })
                         .OnComplete([&] { order.push_back("complete"); })
                         .OnKill([&] { order.push_back("kill"); });
@@ -54,7 +54,7 @@ TEST_F(TweenTest, MovesInScaledTimeAndFinishesWithCallbacksInOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"start", "complete", "kill"}));
     EXPECT_FALSE(t.IsActive());
     t.Kill();  // inert
-    EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+    EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
 }
 
 TEST_F(TweenTest, DelayHoldsTheStartAndCapturesTheStartValueAfterIt) {
@@ -75,7 +75,9 @@ struct LoopCase {
     LoopType type;
     float at1_25, at2_5, atEnd;
 };
-void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TweenLoopTest : public ::testing::TestWithParam<LoopCase> {
 protected:
@@ -136,7 +138,9 @@ struct KillCase {
     float value;
     int completes;
 };
-void PrintTo(const KillCase& c, std::ostream* os) { *os << (c.complete ? "complete" : "stop"); }
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << (c.complete ? "complete" : "stop");
+}
 
 class TweenKillTest : public ::testing::TestWithParam<KillCase> {
 protected:
@@ -164,35 +168,35 @@ INSTANTIATE_TEST_SUITE_P(Modes, TweenKillTest, ::testing::Values(KillCase{false,
 TEST_F(TweenTest, KillByTargetAndByIdCountsWhatItKilled) {
     GameObject& a = world.Create("a");
     GameObject& b = world.Create("b");
-    TweenHandle moveA = DOMove(a.GetTransform(), {1, 0, 0}, 1.0f);
-    TweenHandle scaleA = DOScale(a.GetTransform(), 2.0f, 1.0f);
-    TweenHandle moveB = DOMove(b.GetTransform(), {1, 0, 0}, 1.0f).SetId("hud");
+    TweenHandle moveA = TweenMove(a.GetTransform(), {1, 0, 0}, 1.0f);
+    TweenHandle scaleA = TweenScale(a.GetTransform(), 2.0f, 1.0f);
+    TweenHandle moveB = TweenMove(b.GetTransform(), {1, 0, 0}, 1.0f).SetId("hud");
     TweenHandle byNumber = probe.To(1.0f, 1.0f).SetId(7);
     TweenHandle byObject = probe.To(1.0f, 1.0f).SetTarget(&probe);
 
-    EXPECT_TRUE(DOTween::IsTweening(&a.GetTransform()));
-    EXPECT_EQ(DOTween::Kill(&a.GetTransform()), 2);
+    EXPECT_TRUE(Tweens::IsTweening(&a.GetTransform()));
+    EXPECT_EQ(Tweens::Kill(&a.GetTransform()), 2);
     EXPECT_FALSE(moveA.IsActive());
     EXPECT_FALSE(scaleA.IsActive());
-    EXPECT_FALSE(DOTween::IsTweening(&a.GetTransform()));
-    EXPECT_EQ(DOTween::Kill("nothing"), 0);
-    EXPECT_EQ(DOTween::Kill(7), 1);
-    EXPECT_EQ(DOTween::Kill("7"), 0);  // ids of different kinds never match
+    EXPECT_FALSE(Tweens::IsTweening(&a.GetTransform()));
+    EXPECT_EQ(Tweens::Kill("nothing"), 0);
+    EXPECT_EQ(Tweens::Kill(7), 1);
+    EXPECT_EQ(Tweens::Kill("7"), 0);  // ids of different kinds never match
     EXPECT_TRUE(byObject.IsActive());
-    EXPECT_EQ(DOTween::Kill(&probe), 1);
+    EXPECT_EQ(Tweens::Kill(&probe), 1);
     EXPECT_FALSE(byNumber.IsActive());
 
     moveB.Pause();
-    EXPECT_TRUE(DOTween::IsTweening("hud"));
-    EXPECT_FALSE(DOTween::IsTweening("hud", true));
-    EXPECT_EQ(DOTween::TotalPlayingTweens(), 0);
-    EXPECT_EQ(DOTween::KillAll(), 1);
+    EXPECT_TRUE(Tweens::IsTweening("hud"));
+    EXPECT_FALSE(Tweens::IsTweening("hud", true));
+    EXPECT_EQ(Tweens::TotalPlayingTweens(), 0);
+    EXPECT_EQ(Tweens::KillAll(), 1);
 }
 
 TEST_F(TweenTest, DestroyedTargetStopsQuietly) {
     GameObject& go = world.Create("mover");
     int callbacks = 0;
-    TweenHandle t = DOMove(go.GetTransform(), {4, 0, 0}, 1.0f)
+    TweenHandle t = TweenMove(go.GetTransform(), {4, 0, 0}, 1.0f)
                         .OnUpdate([&] { ++callbacks; })
                         .OnComplete([&] { ++callbacks; })
                         .OnKill([&] { ++callbacks; });
@@ -203,7 +207,7 @@ TEST_F(TweenTest, DestroyedTargetStopsQuietly) {
     world.Step(0.25f);
     EXPECT_EQ(callbacks, 2);
     EXPECT_FALSE(t.IsActive());
-    EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+    EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
 }
 
 TEST_F(TweenTest, AutoKillOffKeepsTheTweenForRestart) {
@@ -240,12 +244,12 @@ TEST_F(TweenTest, FromRelativeAndIntegerValues) {
 
     int n = 0;
     std::vector<int> seen;
-    DOTween::To<int>([&] { return n; },
-                     [&](int v) {
-                         n = v;
-                         seen.push_back(v);
-                     },
-                     3, 1.0f)
+    Tweens::To<int>([&] { return n; },
+                    [&](int v) {
+                        n = v;
+                        seen.push_back(v);
+                    },
+                    3, 1.0f)
         .SetEase(Ease::Linear);
     for (int i = 0; i < 4; ++i) world.Step(0.25f);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 2, 3}));  // 0.75 → 1, 1.5 → 2 (half to even), 2.25 → 2
@@ -281,18 +285,18 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensIncludingTheirOwn) {
     world.Step(0.25f);
     EXPECT_NEAR(later.value, 0.25f, 1e-5);
 
-    TweenHandle survivor = probe.To(1.0f, 1.0f).OnUpdate([] { DOTween::KillAll(); });
+    TweenHandle survivor = probe.To(1.0f, 1.0f).OnUpdate([] { Tweens::KillAll(); });
     world.Step(0.25f);
-    EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+    EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
     EXPECT_FALSE(survivor.IsActive());
 }
 
 TEST_F(TweenTest, VirtualFloatAndDelayedCall) {
     std::vector<float> values;
-    DOVirtual::Float(2, 4, 1, [&](float v) { values.push_back(v); }).SetEase(Ease::Linear);
+    VirtualTween::Float(2, 4, 1, [&](float v) { values.push_back(v); }).SetEase(Ease::Linear);
     int calls = 0;
     world.Engine().SetTimeScale(0);
-    DOVirtual::DelayedCall(0.5f, [&] { ++calls; });  // real time by default
+    VirtualTween::DelayedCall(0.5f, [&] { ++calls; });  // real time by default
     world.Step(0.25f);
     world.Step(0.25f);
     EXPECT_EQ(calls, 1);
@@ -309,19 +313,19 @@ TEST(TweenWorldTest, ANewWorldStartsWithoutTweensAndOldHandlesAreInert) {
     float v = 0;
     {
         TestWorld first;
-        old = DOTween::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 5.0f).SetLoops(-1);
-        DOTween::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 5.0f);
+        old = Tweens::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 5.0f).SetLoops(-1);
+        Tweens::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 5.0f);
         first.Step(0.1f);
-        EXPECT_EQ(DOTween::TotalPlayingTweens(), 2);
+        EXPECT_EQ(Tweens::TotalPlayingTweens(), 2);
     }
     EXPECT_FALSE(old.IsActive());
     TestWorld second;
-    EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
-    TweenHandle fresh = DOTween::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 5.0f);
+    EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
+    TweenHandle fresh = Tweens::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 5.0f);
     EXPECT_FALSE(old.IsActive());  // same slot number, different manager
     EXPECT_TRUE(fresh.IsActive());
-    DOTween::SetTweensCapacity(200, 125);
-    EXPECT_EQ(DOTween::TotalPlayingTweens(), 1);
+    Tweens::SetTweensCapacity(200, 125);
+    EXPECT_EQ(Tweens::TotalPlayingTweens(), 1);
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ const ScalerCase kScalerCases[] = {
      96.0f / 72.0f},
 };
 
-void PrintTo(const ScalerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScalerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CanvasScalerTableTest : public testing::TestWithParam<ScalerCase> {};
 

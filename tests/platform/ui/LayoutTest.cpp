@@ -216,7 +216,9 @@ const GridCase kGridCases[] = {
      {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}},
 };
 
-void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GridCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GridLayoutTest : public LayoutTest, public testing::WithParamInterface<GridCase> {};
 

@@ -33,7 +33,9 @@ const PlacementCase kPlacements[] = {
      {250, 1095, 500, 10}},
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RectPlacementTest : public testing::TestWithParam<PlacementCase> {};
 

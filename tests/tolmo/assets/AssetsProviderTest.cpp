@@ -15,9 +15,10 @@ class AssetsProviderTest : public ::testing::Test {
 protected:
     AssetsProviderTest() {
         AssetCatalog catalog;
-        catalog.RegisterTemplateBuilder("hero", [](platform::engine::Transform* parent) -> platform::engine::GameObject& {
-            return platform::engine::GameObject::Create("hero", parent);
-        });
+        catalog.RegisterTemplateBuilder("hero",
+                                        [](platform::engine::Transform* parent) -> platform::engine::GameObject& {
+                                            return platform::engine::GameObject::Create("hero", parent);
+                                        });
         AssetEntry text;
         text.name = "greeting";
         text.type = AssetType::Text;
@@ -54,8 +55,10 @@ TEST_F(AssetsProviderTest, PreloadLoadsTheLabelledAssetsAndKeepsThem) {
 TEST_F(AssetsProviderTest, ReferenceLoadsCallBackOnceEachAndAtOnceWhenLoaded) {
     AssetReference reference("hero");
     std::vector<int> order;
-    AssetReferenceExtension::LoadAssetReferenceAsync(reference, [&](ObjectTemplate* t) { order.push_back(t ? 1 : -1); });
-    AssetReferenceExtension::LoadAssetReferenceAsync(reference, [&](ObjectTemplate* t) { order.push_back(t ? 2 : -2); });
+    AssetReferenceExtension::LoadAssetReferenceAsync(reference,
+                                                     [&](ObjectTemplate* t) { order.push_back(t ? 1 : -1); });
+    AssetReferenceExtension::LoadAssetReferenceAsync(reference,
+                                                     [&](ObjectTemplate* t) { order.push_back(t ? 2 : -2); });
     EXPECT_TRUE(order.empty());
     world.RunFrames(3);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
@@ -69,7 +72,8 @@ TEST_F(AssetsProviderTest, ReferenceLoadsCallBackOnceEachAndAtOnceWhenLoaded) {
 
     int calls = 0;
     AssetReference other("hero");
-    AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(other, [&](const auto& h) { calls += h.IsDone() ? 1 : 100; });
+    AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(other,
+                                                             [&](const auto& h) { calls += h.IsDone() ? 1 : 100; });
     AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(other, [&](const auto&) { ++calls; });
     world.RunFrames(3);
     EXPECT_EQ(calls, 2);

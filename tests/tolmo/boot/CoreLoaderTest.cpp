@@ -59,7 +59,8 @@ protected:
         CoreLoadingInstaller::AddHookTo(*project);
         project->Install();
         world.Engine().Scenes().SetBuildScenes({
-            {"Start", [this, loaders](Scene) {
+            {"Start",
+             [this, loaders](Scene) {
                  for (int i = 0; i < loaders; ++i) parts.push_back(BuildStartScene(project->Container(), logo));
              }},
             {"Main", [](Scene) { GameObject::Create("level"); }},

@@ -105,7 +105,8 @@ TEST_F(StorageTest, BadStoredTextFailsTheLoadKeepsTheRecordAndACopy) {
         world.Store().SetString(kUserKey, text);
         EXPECT_FALSE(LoadUser()) << text;
         EXPECT_EQ(user->Data()->AttemptsCount, 7) << "the holder keeps its record: " << text;
-        EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "Error on load " + kUserKey + " by key '" + kUserKey + "': "))
+        EXPECT_TRUE(
+            world.Logs().Contains(LogLevel::Error, "Error on load " + kUserKey + " by key '" + kUserKey + "': "))
             << text;
         EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "a copy is kept under '" + kUserKey + ".corrupt")) << text;
     }

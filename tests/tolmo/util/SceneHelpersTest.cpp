@@ -67,11 +67,9 @@ TEST_F(UtilSceneHelpersTest, Calculate3DObjectScaleTakesTheSmallestRatio) {
         float expected;
     };
     const Case cases[] = {
-        {{2, 1, 1}, {1, 1, 1}, 0.5f},
-        {{1, 1, 1}, {2, 3, 4}, 2.0f},
-        {{1, 4, 2}, {2, 2, 2}, 0.5f},
-        {{-2, 1, 1}, {1, 1, 1}, 0.5f},  // sizes count by magnitude
-        {{2, 1, 0}, {1, 1, 1}, 0.5f},   // a flat object: its zero axis never decides
+        {{2, 1, 1}, {1, 1, 1}, 0.5f}, {{1, 1, 1}, {2, 3, 4}, 2.0f},
+        {{1, 4, 2}, {2, 2, 2}, 0.5f}, {{-2, 1, 1}, {1, 1, 1}, 0.5f},  // sizes count by magnitude
+        {{2, 1, 0}, {1, 1, 1}, 0.5f},                                 // a flat object: its zero axis never decides
     };
     for (const auto& c : cases) {
         Bounds object({0, 0, 0}, c.object);

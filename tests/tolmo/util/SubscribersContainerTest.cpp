@@ -36,13 +36,15 @@ TEST_F(UtilSubscribersContainerTest, FreeSubscribersEndsOnlyItsKey) {
     SubscribersContainer container;
     int owner = 0;
     std::vector<int> byOwner, byDefault, byStage;
-    container.Subscribe(money, [&](int v) { byOwner.push_back(v); }, &owner);
+    container.Subscribe(
+        money, [&](int v) { byOwner.push_back(v); }, &owner);
     container.Subscribe(money, [&](int v) { byDefault.push_back(v); });
-    container.Subscribe(money, [&](int v) { byStage.push_back(v); }, Stage::Show);
+    container.Subscribe(
+        money, [&](int v) { byStage.push_back(v); }, Stage::Show);
 
     int stranger = 0;
-    container.FreeSubscribers(&stranger);          // unknown key: nothing happens
-    container.FreeSubscribers(OtherStage::Show);   // same number, other enum: another key
+    container.FreeSubscribers(&stranger);         // unknown key: nothing happens
+    container.FreeSubscribers(OtherStage::Show);  // same number, other enum: another key
     container.FreeSubscribers(Stage::Inactive);
     money.SetValue(6);
     EXPECT_EQ(byOwner, (std::vector<int>{5, 6}));
@@ -64,15 +66,18 @@ TEST_F(UtilSubscribersContainerTest, FreeSubscribersEndsOnlyItsKey) {
 TEST_F(UtilSubscribersContainerTest, FreeAllEndsEverythingAndTheContainerStaysUsable) {
     SubscribersContainer container;
     int owner = 0;
-    container.Subscribe(money, [&](int v) { seen.push_back(v); }, &owner);
-    container.Subscribe(money, [&] { seen.push_back(-1); }, Stage::Inactive);
+    container.Subscribe(
+        money, [&](int v) { seen.push_back(v); }, &owner);
+    container.Subscribe(
+        money, [&] { seen.push_back(-1); }, Stage::Inactive);
     seen.clear();
     container.FreeAllSubscribers();
     EXPECT_TRUE(container.IsEmpty());
     money.SetValue(8);
     EXPECT_TRUE(seen.empty());
 
-    container.Subscribe(money, [&](int v) { seen.push_back(v); }, &owner);
+    container.Subscribe(
+        money, [&](int v) { seen.push_back(v); }, &owner);
     EXPECT_EQ(seen, (std::vector<int>{8}));
 }
 

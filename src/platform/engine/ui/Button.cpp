@@ -23,6 +23,8 @@ bool Button::SimulateClick() {
     return self && m_clicks != before;
 }
 
-void Button::OnPointerClick(PointerEventData& /*eventData*/) { Press(); }
+void Button::OnPointerClick(PointerEventData& /*eventData*/) {
+    Press();
+}
 
 }  // namespace platform::engine

@@ -32,7 +32,9 @@ const Canvas* Canvas::RootCanvas() const {
     return root;
 }
 
-Canvas* Canvas::RootCanvas() { return const_cast<Canvas*>(std::as_const(*this).RootCanvas()); }
+Canvas* Canvas::RootCanvas() {
+    return const_cast<Canvas*>(std::as_const(*this).RootCanvas());
+}
 
 int Canvas::EffectiveSortingOrder() const {
     if (m_overrideSorting) return m_sortingOrder;
@@ -57,7 +59,9 @@ void Canvas::SetScaleFactor(float factor) {
     if (IsActiveAndEnabled() && IsRootCanvas()) UpdateRootRect();
 }
 
-RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Canvas::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(&GetTransform());
+}
 
 Vector2 Canvas::Size() const {
     const RectTransform* rt = GetRectTransform();

@@ -6,7 +6,9 @@
 
 namespace platform::engine {
 
-void CanvasGroup::SetAlpha(float alpha) { m_alpha = Math::Clamp01(alpha); }
+void CanvasGroup::SetAlpha(float alpha) {
+    m_alpha = Math::Clamp01(alpha);
+}
 
 void CanvasGroup::SetInteractable(bool value) {
     if (value == m_interactable) return;

@@ -14,7 +14,8 @@ float CanvasScaler::ScaleFactor() const {
 
 float CanvasScaler::ScaleFactorFor(Vector2 screenSize, float dpi) const {
     switch (m_scaleMode) {
-        case ScaleMode::ConstantPixelSize: return m_scaleFactor;
+        case ScaleMode::ConstantPixelSize:
+            return m_scaleFactor;
         case ScaleMode::ScaleWithScreenSize: {
             if (screenSize.x <= 0 || screenSize.y <= 0 || m_referenceResolution.x <= 0 ||
                 m_referenceResolution.y <= 0) {
@@ -38,11 +39,21 @@ float CanvasScaler::ScaleFactorFor(Vector2 screenSize, float dpi) const {
             const float screenDpi = dpi > 0 ? dpi : m_fallbackScreenDpi;
             float targetDpi = 1.0f;
             switch (m_physicalUnit) {
-                case Unit::Centimeters: targetDpi = 2.54f; break;
-                case Unit::Millimeters: targetDpi = 25.4f; break;
-                case Unit::Inches: targetDpi = 1.0f; break;
-                case Unit::Points: targetDpi = 72.0f; break;
-                case Unit::Picas: targetDpi = 6.0f; break;
+                case Unit::Centimeters:
+                    targetDpi = 2.54f;
+                    break;
+                case Unit::Millimeters:
+                    targetDpi = 25.4f;
+                    break;
+                case Unit::Inches:
+                    targetDpi = 1.0f;
+                    break;
+                case Unit::Points:
+                    targetDpi = 72.0f;
+                    break;
+                case Unit::Picas:
+                    targetDpi = 6.0f;
+                    break;
             }
             return screenDpi / targetDpi;
         }
@@ -92,7 +103,9 @@ void CanvasScaler::SetFallbackScreenDpi(float dpi) {
     Changed();
 }
 
-void CanvasScaler::OnEnable() { Changed(); }
+void CanvasScaler::OnEnable() {
+    Changed();
+}
 
 void CanvasScaler::OnDisable() {
     if (Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) {

@@ -14,25 +14,37 @@ void Graphic::CrossFadeColor(platform::engine::Color target, float /*duration*/,
     m_tint = target;
 }
 
-void Graphic::CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeScale*/) { m_tint.a = alpha; }
+void Graphic::CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeScale*/) {
+    m_tint.a = alpha;
+}
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Graphic::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(&GetTransform());
+}
 
-Canvas* Graphic::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::GetCanvas() const {
+    return GetGameObject().GetComponentInParent<Canvas>();
+}
 
 bool Graphic::Raycast(Vector2 screenPoint) const {
     const RectTransform* rt = GetRectTransform();
     return rt && rt->ContainsScreenPoint(screenPoint);
 }
 
-void Graphic::PopulateDrawItem(UiDrawItem& item) const { item.kind = UiDrawKind::Other; }
+void Graphic::PopulateDrawItem(UiDrawItem& item) const {
+    item.kind = UiDrawKind::Other;
+}
 
 void Graphic::SetLayoutDirty() {
     if (RectTransform* rt = GetRectTransform(); rt && !IsDestroyPending()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
-void Graphic::OnEnable() { SetLayoutDirty(); }
+void Graphic::OnEnable() {
+    SetLayoutDirty();
+}
 
-void Graphic::OnDisable() { SetLayoutDirty(); }
+void Graphic::OnDisable() {
+    SetLayoutDirty();
+}
 
 }  // namespace platform::engine

@@ -9,8 +9,12 @@
 namespace platform::engine {
 
 namespace {
-int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
+int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
 }  // namespace
 
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
@@ -52,9 +56,13 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
 }
 
-void GridLayoutGroup::SetLayoutHorizontal() { SetCellsAlongAxis(0); }
+void GridLayoutGroup::SetLayoutHorizontal() {
+    SetCellsAlongAxis(0);
+}
 
-void GridLayoutGroup::SetLayoutVertical() { SetCellsAlongAxis(1); }
+void GridLayoutGroup::SetLayoutVertical() {
+    SetCellsAlongAxis(1);
+}
 
 void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     const auto& children = RectChildren();

@@ -12,7 +12,9 @@ Image::SpriteSizeResolver& Resolver() {
 }
 }  // namespace
 
-void Image::SetSpriteSizeResolver(SpriteSizeResolver resolver) { Resolver() = std::move(resolver); }
+void Image::SetSpriteSizeResolver(SpriteSizeResolver resolver) {
+    Resolver() = std::move(resolver);
+}
 
 void Image::SetSprite(std::string spriteKey) {
     if (spriteKey == m_sprite) return;
@@ -20,7 +22,9 @@ void Image::SetSprite(std::string spriteKey) {
     SetLayoutDirty();
 }
 
-void Image::SetFillAmount(float amount) { m_fillAmount = Math::Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    m_fillAmount = Math::Clamp01(amount);
+}
 
 std::optional<Vector2> Image::NativeSize() const {
     if (m_sprite.empty() || !Resolver()) return std::nullopt;

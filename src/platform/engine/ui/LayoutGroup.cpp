@@ -12,11 +12,17 @@ namespace platform::engine {
 
 // ---- LayoutGroup ----
 
-RectTransform* LayoutGroup::Self() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* LayoutGroup::Self() const {
+    return dynamic_cast<RectTransform*>(&GetTransform());
+}
 
-void LayoutGroup::SetPadding(const RectOffset& padding) { SetProperty(m_padding, padding); }
+void LayoutGroup::SetPadding(const RectOffset& padding) {
+    SetProperty(m_padding, padding);
+}
 
-void LayoutGroup::SetChildAlignment(TextAnchor alignment) { SetProperty(m_childAlignment, alignment); }
+void LayoutGroup::SetChildAlignment(TextAnchor alignment) {
+    SetProperty(m_childAlignment, alignment);
+}
 
 std::vector<RectTransform*> LayoutGroup::CollectChildren() const {
     std::vector<RectTransform*> out;
@@ -224,21 +230,33 @@ void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
     CalcAlongAxis(0, false);
 }
 
-void HorizontalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, false); }
+void HorizontalLayoutGroup::CalculateLayoutInputVertical() {
+    CalcAlongAxis(1, false);
+}
 
-void HorizontalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, false); }
+void HorizontalLayoutGroup::SetLayoutHorizontal() {
+    SetChildrenAlongAxis(0, false);
+}
 
-void HorizontalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, false); }
+void HorizontalLayoutGroup::SetLayoutVertical() {
+    SetChildrenAlongAxis(1, false);
+}
 
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, true);
 }
 
-void VerticalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, true); }
+void VerticalLayoutGroup::CalculateLayoutInputVertical() {
+    CalcAlongAxis(1, true);
+}
 
-void VerticalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, true); }
+void VerticalLayoutGroup::SetLayoutHorizontal() {
+    SetChildrenAlongAxis(0, true);
+}
 
-void VerticalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, true); }
+void VerticalLayoutGroup::SetLayoutVertical() {
+    SetChildrenAlongAxis(1, true);
+}
 
 }  // namespace platform::engine

@@ -8,7 +8,9 @@
 namespace platform::engine {
 
 namespace {
-Vector2 Lerp2(Vector2 a, Vector2 b, Vector2 t) { return a + (b - a) * t; }
+Vector2 Lerp2(Vector2 a, Vector2 b, Vector2 t) {
+    return a + (b - a) * t;
+}
 }  // namespace
 
 RectTransform* RectTransform::ParentRect() const {
@@ -144,9 +146,13 @@ void RectTransform::SetSizeDelta(Vector2 sizeDelta) {
     ChangeShape([&] { m_sizeDelta = sizeDelta; });
 }
 
-Vector2 RectTransform::OffsetMin() const { return AnchoredPosition() - m_sizeDelta * m_pivot; }
+Vector2 RectTransform::OffsetMin() const {
+    return AnchoredPosition() - m_sizeDelta * m_pivot;
+}
 
-Vector2 RectTransform::OffsetMax() const { return AnchoredPosition() + m_sizeDelta * (Vector2{1, 1} - m_pivot); }
+Vector2 RectTransform::OffsetMax() const {
+    return AnchoredPosition() + m_sizeDelta * (Vector2{1, 1} - m_pivot);
+}
 
 void RectTransform::SetOffsetMin(Vector2 offset) {
     const Vector2 anchored = AnchoredPosition();
@@ -232,7 +238,9 @@ bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
     return Rect().Contains(ScreenToLocalPoint(screenPoint));
 }
 
-void RectTransform::Awake() { SyncWithParent(); }
+void RectTransform::Awake() {
+    SyncWithParent();
+}
 
 void RectTransform::OnEnable() {
     SyncWithParent();

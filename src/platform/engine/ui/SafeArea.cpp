@@ -5,8 +5,12 @@
 namespace platform::engine {
 
 namespace {
-Vector2 ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
-float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+Vector2 ScreenSize() {
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
+float SafeDiv(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
 }  // namespace
 
 SafeAreaAnchors SafeArea::ToAnchors(const Rect& area, Vector2 screenSize) {
@@ -17,7 +21,9 @@ SafeAreaAnchors SafeArea::ToAnchors(const Rect& area, Vector2 screenSize) {
     return out;
 }
 
-SafeAreaAnchors SafeArea::CurrentAnchors() { return ToAnchors(Screen::SafeArea(), ScreenSize()); }
+SafeAreaAnchors SafeArea::CurrentAnchors() {
+    return ToAnchors(Screen::SafeArea(), ScreenSize());
+}
 
 SafeAreaOffsets SafeArea::ToReferenceOffsets(const Rect& area, Vector2 screenSize, Vector2 referenceResolution,
                                              SafeAreaSides sides) {

@@ -145,22 +145,34 @@ void ScrollRect::SetNormalizedOnAxis(float value, int axis) {
     }
 }
 
-Vector2 ScrollRect::NormalizedPosition() const { return {NormalizedOnAxis(0), NormalizedOnAxis(1)}; }
+Vector2 ScrollRect::NormalizedPosition() const {
+    return {NormalizedOnAxis(0), NormalizedOnAxis(1)};
+}
 
 void ScrollRect::SetNormalizedPosition(Vector2 position) {
     SetNormalizedOnAxis(position.x, 0);
     SetNormalizedOnAxis(position.y, 1);
 }
 
-float ScrollRect::HorizontalNormalizedPosition() const { return NormalizedOnAxis(0); }
+float ScrollRect::HorizontalNormalizedPosition() const {
+    return NormalizedOnAxis(0);
+}
 
-void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalizedOnAxis(value, 0); }
+void ScrollRect::SetHorizontalNormalizedPosition(float value) {
+    SetNormalizedOnAxis(value, 0);
+}
 
-float ScrollRect::VerticalNormalizedPosition() const { return NormalizedOnAxis(1); }
+float ScrollRect::VerticalNormalizedPosition() const {
+    return NormalizedOnAxis(1);
+}
 
-void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalizedOnAxis(value, 1); }
+void ScrollRect::SetVerticalNormalizedPosition(float value) {
+    SetNormalizedOnAxis(value, 1);
+}
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData& /*eventData*/) { m_velocity = {0, 0}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData& /*eventData*/) {
+    m_velocity = {0, 0};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
     RectTransform* content = m_content.Get();
@@ -186,7 +198,9 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData& /*eventData*/) { m_dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData& /*eventData*/) {
+    m_dragging = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& eventData) {
     RectTransform* content = m_content.Get();
@@ -262,7 +276,9 @@ void ScrollRect::LateUpdate() {
     m_scrolling = false;
 }
 
-void ScrollRect::OnEnable() { m_hasPrevData = false; }
+void ScrollRect::OnEnable() {
+    m_hasPrevData = false;
+}
 
 void ScrollRect::OnDisable() {
     m_dragging = false;

@@ -13,7 +13,9 @@ void Selectable::SetInteractable(bool value) {
     RefreshVisualState();
 }
 
-bool Selectable::IsInteractable() const { return m_interactable && CanvasGroup::AllowsInteraction(GetGameObject()); }
+bool Selectable::IsInteractable() const {
+    return m_interactable && CanvasGroup::AllowsInteraction(GetGameObject());
+}
 
 Graphic* Selectable::TargetGraphic() const {
     return m_targetGraphicSet ? m_targetGraphic.Get() : GetComponent<Graphic>();
@@ -35,7 +37,9 @@ void Selectable::SetColors(const ColorBlock& colors) {
     RefreshVisualState();
 }
 
-bool Selectable::IsPressed() const { return IsActiveAndEnabled() && IsInteractable() && m_pointerDown; }
+bool Selectable::IsPressed() const {
+    return IsActiveAndEnabled() && IsInteractable() && m_pointerDown;
+}
 
 Selectable::SelectionState Selectable::CurrentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
@@ -49,11 +53,21 @@ void Selectable::RefreshVisualState() {
     if (!target || m_transition != Transition::ColorTint) return;
     Color c = m_colors.normalColor;
     switch (CurrentSelectionState()) {
-        case SelectionState::Normal: c = m_colors.normalColor; break;
-        case SelectionState::Highlighted: c = m_colors.highlightedColor; break;
-        case SelectionState::Pressed: c = m_colors.pressedColor; break;
-        case SelectionState::Selected: c = m_colors.selectedColor; break;
-        case SelectionState::Disabled: c = m_colors.disabledColor; break;
+        case SelectionState::Normal:
+            c = m_colors.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            c = m_colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = m_colors.pressedColor;
+            break;
+        case SelectionState::Selected:
+            c = m_colors.selectedColor;
+            break;
+        case SelectionState::Disabled:
+            c = m_colors.disabledColor;
+            break;
     }
     const float k = m_colors.colorMultiplier;
     target->CrossFadeColor({c.r * k, c.g * k, c.b * k, c.a * k}, m_colors.fadeDuration, true, true);
@@ -79,7 +93,9 @@ void Selectable::OnPointerExit(PointerEventData& /*eventData*/) {
     RefreshVisualState();
 }
 
-void Selectable::OnEnable() { RefreshVisualState(); }
+void Selectable::OnEnable() {
+    RefreshVisualState();
+}
 
 void Selectable::OnDisable() {
     m_pointerDown = false;

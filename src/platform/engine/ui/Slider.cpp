@@ -12,7 +12,9 @@ int Slider::AxisIndex() const {
     return m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft ? 0 : 1;
 }
 
-bool Slider::Reversed() const { return m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom; }
+bool Slider::Reversed() const {
+    return m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom;
+}
 
 float Slider::Clamp(float value) const {
     // Same order as the engine's clamp, so an inverted range still gives a defined answer.
@@ -21,7 +23,9 @@ float Slider::Clamp(float value) const {
     return v;
 }
 
-float Slider::Value() const { return m_wholeNumbers ? std::nearbyint(m_value) : m_value; }
+float Slider::Value() const {
+    return m_wholeNumbers ? std::nearbyint(m_value) : m_value;
+}
 
 void Slider::Set(float value, bool notify) {
     const float v = Clamp(value);
@@ -31,9 +35,13 @@ void Slider::Set(float value, bool notify) {
     if (notify) m_onValueChanged.Invoke(v);
 }
 
-void Slider::SetValue(float value) { Set(value, true); }
+void Slider::SetValue(float value) {
+    Set(value, true);
+}
 
-void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+void Slider::SetValueWithoutNotify(float value) {
+    Set(value, false);
+}
 
 void Slider::SetMinValue(float value) {
     if (value == m_minValue) return;
@@ -61,7 +69,9 @@ float Slider::NormalizedValue() const {
     return Math::InverseLerp(m_minValue, m_maxValue, Value());
 }
 
-void Slider::SetNormalizedValue(float value) { SetValue(Math::Lerp(m_minValue, m_maxValue, value)); }
+void Slider::SetNormalizedValue(float value) {
+    SetValue(Math::Lerp(m_minValue, m_maxValue, value));
+}
 
 void Slider::SetDirection(Direction direction) {
     m_direction = direction;
@@ -124,7 +134,9 @@ void Slider::OnPointerDown(PointerEventData& eventData) {
     if (IsActiveAndEnabled() && IsInteractable()) UpdateDrag(eventData);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& eventData) {
+    eventData.useDragThreshold = false;
+}
 
 void Slider::OnDrag(PointerEventData& eventData) {
     if (IsActiveAndEnabled() && IsInteractable()) UpdateDrag(eventData);

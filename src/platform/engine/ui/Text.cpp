@@ -30,7 +30,9 @@ size_t CodePoints(std::string_view s) {
 
 }  // namespace
 
-void Text::SetMeasureFunction(MeasureFunction measure) { Measurer() = std::move(measure); }
+void Text::SetMeasureFunction(MeasureFunction measure) {
+    Measurer() = std::move(measure);
+}
 
 std::string Text::StripRichTextTags(std::string_view text) {
     std::string out;
@@ -65,7 +67,9 @@ Vector2 Text::EstimateSize(const MeasureRequest& request) {
             static_cast<float>(lines) * request.fontSize * 1.2f * request.lineSpacing};
 }
 
-std::string Text::VisibleText() const { return m_richText ? StripRichTextTags(m_text) : m_text; }
+std::string Text::VisibleText() const {
+    return m_richText ? StripRichTextTags(m_text) : m_text;
+}
 
 Vector2 Text::Measure() const {
     const std::string visible = VisibleText();
@@ -109,9 +113,13 @@ void Text::SetLineSpacing(float spacing) {
     SetLayoutDirty();
 }
 
-float Text::PreferredWidth() const { return Measure().x; }
+float Text::PreferredWidth() const {
+    return Measure().x;
+}
 
-float Text::PreferredHeight() const { return Measure().y; }
+float Text::PreferredHeight() const {
+    return Measure().y;
+}
 
 void Text::PopulateDrawItem(UiDrawItem& item) const {
     item.kind = UiDrawKind::Text;

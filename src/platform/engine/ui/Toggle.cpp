@@ -11,9 +11,13 @@ void Toggle::Set(bool value, bool notify) {
     if (notify) m_onValueChanged.Invoke(m_isOn);
 }
 
-void Toggle::SetIsOn(bool value) { Set(value, true); }
+void Toggle::SetIsOn(bool value) {
+    Set(value, true);
+}
 
-void Toggle::SetIsOnWithoutNotify(bool value) { Set(value, false); }
+void Toggle::SetIsOnWithoutNotify(bool value) {
+    Set(value, false);
+}
 
 void Toggle::SetCheckmark(Graphic* graphic) {
     m_checkmark = graphic;

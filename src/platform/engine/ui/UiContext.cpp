@@ -18,7 +18,9 @@ UiContext::~UiContext() {
     if (s_context == this) s_context = nullptr;
 }
 
-UiContext* UiContext::Find() { return s_context; }
+UiContext* UiContext::Find() {
+    return s_context;
+}
 
 UiContext& UiContext::Get() {
     if (s_context) return *s_context;

@@ -91,7 +91,8 @@ void User::OnPersistenceChanged() {
     m_coinsSubscription.Dispose();
     if (!Data()) return;
     auto coins = GetOrCreateItem<CoinsCurrency>();
-    m_coinsSubscription = coins->ReactiveValue().Subscribe([this](double value) { m_coinsCountReactive.SetValue(value); });
+    m_coinsSubscription =
+        coins->ReactiveValue().Subscribe([this](double value) { m_coinsCountReactive.SetValue(value); });
     Data()->AfterLoad();
 }
 

@@ -6,7 +6,9 @@
 namespace Modules::Core::Modules::Scripts::Model::User {
 
 namespace {
-int64_t NowTicks() { return platform::engine::Time::UtcNowTicks(); }
+int64_t NowTicks() {
+    return platform::engine::Time::UtcNowTicks();
+}
 }  // namespace
 
 void UserModel::Serialize(platform::json::Archive& a) {
@@ -28,7 +30,9 @@ void UserModel::Serialize(platform::json::Archive& a) {
     a.Field("EquippedItems", m_equippedItems, Item::ItemTypes());
 }
 
-bool UserModel::GetIsBonusTimeActive() const { return m_currentTimeBonus.EndTime > NowTicks(); }
+bool UserModel::GetIsBonusTimeActive() const {
+    return m_currentTimeBonus.EndTime > NowTicks();
+}
 
 void UserModel::SetBonusTime(float multiplierPercents, float durationSeconds) {
     FirstBonusTimeReceived = true;
@@ -56,7 +60,9 @@ float UserModel::GetBonusTime(float gameTime) const {
     return GetIsBonusTimeActive() ? m_currentTimeBonus.AddPercentes * gameTime / 100.0f : 0.0f;
 }
 
-float UserModel::GetTotalBonusTime(float gameTime) const { return GetBonusTime(gameTime) + gameTime; }
+float UserModel::GetTotalBonusTime(float gameTime) const {
+    return GetBonusTime(gameTime) + gameTime;
+}
 
 float UserModel::GetBonusMultiplier() const {
     return GetIsBonusTimeActive() ? m_currentTimeBonus.AddPercentes / 100.0f + 1.0f : 0.0f;

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "platform/assets/AssetSystem.h"
-#include "platform/assets/ConfigFromCatalog.h"
 #include "platform/assets/ConfigAsset.h"
+#include "platform/assets/ConfigFromCatalog.h"
 #include "platform/di/DiContainer.h"
 
 namespace Tolmo::GameCore::Configs {
@@ -56,7 +56,7 @@ std::string Quoted(std::string_view text) {
 template <class T>
 std::shared_ptr<T> MakeTable(const std::string& key, const platform::assets::AssetCatalog& catalog) {
     return platform::assets::MakeConfig<T>(key, catalog, "GameCoreConfig: " + Quoted(key),
-                                          std::string(T::kConfigTypeName));
+                                           std::string(T::kConfigTypeName));
 }
 
 template <class V>

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/assets/ConfigFromCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigAsset.h"
+#include "platform/assets/ConfigFromCatalog.h"
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Log.h"
 
@@ -31,9 +31,8 @@ void RequireOnlyKeys(const json& object, std::initializer_list<std::string_view>
 
 std::shared_ptr<RepeatLevelsConfig> MakeStrategy(const std::string& key,
                                                  const platform::assets::AssetCatalog& catalog) {
-    return platform::assets::MakeConfig<RepeatLevelsConfig>(key, catalog,
-                                                            "LevelsConfig: repeat_levels_config " + Quoted(key),
-                                                            "repeat strategy");
+    return platform::assets::MakeConfig<RepeatLevelsConfig>(
+        key, catalog, "LevelsConfig: repeat_levels_config " + Quoted(key), "repeat strategy");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ template <class T>
 concept TweenValue = std::same_as<T, float> || std::same_as<T, int> || std::same_as<T, engine::Vector2> ||
     std::same_as<T, engine::Vector3> || std::same_as<T, engine::Vector4> || std::same_as<T, engine::Color>;
 
-class DOTween {
+class Tweens {
 public:
     // Tweens whatever `getter`/`setter` reach from its value at start to `endValue`; the type comes from
     // `endValue`. Tweens need a running Engine; they move in its Tweens phase, in scaled time by default.
@@ -35,11 +35,11 @@ public:
     static int TotalActiveTweens();
 };
 
-namespace DOVirtual {
+namespace VirtualTween {
 // Calls `onVirtualUpdate` with a value running from `from` to `to`.
 TweenHandle Float(float from, float to, float duration, std::function<void(float)> onVirtualUpdate);
 // Calls `callback` once after `delay` seconds (real time unless ignoreTimeScale is false).
 TweenHandle DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale = true);
-}  // namespace DOVirtual
+}  // namespace VirtualTween
 
 }  // namespace platform::tween
