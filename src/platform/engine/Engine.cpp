@@ -12,8 +12,6 @@ namespace platform::engine {
 Engine* Engine::s_current = nullptr;
 
 Engine::Engine(IClock* clock, IWallClock* wallClock) {
-    if (s_current)
-        throw std::logic_error("Only one Engine may run at a time; destroy the first one before making another.");
     if (!clock) {
         m_ownedClock = std::make_unique<SystemClock>();
         clock = m_ownedClock.get();
@@ -26,18 +24,45 @@ Engine::Engine(IClock* clock, IWallClock* wallClock) {
     m_wallClock = wallClock;
     m_startReal = m_clock->Now();
     for (auto& p : m_phases) p = std::make_shared<std::vector<PhaseEntry>>();
+    if (s_current) m_previous = s_current->m_token;
     s_current = this;
     m_scenes = std::make_unique<SceneManager>();
 }
 
 Engine::~Engine() {
+    TearDown();
+    if (s_current == this) {
+        const auto previous = m_previous.lock();
+        s_current = previous ? *previous : nullptr;
+    }
+}
+
+void Engine::TearDown() {
+    WorldScope current(*this);  // what dies with the world reaches this world's services
     m_scenes->DestroyAll();
     for (auto& slot : m_routines) {
         if (slot->root) slot->root.destroy();
     }
     m_routines.clear();
     m_scenes.reset();
-    s_current = nullptr;
+    // Services go last, newest first: an older service may be used by a newer one while it dies.
+    while (!m_services.empty()) {
+        auto service = std::move(m_services.back().service);
+        m_services.pop_back();
+        service.reset();
+    }
+}
+
+WorldService* Engine::FindServiceByTag(const void* tag) const {
+    for (const auto& entry : m_services) {
+        if (entry.tag == tag) return entry.service.get();
+    }
+    return nullptr;
+}
+
+WorldService& Engine::AddService(const void* tag, std::unique_ptr<WorldService> service) {
+    m_services.push_back({tag, std::move(service)});
+    return *m_services.back().service;
 }
 
 Engine& Engine::Require() {
@@ -71,6 +96,7 @@ void Engine::RunPhase(EnginePhase phase) {
 }
 
 void Engine::Step(float dt) {
+    WorldScope current(*this);
     if (dt < 0) dt = 0;
     ++m_frameCount;
     m_unscaledDeltaTime = dt;

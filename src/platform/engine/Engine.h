@@ -2,12 +2,17 @@
 //
 // Step(dt): scene operations → input → fixed steps (FixedUpdate, then physics) → Update → routines →
 // tweens → LateUpdate → end of frame (deferred destroys, end-of-frame waits).
-// One engine runs at a time; engine services find it through Engine::Current().
+// The engine object is the world: it owns every piece of run-time state of one run (its scenes, the
+// frame loop, and the per-world services below). Several worlds may live in one process; the current
+// one (the last made, or the one stepping, or the one a WorldScope names) is what the static-looking
+// entry points (Random, Screen, Application, Time, tweens, ...) reach through Engine::Current().
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Event.h"
@@ -20,6 +25,20 @@ namespace platform::engine {
 
 class Component;
 class GameObject;
+class Engine;
+
+// Run-time state of one subsystem, owned by a world and torn down with it, after its scenes, in the
+// reverse order of creation.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
+namespace detail {
+// One address per service type: the key of the world's service table (code, not run state).
+template <class T>
+inline constexpr char kServiceTag = 0;
+}  // namespace detail
 
 // Where a system hooks into the frame.
 enum class EnginePhase { Input, FixedStep, Update, Tweens, LateUpdate, EndOfFrame };
@@ -32,8 +51,16 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The current world, or null when there is none.
     static Engine* Current() { return s_current; }
     static Engine& Require();
+
+    // The world's instance of service T, made on first use (T(Engine&) or T()).
+    template <class T>
+    T& Service();
+    // The world's instance of T if it was made, else null.
+    template <class T>
+    T* FindService() const;
 
     // Runs one frame of dt unscaled seconds.
     void Step(float dt);
@@ -86,6 +113,7 @@ private:
     };
     enum ListId { kUpdateList = 0, kLateList = 1, kFixedList = 2 };
 
+    void TearDown();
     void Register(Component& c);
     void Unregister(Component& c);
     void RunList(ListId id, void (Component::*callback)());
@@ -98,7 +126,19 @@ private:
     void ReapRoutines();
     void RunDestroys();
 
+    friend class WorldScope;
     static Engine* s_current;
+    // Current before this world was made; the world becomes current again when this one dies first.
+    std::shared_ptr<Engine*> m_token = std::make_shared<Engine*>(this);
+    std::weak_ptr<Engine*> m_previous;
+
+    struct ServiceEntry {
+        const void* tag;
+        std::unique_ptr<WorldService> service;
+    };
+    WorldService* FindServiceByTag(const void* tag) const;
+    WorldService& AddService(const void* tag, std::unique_ptr<WorldService> service);
+    std::vector<ServiceEntry> m_services;
 
     std::unique_ptr<IClock> m_ownedClock;
     std::unique_ptr<IWallClock> m_ownedWallClock;
@@ -136,6 +176,36 @@ private:
 
     std::unique_ptr<SceneManager> m_scenes;
 };
+
+// Makes a world current for a scope (setting up or inspecting one of several worlds).
+class WorldScope {
+public:
+    explicit WorldScope(Engine& world) : m_previous(std::exchange(Engine::s_current, &world)) {}
+    ~WorldScope() { Engine::s_current = m_previous; }
+    WorldScope(const WorldScope&) = delete;
+    WorldScope& operator=(const WorldScope&) = delete;
+
+private:
+    Engine* m_previous;
+};
+
+template <class T>
+T& Engine::Service() {
+    static_assert(std::is_base_of_v<WorldService, T>);
+    if (WorldService* found = FindServiceByTag(&detail::kServiceTag<T>)) return static_cast<T&>(*found);
+    std::unique_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, Engine&>) {
+        made = std::make_unique<T>(*this);
+    } else {
+        made = std::make_unique<T>();
+    }
+    return static_cast<T&>(AddService(&detail::kServiceTag<T>, std::move(made)));
+}
+
+template <class T>
+T* Engine::FindService() const {
+    return static_cast<T*>(FindServiceByTag(&detail::kServiceTag<T>));
+}
 
 // RAII form of BeginDeferAwake / EndDeferAwake.
 class DeferAwakeScope {
