@@ -1,7 +1,18 @@
-// Multicast events: ordered callbacks, raised in subscription order over a snapshot of the list.
+// Multicast events: the owner keeps the Event and raises it; others subscribe through its Sink and hold
+// the returned Connection, which disconnects when it dies.
+//
+//   class Door {
+//   public:
+//       EventSink<bool> Opened() { return m_opened.Sink(); }   // subscribe-only view
+//   private:
+//       Event<bool> m_opened;                                  // only Door calls m_opened.Invoke(...)
+//   };
+//   Connection c = door.Opened().Subscribe([](bool open) { ... });
+//
+// During an Invoke, a handler disconnected by an earlier handler is not called, and a handler added is
+// not called until the next Invoke. An Invoke from inside a handler runs the list as it is then.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -59,7 +70,55 @@ struct ListenerKey {
         return a.valid && b.valid && a.object == b.object && a.method == b.method;
     }
 };
+
+// The handler list of one event, shared with the connections so either may die first.
+template <class... Args>
+struct EventState {
+    struct Entry {
+        uint64_t id;
+        ListenerKey key;  // TRANSITIONAL: only for the (object, method) form below
+        // Empty once disconnected; shared so a running handler outlives its own disconnection.
+        std::shared_ptr<std::function<void(Args...)>> handler;
+    };
+    std::vector<Entry> entries;
+    uint64_t nextId = 1;
+    int invoking = 0;
+    bool holes = false;
+
+    void Remove(uint64_t id) {
+        for (auto& e : entries) {
+            if (e.id != id) continue;
+            e.handler = nullptr;
+            holes = true;
+            break;
+        }
+        Compact();
+    }
+    void Compact() {
+        if (invoking > 0 || !holes) return;
+        std::erase_if(entries, [](const Entry& e) { return !e.handler; });
+        holes = false;
+    }
+};
 }  // namespace detail
+
+template <class... Args>
+class Event;
+
+// What an owner hands out: subscribing only. Copyable; it must not outlive its event.
+template <class... Args>
+class EventSink {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    // The returned connection unsubscribes the handler when it dies.
+    [[nodiscard]] Connection Subscribe(Handler handler) const { return m_event->Subscribe(std::move(handler)); }
+
+private:
+    friend class Event<Args...>;
+    explicit EventSink(Event<Args...>& event) : m_event(&event) {}
+    Event<Args...>* m_event;
+};
 
 template <class... Args>
 class Event {
@@ -70,65 +129,66 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    // Subscribes a callable; the returned connection unsubscribes it when it dies.
+    EventSink<Args...> Sink() { return EventSink<Args...>(*this); }
+
     [[nodiscard]] Connection Subscribe(Handler handler) {
-        const uint64_t id = Add(std::move(handler), {});
+        const uint64_t id = m_state->nextId++;
+        m_state->entries.push_back({id, {}, std::make_shared<Handler>(std::move(handler))});
         std::weak_ptr<State> weak = m_state;
         return Connection([weak, id] {
             if (auto state = weak.lock()) state->Remove(id);
         });
     }
 
-    // Subscribes object->method; Unsubscribe(object, method) removes the first equal entry.
+    // TRANSITIONAL, to be removed: subscriptions with no link to the subscriber's lifetime.
     template <class T>
     void Subscribe(T* object, void (T::*method)(Args...)) {
-        Add([object, method](Args... args) { (object->*method)(args...); }, detail::ListenerKey::Of(object, method));
+        const uint64_t id = m_state->nextId++;
+        m_state->entries.push_back(
+            {id, detail::ListenerKey::Of(object, method),
+             std::make_shared<Handler>([object, method](Args... a) { (object->*method)(a...); })});
     }
     template <class T>
     bool Unsubscribe(T* object, void (T::*method)(Args...)) {
-        return m_state->RemoveKey(detail::ListenerKey::Of(object, method));
+        const auto key = detail::ListenerKey::Of(object, method);
+        for (auto& e : m_state->entries) {
+            if (e.handler && e.key == key) {
+                m_state->Remove(e.id);
+                return true;
+            }
+        }
+        return false;
     }
-
-    // Adds a callback that lives as long as the event (no handle).
-    void AddListener(Handler handler) { Add(std::move(handler), {}); }
+    void AddListener(Handler handler) { Subscribe(std::move(handler)).Release(); }
 
     void Invoke(Args... args) const {
         if (m_state->entries.empty()) return;
-        const auto snapshot = m_state->entries;
-        for (const auto& entry : snapshot) entry.handler(args...);
+        auto state = m_state;  // a handler may destroy the event's owner
+        ++state->invoking;
+        const size_t count = state->entries.size();
+        for (size_t i = 0; i < count; ++i) {
+            // Held while it runs: the handler may disconnect itself or add handlers (moving the list).
+            if (auto handler = state->entries[i].handler) (*handler)(args...);
+        }
+        --state->invoking;
+        state->Compact();
     }
 
-    bool Empty() const { return m_state->entries.empty(); }
-    size_t Count() const { return m_state->entries.size(); }
-    void Clear() { m_state->entries.clear(); }
+    bool Empty() const { return Count() == 0; }
+    size_t Count() const {
+        size_t n = 0;
+        for (const auto& e : m_state->entries) n += e.handler ? 1 : 0;
+        return n;
+    }
+    // Disconnects every handler (the owner's reset, e.g. when a world ends).
+    void Clear() {
+        for (auto& e : m_state->entries) e.handler = nullptr;
+        m_state->holes = true;
+        m_state->Compact();
+    }
 
 private:
-    struct Entry {
-        uint64_t id;
-        detail::ListenerKey key;
-        Handler handler;
-    };
-    struct State {
-        std::vector<Entry> entries;
-        uint64_t nextId = 1;
-        void Remove(uint64_t id) {
-            auto it = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
-            if (it != entries.end()) entries.erase(it);
-        }
-        bool RemoveKey(const detail::ListenerKey& key) {
-            auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.key == key; });
-            if (it == entries.end()) return false;
-            entries.erase(it);
-            return true;
-        }
-    };
-
-    uint64_t Add(Handler handler, detail::ListenerKey key) {
-        const uint64_t id = m_state->nextId++;
-        m_state->entries.push_back({id, key, std::move(handler)});
-        return id;
-    }
-
+    using State = detail::EventState<Args...>;
     std::shared_ptr<State> m_state;
 };
 

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/Event.h"
+
+namespace {
+
+using platform::engine::Connection;
+using platform::engine::Event;
+using platform::engine::EventSink;
+
+// A publisher as the engine's classes are: the event is private, the sink is public.
+class Door {
+public:
+    EventSink<int> Opened() { return m_opened.Sink(); }
+    void Open(int how) { m_opened.Invoke(how); }
+
+private:
+    Event<int> m_opened;
+};
+
+// A subscriber holding its connection: destroying it disconnects.
+struct Watcher {
+    Watcher(Door& door, std::vector<int>& log, int name)
+        : connection(door.Opened().Subscribe([&log, name](int) { log.push_back(name); })) {}
+    Connection connection;
+};
+
+TEST(EventTest, AHandlerDisconnectedDuringAnInvokeIsNotCalledByIt) {
+    Door door;
+    std::vector<int> log;
+    std::optional<Watcher> later;
+    auto killer = door.Opened().Subscribe([&](int) {
+        log.push_back(1);
+        later.reset();  // destroys a subscriber whose handler comes later in this raise
+    });
+    later.emplace(door, log, 2);
+    door.Open(0);
+    EXPECT_EQ(log, (std::vector<int>{1}));
+}
+
+TEST(EventTest, AHandlerAddedDuringAnInvokeWaitsForTheNextOne) {
+    Door door;
+    std::vector<int> log;
+    std::vector<Watcher> added;
+    added.reserve(4);
+    auto adder = door.Opened().Subscribe([&](int) {
+        log.push_back(1);
+        if (added.empty()) added.emplace_back(door, log, 2);
+    });
+    door.Open(0);
+    EXPECT_EQ(log, (std::vector<int>{1}));
+    door.Open(0);
+    EXPECT_EQ(log, (std::vector<int>{1, 1, 2}));
+}
+
+TEST(EventTest, AHandlerMayDisconnectItselfOrDestroyTheOwnerWhileRunning) {
+    auto door = std::make_unique<Door>();
+    std::vector<int> log;
+    Connection self;
+    self = door->Opened().Subscribe([&](int v) {
+        self.Disconnect();  // its own closure must survive until it returns
+        log.push_back(v);
+    });
+    auto owner = door->Opened().Subscribe([&](int v) {
+        log.push_back(v * 10);
+        door.reset();
+    });
+    door->Open(1);
+    EXPECT_EQ(log, (std::vector<int>{1, 10}));
+    EXPECT_EQ(door, nullptr);
+    owner.Disconnect();  // after the event is gone: harmless
+}
+
+TEST(EventTest, NestedInvokeSeesTheListAsItIsThen) {
+    Door door;
+    std::vector<int> log;
+    int depth = 0;
+    auto first = door.Opened().Subscribe([&](int v) {
+        log.push_back(v);
+        if (depth++ == 0) door.Open(v + 1);
+    });
+    std::optional<Watcher> second;
+    second.emplace(door, log, 9);
+    door.Open(1);
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 9, 9}));
+}
+
+}  // namespace
