@@ -2,12 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
+
+#include "platform/engine/Log.h"
 
 namespace app {
 
+namespace {
+
+// Whether opening a device can succeed: a sound server's socket or an ALSA playback node. Asking the
+// audio library without one makes it print a page of errors before it fails.
+bool SoundDeviceLikely() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        if (fs::exists(fs::path(runtime) / "pulse" / "native", ec) || fs::exists(fs::path(runtime) / "pipewire-0", ec))
+            return true;
+    }
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with("p")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 SdlAudioBackend::SdlAudioBackend() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!SoundDeviceLikely()) {
+        platform::engine::Log::Info("Audio: no sound device found; sound is off");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        platform::engine::Log::Info(std::string("Audio: no sound device (") + SDL_GetError() + "); sound is off");
+        return;
+    }
+    m_audioInited = true;
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
@@ -17,14 +51,17 @@ SdlAudioBackend::SdlAudioBackend() {
     want.userdata = this;
     SDL_AudioSpec have{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (m_device == 0) return;
+    if (m_device == 0) {
+        platform::engine::Log::Info(std::string("Audio: no sound device (") + SDL_GetError() + "); sound is off");
+        return;
+    }
     m_rate = have.freq;
     SDL_PauseAudioDevice(m_device, 0);
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
     if (m_device != 0) SDL_CloseAudioDevice(m_device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_audioInited) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioBackend::Callback(void* self, Uint8* stream, int length) {

@@ -16,6 +16,7 @@ class SdlAudioBackend final : public platform::engine::IAudioBackend {
 public:
     SdlAudioBackend();
     ~SdlAudioBackend() override;
+    // False when there is no sound device: the engine keeps its null audio device (silence).
     bool IsOpen() const { return m_device != 0; }
 
     void Play(uint64_t sourceId, const platform::engine::AudioClip& clip, float volume, float pitch,
@@ -47,6 +48,7 @@ private:
     Voice MakeVoice(uint64_t sourceId, const platform::engine::AudioClip& clip, float volume, float pitch) const;
 
     SDL_AudioDeviceID m_device = 0;
+    bool m_audioInited = false;
     int m_rate = 48000;
     std::mutex m_mutex;  // the device calls back on its own thread
     std::vector<Voice> m_voices;
