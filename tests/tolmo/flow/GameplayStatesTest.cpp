@@ -2,6 +2,9 @@
 // the "sublevels" and "restarts" parameters and the flow's analytics events.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include "tolmo/flow/FlowFixture.h"
 #include "tolmo/flow/gameplay/ILevelCompleteListener.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
@@ -71,6 +74,32 @@ TEST_F(GameplayStatesTest, TheMenuShowsTheNextLevelBehindItWhenAskedTo) {
     world.RunFrames(5);
     EXPECT_TRUE(levelLoader->IsLevelShowed());
 }
+
+// With one level in the catalogue the menu's next level is the sub-level already on screen, after a win
+// (it repeats) and after a final loss alike: it must stay behind the menu.
+class MenuLevelBehindTest : public GameplayStatesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MenuLevelBehindTest, TheLevelBehindTheMenuStaysShownWhenItIsTheOneAlreadyOnScreen) {
+    config->ShowLevelOnMenu = true;
+    config->Restarts = 0;
+    ResultScreenReturnsToMenu();
+    SetLevels(R"({"levels_config_list": [{"level_id": "one", "sublevel_ids": ["1a"]}]})");
+    StartFlow();
+    StartLevelFromMenu();
+    if (GetParam()) {
+        proxy->OnLevelComplete();
+    } else {
+        proxy->OnLevelFail();
+    }
+    ASSERT_TRUE(RunUntilIn<MenuState>());
+    world.RunFrames(5);
+    EXPECT_TRUE(levelLoader->IsLevelShowed());
+    EXPECT_TRUE(levelLoader->IsLevel("1a"));
+    EXPECT_NE(levelLoader->CurrentLevel(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, MenuLevelBehindTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Win" : "Loss"; });
 
 TEST_F(GameplayStatesTest, WithoutMenuTheFlowGoesStraightToTheLevel) {
     config->ShowMenu = false;
@@ -292,5 +321,63 @@ TEST_F(GameplayStatesTest, LevelEndSignalsTheSessionBeforeTheProgressMoves) {
     EXPECT_EQ(listener.levels, std::vector<int>{1});
     EXPECT_EQ(gameCoreData->LastSessionData().WidgetArgs().size(), 0u);
 }
+
+}  // namespace
+
+namespace {
+
+using namespace Tolmo::GameCore::Gameplay;
+
+class LevelSessionTest : public flow_testing::FlowFixture {
+protected:
+    LevelSessionTest() { SetLevels(R"({"levels_config_list": [{"level_id": "one", "sublevel_ids": ["1a"]}]})"); }
+};
+
+TEST_F(LevelSessionTest, TheLevelStartClearsTheSessionOfTheLevelBefore) {
+    gameCore.onShow = [this] { proxy->OnReturnToMenu(); };
+    StartFlow();
+    StartLevelFromMenu();
+    proxy->OnLevelComplete();
+    ASSERT_TRUE(RunUntilIn<MenuState>());
+    auto& session = gameCoreData->LastSessionData();
+    ASSERT_TRUE(session.IsWin);
+    session.RestartsCount = 3;
+    session.AddWidgetArgs(std::make_shared<Tolmo::UI::UIPanelData>());
+
+    StartLevelFromMenu();
+    EXPECT_FALSE(session.IsWin);
+    EXPECT_EQ(session.RestartsCount, 0);
+    EXPECT_TRUE(session.WidgetArgs().empty());
+}
+
+TEST_F(LevelSessionTest, ALevelFailRaisedAfterTheSubLevelWasLeftIsNotHeardByIt) {
+    StartFlow();
+    StartLevelFromMenu();
+    proxy->OnLevelComplete();
+    ASSERT_TRUE(RunUntilIn<LevelCompleteState>());
+    proxy->OnLevelFail();  // nobody plays a level now: the sub-level start state must not react
+    world.RunFrames(3);
+    proxy->OnReturnToMenu();
+    StartLevelFromMenu();
+    world.RunFrames(5);
+    EXPECT_TRUE(IsIn<SubLevelStartState>()) << "no stale fail trigger ends the next level";
+    EXPECT_EQ(gameCore.shown.size(), 1u);
+}
+
+class UnloadBeforeResultTest : public LevelSessionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnloadBeforeResultTest, TheSwitchDecidesWhetherTheLevelIsShownWhenTheResultIs) {
+    config->UnloadLevelBeforeResult = GetParam();
+    std::optional<bool> shownAtResult;
+    gameCore.onShow = [&] { shownAtResult = levelLoader->IsLevelShowed(); };
+    StartFlow();
+    StartLevelFromMenu();
+    proxy->OnLevelComplete();
+    ASSERT_TRUE(world.RunUntil([&] { return shownAtResult.has_value(); }));
+    EXPECT_EQ(*shownAtResult, !GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, UnloadBeforeResultTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
 
 }  // namespace

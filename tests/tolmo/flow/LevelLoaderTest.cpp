@@ -130,7 +130,7 @@ TEST_F(LevelLoaderTest, ShowingAnotherLevelTakesDownAndUnloadsThePrevious) {
     EXPECT_EQ(Loaded("A"), 0);
     EXPECT_FALSE(loader->HasLoader("A"));
     EXPECT_TRUE(loader->IsLevel("B"));
-    EXPECT_EQ(loader->CurrentLevelReactive().Value(), loader->CurrentLevel());
+    EXPECT_EQ(loader->CurrentLevelReactive().Value().Get(), loader->CurrentLevel());
 }
 
 TEST_F(LevelLoaderTest, APreloadLeavesTheShownLevelAndMakesTheLaterShowImmediate) {
@@ -174,13 +174,61 @@ TEST_F(LevelLoaderTest, ALoadAskedForDuringAnUnloadLoadsAgainAfterIt) {
     resource.Load({});
     resource.Unload({});
     int calls = 0;
-    resource.Load([&](LevelResourceLoader*) { ++calls; });
+    bool loadedWhenCalled = false;
+    resource.Load([&](LevelResourceLoader* r) {
+        ++calls;
+        loadedWhenCalled = r->Asset() != nullptr && r->CurState().Value() == LevelResourceLoader::State::Loaded;
+    });
     EXPECT_EQ(resource.CurState().Value(), LevelResourceLoader::State::Unloading);
     world.Advance(0.5);
     EXPECT_EQ(resource.CurState().Value(), LevelResourceLoader::State::Loaded);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, 1) << "called back once";
+    EXPECT_TRUE(loadedWhenCalled) << "after the reload, not right after the unload";
     EXPECT_NE(resource.Asset(), nullptr);
     EXPECT_EQ(Loaded("A"), 1) << "released by the unload, loaded again";
+}
+
+TEST_F(LevelLoaderTest, TheLevelLoaderKeepsAReloadAskedForDuringItsUnload) {
+    loader->Load("A");
+    bool unloaded = false, reloaded = false;
+    loader->TryUnload("A", [&](LevelResourceLoader*) { unloaded = true; });
+    loader->Load("A", [&](LevelResourceLoader* r) { reloaded = r->Asset() != nullptr; });
+    ASSERT_TRUE(world.RunUntil([&] { return reloaded; }, 100));
+    EXPECT_TRUE(unloaded);
+    EXPECT_TRUE(loader->HasLoader("A")) << "the loader that reloads stays registered";
+    EXPECT_EQ(Loaded("A"), 1);
+}
+
+TEST_F(LevelLoaderTest, ATemplateWithoutLevelInfoFailsTheShowAndLeavesNothingBehind) {
+    auto& assets = platform::assets::AssetSystem::Instance();
+    assets.Catalog().RegisterTemplateBuilder("LevelBad", [](platform::engine::Transform* parent) -> GameObject& {
+        return GameObject::Create("LevelBad", parent);
+    });
+    config.m_levelsConfigAddressable->Levels.emplace_back("LevelBad");
+    config.m_levelsConfigAddressable->LevelInfos.push_back({"Bad", true});
+
+    bool called = false;
+    LevelInfo* shown = loader->m_levelObject;
+    loader->Show("Bad", [&](LevelInfo* level) { called = true, shown = level; });
+    ASSERT_TRUE(world.RunUntil([&] { return called; }, 10));
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_FALSE(loader->IsLevelShowed());
+    EXPECT_EQ(loader->m_levelRoot->ChildCount(), 0) << "what was made is destroyed";
+    EXPECT_EQ(world.Logs().Count(platform::engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Error, "'LevelBad' has no LevelInfo"))
+        << world.Logs().Entries().back().message;
+
+    ASSERT_NE(ShowAndWait("A"), nullptr);
+    EXPECT_EQ(loader->m_levelRoot->ChildCount(), 1) << "the next level appears alone";
+}
+
+TEST_F(LevelLoaderTest, TheObservableLevelAgreesWithCurrentLevelAfterAHide) {
+    ShowAndWait("A");
+    ASSERT_NE(loader->CurrentLevel(), nullptr);
+    EXPECT_TRUE(loader->TryHideCurrentLevel());
+    world.Step();  // the instantiated level is destroyed at the end of the frame
+    EXPECT_EQ(loader->CurrentLevel(), nullptr);
+    EXPECT_EQ(loader->CurrentLevelReactive().Value().Get(), nullptr);
 }
 
 TEST_F(LevelLoaderTest, AConfigurationLevelIsAppliedToTheFixedObjectAndHiddenWithoutDeinit) {

@@ -1,6 +1,8 @@
 // The result screen's sequence for a finished level, the session filler, and the multiplier table.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/Records.h"
 #include "tolmo/flow/FlowFixture.h"
 #include "tolmo/flow/main/SessionArgs.h"
@@ -180,9 +182,26 @@ TEST(LevelMultipliersConfigTest, MultiplierForALevelAndTry) {
     for (const Case& c : {Case{0, 0, 2}, Case{0, 1, 3}, Case{0, 9, 3}, Case{2, 0, 1}, Case{1, 0, 1}, Case{5, 0, 1}}) {
         EXPECT_EQ(config.GetLevelMultiplier(c.level, c.tryIndex), c.expected) << c.level << "/" << c.tryIndex;
     }
-    // Level 4 is the second past the last configured one (3), a multiple of 2: a random item's multiplier.
-    const int every = config.GetLevelMultiplier(4, 0);
-    EXPECT_TRUE(every == 2 || every == 1 || every == 4) << every;
+}
+
+TEST(LevelMultipliersConfigTest, PastTheConfiguredLevelsEveryNthLevelOffersARandomItemsMultiplier) {
+    testing_support::TestWorld world;
+    using platform::engine::Random;
+    LevelMultipliersConfig config;
+    // No item has an empty list, so 1 can only mean "no offer".
+    config.m_levelMultipliersItems = {{0, {2, 3}}, {3, {4}}};
+    config.m_showMultiplierEachLevel = 2;
+    EXPECT_EQ(config.GetLevelMultiplier(5, 0), 1) << "d = 3 is not a multiple of 2";
+    std::set<int> seen;
+    for (int seed = 1; seed <= 20; ++seed) {
+        // Level 4 is the second past the last configured one (3): an item drawn by the global generator.
+        Random::InitState(seed);
+        const int expected = Random::Range(0, 2) == 0 ? 2 : 4;
+        Random::InitState(seed);
+        EXPECT_EQ(config.GetLevelMultiplier(4, 0), expected) << "seed " << seed;
+        seen.insert(expected);
+    }
+    EXPECT_EQ(seen, (std::set<int>{2, 4})) << "both items are drawn for some seed";
 }
 
 }  // namespace

@@ -26,15 +26,20 @@ void LevelEndState::OnInject(platform::di::DiContainer& container) {
 void LevelEndState::OnEnter() {
     m_levelIdAtEntry = LevelLoader().CurrentLevelId();
     m_levelAtEntry = LevelLoader().CurrentLevel();
+    m_showRequestsAtEntry = LevelLoader().ShowRequestCount();
     Main::SessionArgs& session = GameCoreDataModel().LastSessionData();
     PreConfigurateSessionData(session);
     // Declared with optional subscribers: firing with none listening is not an error.
     m_signals->TryFire(Main::SessionArgsSignal{session});
 }
 
+// The next state is entered before this one is left. When it asked for a level to be shown (the menu
+// showing the next level behind it, which may be the one on screen), that level stays; otherwise the
+// level of this state goes, unless another has replaced it meanwhile.
 void LevelEndState::OnExit() {
     if (!NeedHideLevelOnExit()) return;
     auto& loader = LevelLoader();
+    if (loader.ShowRequestCount() != m_showRequestsAtEntry) return;
     if (loader.IsLevel(m_levelIdAtEntry) && loader.CurrentLevel() == m_levelAtEntry.Get()) loader.TryHideCurrentLevel();
 }
 

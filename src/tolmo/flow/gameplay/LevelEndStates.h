@@ -45,6 +45,7 @@ private:
     // show another level, which the exit must leave alone.
     std::string m_levelIdAtEntry;
     platform::engine::Ref<Level::LevelInfo> m_levelAtEntry;
+    uint64_t m_showRequestsAtEntry = 0;
 };
 
 class LevelCompleteState : public LevelEndState {

@@ -38,6 +38,7 @@ void LevelLoader::Load(const std::string& levelId, LoadCallback callback) {
 }
 
 void LevelLoader::Show(const std::string& levelId, ShowCallback callback, bool reshow) {
+    ++m_showRequests;
     LevelResourceLoader& loader = GetLevelResourceLoader(levelId);
     loader.Load([this, callback, reshow](LevelResourceLoader* loaded) {
         if (!reshow && m_currentLevelId == loaded->Id() && m_isLevelShowed) {
@@ -64,6 +65,13 @@ void LevelLoader::ShowLoaded(LevelResourceLoader& loader, const ShowCallback& ca
     if (auto* levelTemplate = dynamic_cast<const platform::assets::ObjectTemplate*>(loader.Asset())) {
         if (m_levelRoot) m_levelRoot->GetGameObject().SetActive(true);
         level = CreateLevel(*levelTemplate);
+        if (!level) {
+            // Nothing half-made stays behind: the show fails and the next level appears alone.
+            if (m_levelRoot) m_levelRoot->GetGameObject().SetActive(false);
+            m_isLevelShowed = false;
+            if (callback) callback(nullptr);
+            return;
+        }
         m_instantiatedLevel = level;
     } else {
         if (m_levelObject) m_levelObject->GetGameObject().SetActive(true);
@@ -74,16 +82,23 @@ void LevelLoader::ShowLoaded(LevelResourceLoader& loader, const ShowCallback& ca
     }
     if (level) level->Initialize(configuration);
     m_isLevelShowed = true;
-    m_currentLevel = level;
     m_currentLevelReactive.SetValue(level);
     if (callback) callback(level);
 }
 
 LevelInfo* LevelLoader::CreateLevel(const platform::assets::ObjectTemplate& levelTemplate) {
     platform::engine::GameObject* root = levelTemplate.Instantiate(m_levelRoot, false, m_container);
-    if (!root) return nullptr;
+    if (!root) {
+        Log::Error("Level '" + m_currentLevelId + "': template '" + levelTemplate.Id() +
+                   "' could not be instantiated; nothing is shown");
+        return nullptr;
+    }
     auto* level = root->GetComponent<LevelInfo>();
-    if (!level) Log::Error("Level '" + m_currentLevelId + "' has no LevelInfo on its root " + root->Name());
+    if (!level) {
+        Log::Error("Level '" + m_currentLevelId + "': template '" + levelTemplate.Id() +
+                   "' has no LevelInfo on its root '" + root->Name() + "'; nothing is shown");
+        platform::engine::Object::DestroyImmediate(*root);
+    }
     return level;
 }
 
@@ -117,10 +132,11 @@ void LevelLoader::UnloadLoader(LevelResourceLoader* loader, LoadCallback callbac
     }
     const std::string id = loader->Id();
     loader->Unload([this, id, callback](LevelResourceLoader* unloaded) {
-        // The loader leaves the map only after its callback: it is still reporting from inside it.
+        // The loader leaves the map only after its callback: it is still reporting from inside it. One that
+        // was asked to load again meanwhile stays: it reloads at once.
         auto it = m_loaders.find(id);
         std::unique_ptr<LevelResourceLoader> removed;
-        if (it != m_loaders.end() && it->second.get() == unloaded) {
+        if (it != m_loaders.end() && it->second.get() == unloaded && !unloaded->HasWaitingLoads()) {
             removed = std::move(it->second);
             m_loaders.erase(it);
         }

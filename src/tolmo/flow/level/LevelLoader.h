@@ -3,6 +3,7 @@
 // level object), initialises the level and takes it down again.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,11 +52,15 @@ public:
     // Empty when there is none.
     const std::string& CurrentLevelId() const { return m_currentLevelId; }
     bool IsLevelShowed() const { return m_isLevelShowed; }
-    // The level most recently shown (not cleared on hide; null once an instantiated one is destroyed).
-    LevelInfo* CurrentLevel() const { return m_currentLevel.Get(); }
-    const platform::rx::IReadOnlyReactiveProperty<LevelInfo*>& CurrentLevelReactive() const {
+    // The level most recently shown (not cleared on hide; null once an instantiated one is destroyed). The
+    // observable holds a weak handle, so it and CurrentLevel() always agree and neither can dangle.
+    LevelInfo* CurrentLevel() const { return m_currentLevelReactive.Value().Get(); }
+    const platform::rx::IReadOnlyReactiveProperty<platform::engine::Ref<LevelInfo>>& CurrentLevelReactive() const {
         return m_currentLevelReactive;
     }
+    // How many shows were asked for so far: a state that shows a level at its entry may keep it on screen
+    // when an earlier state's exit would take it down.
+    uint64_t ShowRequestCount() const { return m_showRequests; }
 
     // Creates and registers a loader when there is none, whatever `autoCreate` says.
     LevelResourceLoader& GetLevelResourceLoader(const std::string& levelId, bool autoCreate = true);
@@ -79,8 +84,8 @@ private:
     std::map<std::string, std::unique_ptr<LevelResourceLoader>> m_loaders;
     std::vector<std::unique_ptr<LevelResourceLoader>> m_retired;
     platform::engine::Ref<LevelInfo> m_instantiatedLevel;
-    platform::engine::Ref<LevelInfo> m_currentLevel;
-    platform::rx::ReactiveProperty<LevelInfo*> m_currentLevelReactive{nullptr};
+    platform::rx::ReactiveProperty<platform::engine::Ref<LevelInfo>> m_currentLevelReactive{nullptr};
+    uint64_t m_showRequests = 0;
     std::string m_currentLevelId;
     bool m_isLevelShowed = false;
 };

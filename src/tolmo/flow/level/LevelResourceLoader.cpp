@@ -55,7 +55,7 @@ void LevelResourceLoader::Load(Callback callback) {
 }
 
 bool LevelResourceLoader::IsBusy() const {
-    return m_routine.IsRunning() || !m_loadCallbacks.empty();
+    return m_routine.IsRunning() || !m_loadCallbacks.empty() || !m_beforeUnload.empty();
 }
 
 Routine LevelResourceLoader::LoadRoutine() {
@@ -91,13 +91,23 @@ Routine LevelResourceLoader::LoadRoutine() {
     }
     m_asset = m_loading.Result();
     if (m_curState.Value() == State::Loading) SetState(State::Loaded);
+    if (!m_beforeUnload.empty()) {
+        // An unload was asked for during the load: those who waited before it hear of this load, then the
+        // unload runs; loads asked for since wait for the reload that follows it.
+        auto waiting = std::move(m_beforeUnload);
+        m_beforeUnload.clear();
+        for (const auto& callback : waiting) callback(this);
+        co_return;
+    }
     CallLoaded();
 }
 
 void LevelResourceLoader::Unload(Callback callback) {
     if (m_curState.Value() == State::Loading) {
         SetState(State::Unloading);
-        m_loadCallbacks.push_back([this, callback](LevelResourceLoader*) { DoUnload(callback); });
+        m_beforeUnload = std::move(m_loadCallbacks);
+        m_loadCallbacks.clear();
+        m_beforeUnload.push_back([this, callback](LevelResourceLoader*) { DoUnload(callback); });
         return;
     }
     DoUnload(callback);

@@ -56,6 +56,8 @@ public:
 
     // A routine runs or callbacks wait: destroying the loader now would lose them.
     bool IsBusy() const;
+    // Loads were asked for that have not called back yet.
+    bool HasWaitingLoads() const { return !m_loadCallbacks.empty(); }
 
     // The component whose routines carry the waits (the level loader); without one the loader makes a
     // small host object of its own.
@@ -74,6 +76,8 @@ private:
     platform::rx::ReactiveProperty<State> m_curState{State::None};
     platform::rx::ReactiveProperty<bool> m_isLoaded{false};
     std::vector<Callback> m_loadCallbacks;
+    // While an unload waits for the running load: the callbacks that came before it, and its own.
+    std::vector<Callback> m_beforeUnload;
     std::optional<platform::assets::AssetReference> m_targetLoadingAsset;
     platform::assets::AsyncOperationHandle<platform::assets::Asset> m_loading;
     platform::engine::Ref<platform::engine::Component> m_host;

@@ -213,8 +213,10 @@ TEST_F(LevelsContentTest, LoadsTheCatalogueWithItsStrategyWhichDrawsIntoTheInjec
     ASSERT_NE(dynamic_cast<RepeatRandomUniqueLevelsConfig*>(config.RepeatLevels()), nullptr);
 
     config.Init(world.Container());
-    const std::string first = config.GetLevelConfig(3).LevelId;
-    EXPECT_TRUE(first == "first" || first == "second");
+    // Repeatable: "first" (position 0) and "second" (position 1); the stored queue decides the draw.
+    world.Store().SetString("rrulc.rlik", "1,0");
+    EXPECT_EQ(config.GetLevelConfig(3).LevelId, "second");
+    EXPECT_EQ(world.Store().GetString("rrulc.rlik"), "0");
     EXPECT_EQ(world.Store().GetInt("rrulc.rlll", -1), 3);
     EXPECT_EQ(world.Logs().Count(LogLevel::Error), 0u);
 

@@ -4,6 +4,9 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "LevelsCatalogue.h"
 #include "platform/engine/Random.h"
@@ -40,9 +43,11 @@ std::unique_ptr<T> Over(MemoryKeyValueStore& store) {
     return strategy;
 }
 
-std::vector<int> StoredQueue(const MemoryKeyValueStore& store, const std::string& key) {
+// The stored queue text, split by hand ("" is no queue).
+std::vector<int> SplitQueue(const std::string& text) {
     std::vector<int> queue;
-    EXPECT_TRUE(StoredRepeatLevelsConfig::TryParseQueue(store.GetString(key), queue));
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ',');) queue.push_back(std::stoi(part));
     return queue;
 }
 
@@ -82,42 +87,53 @@ TEST(RepeatRandomTest, SameIndexSameEntryAndTheGlobalGeneratorIsLeftAlone) {
     EXPECT_EQ(seen, (std::set<int>{1, 4, 6, 8}));
 }
 
-TEST(RepeatRandomHalfTest, FirstQueueIsEachHalfShuffled) {
+TEST(RepeatRandomHalfTest, AFreshQueueIsTheFirstHalfShuffledThenTheSecond) {
     struct Case {
         int count, b;
     };
-    for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{4, 2}, Case{5, 3}, Case{8, 4}}) {
+    // b = 1 for one entry or none, else the smallest integer not below half the count.
+    for (Case c : {Case{2, 1}, Case{3, 2}, Case{4, 2}, Case{5, 3}, Case{8, 4}}) {
         std::set<std::vector<int>> orders;
-        for (int seed = 0; seed < 20; ++seed) {
-            SCOPED_TRACE(testing::Message() << "count " << c.count << " seed " << seed);
-            const std::vector<int> queue = RepeatRandomHalfLevelsConfig::HalvesQueue(c.count, seed);
-            ASSERT_EQ(queue.size(), static_cast<size_t>(std::max(c.count, 1)));
+        for (int index = c.count; index < c.count + 20; ++index) {
+            SCOPED_TRACE(testing::Message() << "count " << c.count << " index " << index);
+            MemoryKeyValueStore store;
+            auto half = Over<RepeatRandomHalfLevelsConfig>(store);
+            std::vector<int> queue = {Position(half->GetRepeatLevel(index, Catalogue(c.count)))};
+            for (int rest : SplitQueue(store.GetString("rrhlc.rlik"))) queue.push_back(rest);
+            ASSERT_EQ(queue.size(), static_cast<size_t>(c.count));
             EXPECT_EQ(Sorted({queue.begin(), queue.begin() + c.b}), Range(0, c.b));
-            EXPECT_EQ(Sorted({queue.begin() + c.b, queue.end()}), Range(c.b, std::max(c.count, c.b)));
-            EXPECT_EQ(RepeatRandomHalfLevelsConfig::HalvesQueue(c.count, seed), queue);
+            EXPECT_EQ(Sorted({queue.begin() + c.b, queue.end()}), Range(c.b, c.count));
             orders.insert(queue);
         }
         if (c.count >= 4) {
-            EXPECT_GT(orders.size(), 1u) << "the seed must matter";
+            EXPECT_GT(orders.size(), 1u) << "the shuffle's seed is the level index";
         }
     }
 }
 
-TEST(RepeatRandomHalfTest, DrawsStoreTheQueueAndEachCyclePlaysTheEarlierHalfFirst) {
+TEST(RepeatRandomHalfTest, DrawsTakeTheStoredQueueInOrderAndEachNewCyclePlaysTheEarlierHalfFirst) {
     MemoryKeyValueStore store;
     auto half = Over<RepeatRandomHalfLevelsConfig>(store);
     const auto levels = Catalogue(5);
+    store.SetString("rrhlc.rlik", "2,0,1,4,3");
 
-    const std::vector<int> firstQueue = RepeatRandomHalfLevelsConfig::HalvesQueue(5, 5);
-    EXPECT_EQ(Position(half->GetRepeatLevel(5, levels)), firstQueue[0]);
-    EXPECT_EQ(store.GetString("rrhlc.rlik"),
-              StoredRepeatLevelsConfig::FormatQueue({firstQueue.begin() + 1, firstQueue.end()}));
-    EXPECT_EQ(store.GetInt("rrhlc.rlli", -9), firstQueue[0]);
-    EXPECT_EQ(store.GetInt("rrhlc.rlll", -9), 5);
-    EXPECT_EQ(store.GetInt("rrhlc.rlpi", -9), 0);
+    struct Draw {
+        int index, position;
+        const char* queue;
+        int last, previous;
+    };
+    for (const Draw& d : {Draw{5, 2, "0,1,4,3", 2, 0}, Draw{6, 0, "1,4,3", 0, 2}, Draw{7, 1, "4,3", 1, 0},
+                          Draw{8, 4, "3", 4, 1}, Draw{9, 3, "", 3, 4}}) {
+        SCOPED_TRACE(d.index);
+        EXPECT_EQ(Position(half->GetRepeatLevel(d.index, levels)), d.position);
+        EXPECT_EQ(store.GetString("rrhlc.rlik", "x"), d.queue);
+        EXPECT_EQ(store.GetInt("rrhlc.rlli", -9), d.last);
+        EXPECT_EQ(store.GetInt("rrhlc.rlll", -9), d.index);
+        EXPECT_EQ(store.GetInt("rrhlc.rlpi", -9), d.previous);
+    }
 
-    std::vector<int> drawn = {firstQueue[0]};
-    for (int index = 6; index < 5 + 15; ++index) drawn.push_back(Position(half->GetRepeatLevel(index, levels)));
+    std::vector<int> drawn;
+    for (int index = 10; index < 10 + 15; ++index) drawn.push_back(Position(half->GetRepeatLevel(index, levels)));
     for (int cycle = 0; cycle < 3; ++cycle) {
         SCOPED_TRACE(cycle);
         const auto start = drawn.begin() + cycle * 5;
@@ -201,7 +217,7 @@ TEST_P(StoredQueueTest, TakesFromTheFrontOfAStoredQueueAndRefillsOnceItIsEmpty) 
     EXPECT_EQ(store.GetString(key, "x"), "");
 
     strategy->GetRepeatLevel(6, levels);
-    EXPECT_EQ(StoredQueue(store, key).size(), 2u);
+    EXPECT_EQ(SplitQueue(store.GetString(key)).size(), 2u);
     EXPECT_EQ(store.GetInt(GetParam().prefix + ".rlpi"), 1);
     EXPECT_EQ(store.GetInt(GetParam().prefix + ".rlll"), 6);
 }
