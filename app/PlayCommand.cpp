@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "Content.h"
 #include "Options.h"
 #include "SdlAudioBackend.h"
+#include "front/ScreenshotPlan.h"
 #include "front/SdlFrontEnd.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Engine.h"
@@ -24,19 +28,68 @@ namespace {
 using platform::engine::Engine;
 using platform::engine::Log;
 
-int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::ManualClock& clock) {
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+
+// Writes the screenshots due after a frame was drawn (and before it is shown).
+class ScreenshotWriter {
+public:
+    explicit ScreenshotWriter(const PlayOptions& play) : m_dir(play.screenshotDir) {}
+
+    bool Enabled() const { return !m_dir.empty(); }
+    ScreenshotPlan& Plan() { return m_plan; }
+
+    void Write(SdlFrontEnd& front, const std::string& name) {
+        const std::string path = (m_dir / (name + ".png")).string();
+        if (front.SaveScreenshot(path)) {
+            Log::Info("Screenshot written: " + path);
+        } else {
+            std::fprintf(stderr, "vaultrun: could not write %s\n", path.c_str());
+        }
+    }
+    void WriteAll(SdlFrontEnd& front, const std::vector<std::string>& names) {
+        for (const std::string& name : names) Write(front, name);
+    }
+
+private:
+    std::filesystem::path m_dir;
+    ScreenshotPlan m_plan;
+    platform::engine::ScopedLogSink m_scope{m_plan};
+};
+
+int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::ManualClock& clock,
+                ScreenshotWriter& shots) {
+    // Off-screen drawing only for screenshots, and only in the frames that take one, so a headless run
+    // costs the same with or without them.
+    SdlFrontEnd front;
+    if (shots.Enabled()) {
+        std::string error;
+        if (!front.InitOffscreen(kWindowWidth, error)) {
+            std::fprintf(stderr, "vaultrun: cannot draw off-screen for --screenshot-dir (%s)\n", error.c_str());
+            return kExitUsage;
+        }
+    }
     const float dt = static_cast<float>(play.fixedDt);
     for (int64_t frame = 0; play.maxFrames == 0 || frame < play.maxFrames; ++frame) {
         clock.Advance(dt);
         engine.Step(dt);
+        if (!shots.Enabled()) continue;
+        const std::vector<std::string> due = shots.Plan().EndFrame();
+        if (due.empty()) continue;
+        front.DrawFrame();
+        shots.WriteAll(front, due);
+    }
+    if (shots.Enabled()) {
+        front.DrawFrame();
+        shots.Write(front, "last-frame");
     }
     return kExitOk;
 }
 
-int RunWindow(const PlayOptions& play, Engine& engine) {
+int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots) {
     SdlFrontEnd front;
     std::string error;
-    if (!front.Init(540, 960, error)) {
+    if (!front.Init(kWindowWidth, kWindowHeight, error)) {
         std::fprintf(stderr, "vaultrun: cannot open a window (%s); use --headless\n", error.c_str());
         return kExitUsage;
     }
@@ -49,12 +102,14 @@ int RunWindow(const PlayOptions& play, Engine& engine) {
         const float dt = static_cast<float>(static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
         last = now;
         engine.Step(std::min(dt, 0.1f));
-        front.Render();
+        front.DrawFrame();
+        if (shots.Enabled()) shots.WriteAll(front, shots.Plan().EndFrame());
+        front.Present();
     }
-    if (!play.screenshotDir.empty()) {
-        std::filesystem::create_directories(play.screenshotDir);
-        const std::string path = (std::filesystem::path(play.screenshotDir) / "last-frame.png").string();
-        if (!front.SaveScreenshot(path)) std::fprintf(stderr, "vaultrun: could not write %s\n", path.c_str());
+    if (shots.Enabled()) {
+        // Drawn again, not read back after presenting: a presented buffer's contents are undefined.
+        front.DrawFrame();
+        shots.Write(front, "last-frame");
     }
     platform::engine::AudioSettings::SetBackend(nullptr);
     return kExitOk;
@@ -88,14 +143,26 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
         return kExitUsage;
     }
 
+    if (!play.screenshotDir.empty()) {
+        std::error_code failure;
+        std::filesystem::create_directories(play.screenshotDir, failure);
+        if (failure || !std::filesystem::is_directory(play.screenshotDir)) {
+            std::fprintf(stderr, "vaultrun: cannot use %s as the screenshot directory (%s)\n",
+                         play.screenshotDir.c_str(), failure ? failure.message().c_str() : "not a directory");
+            return kExitUsage;
+        }
+    }
+
     platform::engine::Random::InitState(static_cast<int>(play.seed));
     // Headless time is exact: the clock moves by the fixed step, whatever the CPU does.
     platform::engine::ManualClock headlessClock;
     Engine engine(play.headless ? &headlessClock : nullptr);
+    // Watching the log from before the boot, so no state entry is missed.
+    ScreenshotWriter shots(play);
     Tolmo::Boot::GameBoot boot(*store);
     Tolmo::GameCore::InstallGameCore(boot);
     boot.Start();
-    return play.headless ? RunHeadless(play, engine, headlessClock) : RunWindow(play, engine);
+    return play.headless ? RunHeadless(play, engine, headlessClock, shots) : RunWindow(play, engine, shots);
 }
 
 }  // namespace app

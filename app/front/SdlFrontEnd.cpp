@@ -5,12 +5,16 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/UiDrawList.h"
 #include "platform/input/FingerInput.h"
@@ -19,20 +23,49 @@ namespace app {
 
 using namespace platform::engine;
 
+// The world's vertices go to SDL as they are: positions and colours read with SDL_Vertex-like strides.
+static_assert(sizeof(Rgba8) == sizeof(SDL_Color) && offsetof(Rgba8, a) == offsetof(SDL_Color, a));
+static_assert(offsetof(ScreenVertex, x) == 0 && offsetof(ScreenVertex, y) == sizeof(float));
+
 namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr Color kNoCameraBackground{24 / 255.0f, 28 / 255.0f, 40 / 255.0f, 1};
 
 ImU32 ToImColor(const Color& c) {
     auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 bool SdlFrontEnd::Init(int width, int height, std::string& error) {
+    if (!Open(width, height, error)) return false;
+    Screen::SetSize(width, height);
+    return true;
+}
+
+bool SdlFrontEnd::InitOffscreen(int width, std::string& error) {
+    // Headless runs never reach for a display, whatever SDL_VIDEODRIVER says.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const int screenWidth = std::max(Screen::Width(), 1);
+    const int screenHeight = std::max(Screen::Height(), 1);
+    const int height =
+        std::max(1, static_cast<int>(std::lround(static_cast<double>(width) * screenHeight / screenWidth)));
+    if (!Open(width, height, error)) return false;
+    m_scaleX = static_cast<float>(width) / static_cast<float>(screenWidth);
+    m_scaleY = static_cast<float>(height) / static_cast<float>(screenHeight);
+    return true;
+}
+
+bool SdlFrontEnd::Open(int width, int height, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
     }
+    m_sdl = true;
     m_window = SDL_CreateWindow("Vaultrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     m_renderer = m_window ? SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     if (!m_renderer) {
@@ -41,7 +74,9 @@ bool SdlFrontEnd::Init(int width, int height, std::string& error) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    Screen::SetSize(width, height);
+    m_width = width;
+    m_height = height;
+    m_scaleX = m_scaleY = 1;
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -65,7 +100,8 @@ void SdlFrontEnd::Shutdown() {
     if (m_window) SDL_DestroyWindow(m_window);
     m_renderer = nullptr;
     m_window = nullptr;
-    SDL_Quit();
+    if (m_sdl) SDL_Quit();
+    m_sdl = false;
 }
 
 bool SdlFrontEnd::NewFrame() {
@@ -108,41 +144,124 @@ bool SdlFrontEnd::NewFrame() {
     return open;
 }
 
-void SdlFrontEnd::DrawUi() {
-    const float height = static_cast<float>(Screen::Height());
+Camera* SdlFrontEnd::LiveCamera() {
+    if (Camera* main = Camera::Main()) return main;
+    Camera* best = nullptr;
+    for (Camera* camera : Camera::AllCameras()) {
+        if (camera->RenderType() != CameraRenderType::Base) continue;
+        if (!best || camera->Depth() > best->Depth()) best = camera;
+    }
+    return best;
+}
+
+void SdlFrontEnd::DrawWorld(const WorldView& view) {
+    m_world.Build(view);
+    const std::vector<ScreenVertex>& vertices = m_world.Vertices();
+    for (const DrawRun& run : m_world.Runs()) {
+        // Opaque runs skip blending: the software rasteriser fills them far faster.
+        SDL_SetRenderDrawBlendMode(m_renderer, run.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        const ScreenVertex& first = vertices[run.firstVertex];
+        SDL_RenderGeometryRaw(m_renderer, nullptr, &first.x, sizeof(ScreenVertex),
+                              reinterpret_cast<const SDL_Color*>(&first.color), sizeof(ScreenVertex), nullptr, 0,
+                              static_cast<int>(run.vertexCount), nullptr, 0, 0);
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlFrontEnd::DrawUi(const WorldView* view) {
+    const float screenHeight = static_cast<float>(Screen::Height());
     ImDrawList* draw = ImGui::GetForegroundDrawList();
-    for (const UiDrawItem& item : BuildDrawList().items) {
+    // Engine screen pixels (origin bottom left) to output pixels (origin top left).
+    auto out = [&](float x, float y) { return ImVec2{x * m_scaleX, (screenHeight - y) * m_scaleY}; };
+    auto drawText = [&](const UiDrawItem& item, ImVec2 center, float size) {
+        if (item.text.empty() || item.color.a <= 0 || size < 1) return;
+        const ImVec2 extent = m_font->CalcTextSizeA(size, 1e9f, 0, item.text.c_str());
+        // Texts are centred in their rects; the game's texts are centred labels.
+        draw->AddText(m_font, size, {center.x - extent.x * 0.5f, center.y - extent.y * 0.5f}, ToImColor(item.color),
+                      item.text.c_str());
+    };
+
+    // World-space canvases (labels over pickups, price displays) are seen through the camera, over the
+    // world and under the screen's UI, the farthest first.
+    struct WorldItem {
+        const UiDrawItem* item;
+        ImVec2 corners[4];
+        ImVec2 center;
+        float depth;
+        float pixelsPerUnit;
+    };
+    const UiDrawList list = BuildDrawList();
+    std::vector<WorldItem> worldItems;
+    for (const UiDrawItem& item : list.items) {
+        if (item.renderMode != RenderMode::WorldSpace || !view) continue;
+        WorldItem w{&item, {}, {}, 0, 0};
+        bool inView = true;
+        for (int i = 0; i < 4 && inView; ++i) {
+            const auto p = ProjectPoint(*view, item.corners[static_cast<size_t>(i)]);
+            inView = p.has_value();
+            if (p) w.corners[i] = {p->pixel.x, p->pixel.y};
+        }
+        const Vector3 middle = (item.corners[0] + item.corners[2]) * 0.5f;
+        const auto c = ProjectPoint(*view, middle);
+        if (!inView || !c) continue;
+        w.center = {c->pixel.x, c->pixel.y};
+        w.depth = c->depth;
+        w.pixelsPerUnit = view->PixelsPerUnit(c->depth);
+        worldItems.push_back(w);
+    }
+    std::stable_sort(worldItems.begin(), worldItems.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
+    for (const WorldItem& w : worldItems) {
+        const UiDrawItem& item = *w.item;
+        if (item.kind == UiDrawKind::Text) {
+            drawText(item, w.center, item.fontSize * item.scale * w.pixelsPerUnit);
+        } else if (item.color.a > 0) {
+            draw->AddQuadFilled(w.corners[0], w.corners[1], w.corners[2], w.corners[3], ToImColor(item.color));
+        }
+    }
+
+    for (const UiDrawItem& item : list.items) {
+        if (item.renderMode == RenderMode::WorldSpace) continue;
         if (item.clipped) {
-            draw->PushClipRect({item.clipRect.x, height - item.clipRect.y - item.clipRect.height},
-                               {item.clipRect.x + item.clipRect.width, height - item.clipRect.y}, true);
+            draw->PushClipRect(out(item.clipRect.x, item.clipRect.y + item.clipRect.height),
+                               out(item.clipRect.x + item.clipRect.width, item.clipRect.y), true);
         }
         if (item.kind == UiDrawKind::Text) {
-            if (!item.text.empty() && item.color.a > 0) {
-                const float size = item.fontSize * item.scale;
-                const ImVec2 extent = m_font->CalcTextSizeA(size, 1e9f, 0, item.text.c_str());
-                // Centre the text in its rect; the game's texts are centred labels.
-                const ImVec2 at{item.rect.x + (item.rect.width - extent.x) * 0.5f,
-                                height - item.rect.y - item.rect.height + (item.rect.height - extent.y) * 0.5f};
-                draw->AddText(m_font, size, at, ToImColor(item.color), item.text.c_str());
-            }
+            const ImVec2 center = out(item.rect.x + item.rect.width * 0.5f, item.rect.y + item.rect.height * 0.5f);
+            drawText(item, center, item.fontSize * item.scale * m_scaleY);
         } else if (item.color.a > 0) {
             const Rect& r = item.imageType == ImageType::Filled ? item.filledRect : item.rect;
-            draw->AddRectFilled({r.x, height - r.y - r.height}, {r.x + r.width, height - r.y}, ToImColor(item.color));
+            draw->AddRectFilled(out(r.x, r.y + r.height), out(r.x + r.width, r.y), ToImColor(item.color));
         }
         if (item.clipped) draw->PopClipRect();
     }
 }
 
-void SdlFrontEnd::Render() {
+void SdlFrontEnd::DrawFrame() {
+    Camera* camera = LiveCamera();
+    const Color background = camera ? camera->BackgroundColor() : kNoCameraBackground;
+    SDL_SetRenderDrawColor(m_renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+    SDL_RenderClear(m_renderer);
+
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    DrawUi();
+    // The UI list first: bringing layouts up to date may run game code, and the world is read after it.
+    std::optional<WorldView> view;
+    if (camera) view = WorldView::FromCamera(*camera, static_cast<float>(m_width), static_cast<float>(m_height));
+    DrawUi(view ? &*view : nullptr);
+    if (view) DrawWorld(*view);
     ImGui::Render();
-    SDL_SetRenderDrawColor(m_renderer, 24, 28, 40, 255);
-    SDL_RenderClear(m_renderer);
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+void SdlFrontEnd::Present() {
     SDL_RenderPresent(m_renderer);
+}
+
+void SdlFrontEnd::Render() {
+    DrawFrame();
+    Present();
 }
 
 bool SdlFrontEnd::SaveScreenshot(const std::string& path) {

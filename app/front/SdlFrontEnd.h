@@ -1,37 +1,66 @@
-// The window front end: an SDL2 window and software renderer, the mouse as the finger, and the UI tree
-// drawn from the engine's draw list (texts through Dear ImGui's font atlas).
+// The window front end: an SDL2 window and software renderer, the mouse as the finger, the world drawn from
+// the live camera (WorldDraw's triangles) and the UI tree on top (texts through Dear ImGui's font atlas).
+// Off-screen it draws the same frames without a display, for screenshots of headless runs.
 #pragma once
 
 #include <SDL.h>
 
 #include <string>
 
+#include "front/WorldDraw.h"
+
 struct ImFont;
+
+namespace platform::engine {
+class Camera;
+}
 
 namespace app {
 
 class SdlFrontEnd {
 public:
-    // False with `error` set when no window can be opened.
+    // A window of this size, which becomes the engine's screen; false with `error` set when none opens.
     bool Init(int width, int height, std::string& error);
+    // No window and no display (SDL's off-screen driver): the engine's screen stays as it is and is drawn
+    // scaled to `width` pixels across, keeping its shape.
+    bool InitOffscreen(int width, std::string& error);
     void Shutdown();
     ~SdlFrontEnd() { Shutdown(); }
 
     // Pumps window and mouse events into the engine's input; false once the window was closed.
     bool NewFrame();
-    // Draws the current UI and presents it.
+    // Draws the world and the UI into the back buffer; Present shows it. Render does both.
+    void DrawFrame();
+    void Present();
     void Render();
-    // Writes what was last drawn as a PNG; false when it cannot.
+    // Writes what was last drawn (and not yet presented) as a PNG; false when it cannot.
     bool SaveScreenshot(const std::string& path);
 
+    int OutputWidth() const { return m_width; }
+    int OutputHeight() const { return m_height; }
+    const WorldDraw& World() const { return m_world; }
+
+    // The camera the world is seen through: the main camera, else the base camera drawn last (highest
+    // depth); null when there is none.
+    static platform::engine::Camera* LiveCamera();
+
 private:
-    void DrawUi();
+    bool Open(int width, int height, std::string& error);
+    void DrawWorld(const WorldView& view);
+    void DrawUi(const WorldView* view);
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     ImFont* m_font = nullptr;
+    bool m_sdl = false;
     bool m_imgui = false;
     bool m_mouseDown = false;
+    int m_width = 0;
+    int m_height = 0;
+    // Output pixels per engine screen pixel.
+    float m_scaleX = 1;
+    float m_scaleY = 1;
+    WorldDraw m_world;
 };
 
 }  // namespace app

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PlayRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// `vaultrun play <args>` with SDL's off-screen video driver and a fresh data directory.
+PlayRun Play(const std::string& args, const fs::path& scratch) {
+    const fs::path err = scratch / "err";
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(VAULTRUN_APP_PATH) +
+                                "' play --data-dir '" + (scratch / "data").string() + "' " + args + " >/dev/null 2>'" +
+                                err.string() + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(err)};
+}
+
+struct PngSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The size from the header chunk, or zeros when the file is not a PNG.
+PngSize ReadPngSize(const fs::path& path) {
+    const std::string bytes = ReadFile(path);
+    static const std::string kSignature = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, kSignature.size(), kSignature) != 0 || bytes.substr(12, 4) != "IHDR")
+        return {};
+    auto word = [&bytes](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {word(16), word(20)};
+}
+
+TEST(PlayScreenshotTest, MenuAndLastFrameAreWrittenHeadlessAndInAnOffscreenWindow) {
+    struct Case {
+        const char* name;
+        const char* args;
+    };
+    const Case cases[] = {
+        {"headless", "--headless --max-frames 90"},
+        {"window on the off-screen driver", "--max-frames 60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir scratch;
+        const fs::path shots = scratch.Path() / "shots" / "nested";  // made when missing
+        const PlayRun run = Play(std::string(c.args) + " --screenshot-dir '" + shots.string() + "'", scratch.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("Screenshot written: " + (shots / "menu.png").string()), std::string::npos) << run.err;
+        for (const char* file : {"menu.png", "last-frame.png"}) {
+            SCOPED_TRACE(file);
+            const PngSize size = ReadPngSize(shots / file);
+            EXPECT_EQ(size.width, 540u);
+            EXPECT_EQ(size.height, 960u);
+        }
+    }
+}
+
+TEST(PlayScreenshotTest, AnUnusableScreenshotDirectoryIsOneLineAndExitCodeTwo) {
+    testing_support::TempDir scratch;
+    const fs::path file = scratch.Path() / "taken";
+    std::ofstream(file) << "not a directory";
+    const PlayRun run = Play("--headless --max-frames 5 --screenshot-dir '" + file.string() + "'", scratch.Path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("screenshot directory"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
