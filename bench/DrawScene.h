@@ -1,6 +1,6 @@
 // A scene like a running level, for drawing benchmarks: a curved ribbon track, 300 small pickups (boxes and
-// spheres), three gates with their lights, a capsule player with a particle burst, and a main camera
-// following the player.
+// spheres, every tenth with a value label), three gates with their lights, a capsule player with a particle
+// burst, a coins counter on screen and a main camera following the player.
 #pragma once
 
 #include <cmath>
@@ -13,6 +13,9 @@
 #include "platform/engine/Material.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
 
 namespace bench {
 
@@ -48,6 +51,7 @@ public:
         for (int i = 0; i < kPickups; ++i) {
             const float z = 10 + next() * (kTrackLength - 20);
             const Vector3 at{CurveX(z) + (next() - 0.5f) * (kTrackWidth - 1), 0.5f, z};
+            if (i % 10 == 0) Label("+$10", at + Vector3{0, 0.6f, 0});
             if (i % 2 == 0) {
                 Add("money", Mesh::Box({0.4f, 0.4f, 0.4f}), at, {1, 0.8f, 0.1f, 1});
             } else {
@@ -73,6 +77,10 @@ public:
         burst.SetStartSize(0.15f);
         burst.SetStartColor({1, 0.9f, 0.2f, 1});
         burst.Emit(30);
+
+        GameObject& hud = GameObject::Create<RectTransform>("HUD");
+        hud.AddComponent<Canvas>();
+        MakeText(static_cast<RectTransform&>(hud.GetTransform()), "Coins 120", {0.5f, 0.95f}, {600, 80}, 60);
 
         GameObject& cameraObject = GameObject::Create("Main Camera");
         cameraObject.SetTag(Camera::kMainCameraTag);
@@ -105,6 +113,30 @@ private:
         material->SetColor(color);
         renderer.SetSharedMaterial(std::move(material));
         return renderer;
+    }
+
+    // A world-space canvas 2 x 0.6 m with its text, as a pickup's value label.
+    static void Label(const char* text, platform::engine::Vector3 at) {
+        using namespace platform::engine;
+        GameObject& go = GameObject::Create<RectTransform>("label");
+        go.AddComponent<Canvas>().SetRenderMode(RenderMode::WorldSpace);
+        auto& rect = static_cast<RectTransform&>(go.GetTransform());
+        rect.SetSizeDelta({200, 60});
+        rect.SetPosition(at);
+        rect.SetLocalScale({0.01f, 0.01f, 0.01f});
+        MakeText(rect, text, {0.5f, 0.5f}, {200, 60}, 40);
+    }
+
+    static void MakeText(platform::engine::RectTransform& parent, const char* text, platform::engine::Vector2 anchor,
+                         platform::engine::Vector2 size, float fontSize) {
+        using namespace platform::engine;
+        GameObject& go = GameObject::Create<RectTransform>("text", &parent);
+        auto& rect = static_cast<RectTransform&>(go.GetTransform());
+        rect.SetAnchors(anchor, anchor);
+        rect.SetSizeDelta(size);
+        auto& label = go.AddComponent<Text>();
+        label.SetText(text);
+        label.SetFontSize(fontSize);
     }
 
     platform::engine::Transform* m_player = nullptr;

@@ -29,6 +29,7 @@ static_assert(offsetof(ScreenVertex, x) == 0 && offsetof(ScreenVertex, y) == siz
 
 namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kSmallestWorldText = 6;  // pixels
 constexpr Color kNoCameraBackground{24 / 255.0f, 28 / 255.0f, 40 / 255.0f, 1};
 
 ImU32 ToImColor(const Color& c) {
@@ -157,6 +158,12 @@ Camera* SdlFrontEnd::LiveCamera() {
 void SdlFrontEnd::DrawWorld(const WorldView& view) {
     m_world.Build(view);
     const std::vector<ScreenVertex>& vertices = m_world.Vertices();
+    // A camera on part of the screen draws only there.
+    const Rect& r = view.pixelRect;
+    const SDL_Rect clip{static_cast<int>(std::lround(r.x)),
+                        static_cast<int>(std::lround(view.outputHeight - r.y - r.height)),
+                        static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+    SDL_RenderSetClipRect(m_renderer, &clip);
     for (const DrawRun& run : m_world.Runs()) {
         // Opaque runs skip blending: the software rasteriser fills them far faster.
         SDL_SetRenderDrawBlendMode(m_renderer, run.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -166,6 +173,7 @@ void SdlFrontEnd::DrawWorld(const WorldView& view) {
                               static_cast<int>(run.vertexCount), nullptr, 0, 0);
     }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
 }
 
 void SdlFrontEnd::DrawUi(const WorldView* view) {
@@ -181,42 +189,18 @@ void SdlFrontEnd::DrawUi(const WorldView* view) {
                       item.text.c_str());
     };
 
-    // World-space canvases (labels over pickups, price displays) are seen through the camera, over the
-    // world and under the screen's UI, the farthest first.
-    struct WorldItem {
-        const UiDrawItem* item;
-        ImVec2 corners[4];
-        ImVec2 center;
-        float depth;
-        float pixelsPerUnit;
-    };
     const UiDrawList list = BuildDrawList();
-    std::vector<WorldItem> worldItems;
-    for (const UiDrawItem& item : list.items) {
-        if (item.renderMode != RenderMode::WorldSpace || !view) continue;
-        WorldItem w{&item, {}, {}, 0, 0};
-        bool inView = true;
-        for (int i = 0; i < 4 && inView; ++i) {
-            const auto p = ProjectPoint(*view, item.corners[static_cast<size_t>(i)]);
-            inView = p.has_value();
-            if (p) w.corners[i] = {p->pixel.x, p->pixel.y};
-        }
-        const Vector3 middle = (item.corners[0] + item.corners[2]) * 0.5f;
-        const auto c = ProjectPoint(*view, middle);
-        if (!inView || !c) continue;
-        w.center = {c->pixel.x, c->pixel.y};
-        w.depth = c->depth;
-        w.pixelsPerUnit = view->PixelsPerUnit(c->depth);
-        worldItems.push_back(w);
-    }
-    std::stable_sort(worldItems.begin(), worldItems.end(),
-                     [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
-    for (const WorldItem& w : worldItems) {
-        const UiDrawItem& item = *w.item;
-        if (item.kind == UiDrawKind::Text) {
-            drawText(item, w.center, item.fontSize * item.scale * w.pixelsPerUnit);
-        } else if (item.color.a > 0) {
-            draw->AddQuadFilled(w.corners[0], w.corners[1], w.corners[2], w.corners[3], ToImColor(item.color));
+    if (view) {
+        for (const WorldUiItem& w : ProjectWorldUi(*view, list)) {
+            const UiDrawItem& item = *w.item;
+            if (item.kind == UiDrawKind::Text) {
+                // Far labels shrink to a smudge; they are left out rather than drawn unreadable.
+                const float size = item.fontSize * item.scale * w.pixelsPerUnit;
+                if (size >= kSmallestWorldText) drawText(item, {w.center.x, w.center.y}, size);
+            } else if (item.color.a > 0) {
+                auto at = [&w](int i) { return ImVec2{w.corners[i].x, w.corners[i].y}; };
+                draw->AddQuadFilled(at(0), at(1), at(2), at(3), ToImColor(item.color));
+            }
         }
     }
 

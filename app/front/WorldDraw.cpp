@@ -14,6 +14,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/ui/UiDrawList.h"
 
 namespace app {
 
@@ -236,6 +237,30 @@ std::optional<ProjectedPoint> ProjectPoint(const WorldView& view, Vector3 world)
     const float x = view.pixelRect.x + (clip.x / clip.w + 1.0f) * 0.5f * view.pixelRect.width;
     const float y = view.pixelRect.y + (clip.y / clip.w + 1.0f) * 0.5f * view.pixelRect.height;
     return ProjectedPoint{{x, view.outputHeight - y}, depth};
+}
+
+std::vector<WorldUiItem> ProjectWorldUi(const WorldView& view, const UiDrawList& list) {
+    std::vector<WorldUiItem> out;
+    for (const UiDrawItem& item : list.items) {
+        if (item.renderMode != RenderMode::WorldSpace) continue;
+        WorldUiItem projected;
+        projected.item = &item;
+        bool inView = true;
+        for (size_t i = 0; i < 4 && inView; ++i) {
+            const auto p = ProjectPoint(view, item.corners[i]);
+            inView = p.has_value();
+            if (p) projected.corners[i] = p->pixel;
+        }
+        const auto center = ProjectPoint(view, (item.corners[0] + item.corners[2]) * 0.5f);
+        if (!inView || !center) continue;
+        projected.center = center->pixel;
+        projected.depth = center->depth;
+        projected.pixelsPerUnit = view.PixelsPerUnit(center->depth);
+        out.push_back(projected);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const WorldUiItem& a, const WorldUiItem& b) { return a.depth > b.depth; });
+    return out;
 }
 
 // ---- drawing ----

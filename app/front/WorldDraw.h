@@ -23,6 +23,8 @@
 #include "platform/engine/Math.h"
 
 namespace platform::engine {
+struct UiDrawItem;
+struct UiDrawList;
 class Camera;
 class Mesh;
 class ParticleSystem;
@@ -86,6 +88,20 @@ struct ProjectedPoint {
 
 // Null unless the point lies between the near and far planes.
 std::optional<ProjectedPoint> ProjectPoint(const WorldView& view, Vector3 world);
+
+// A graphic of a world-space canvas (a value label over a pickup, a price display) as seen through the
+// camera: drawn over the world and under the screen's UI.
+struct WorldUiItem {
+    const platform::engine::UiDrawItem* item = nullptr;
+    Vector2 corners[4];  // output pixels, in the item's corner order
+    Vector2 center{0.0f};
+    float depth = 0;
+    float pixelsPerUnit = 0;  // output pixels per world unit at its depth
+};
+
+// The world-space items of the list that lie wholly between the near and far planes, farthest first
+// (list order among equals).
+std::vector<WorldUiItem> ProjectWorldUi(const WorldView& view, const platform::engine::UiDrawList& list);
 
 struct TriangleStyle {
     int order = 0;     // lower orders are drawn first

@@ -10,10 +10,15 @@
 #include "platform/engine/Material.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiDrawList.h"
 #include "support/TestWorld.h"
 
 using namespace platform::engine;
 using app::ProjectPoint;
+using app::ProjectWorldUi;
 using app::Rgba8;
 using app::ScreenVertex;
 using app::TriangleStyle;
@@ -142,6 +147,45 @@ TEST_F(WorldDrawTest, ProjectsKnownPointsThroughTheCamera) {
     }
     const WorldView view = StraightView();
     EXPECT_NEAR(view.PixelsPerUnit(10), 5.0f, 1e-4f);  // 100 pixels over the 20 units seen at depth 10
+}
+
+// Labels in the world are world-space canvases: their corners are projected, the farthest comes first,
+// and screen-space UI stays out of it.
+TEST_F(WorldDrawTest, WorldSpaceCanvasesAreSeenThroughTheCamera) {
+    auto canvas = [&](const char* name, Vector3 at, RenderMode mode) {
+        GameObject& go = GameObject::Create<RectTransform>(name);
+        go.AddComponent<Canvas>().SetRenderMode(mode);
+        auto& rect = static_cast<RectTransform&>(go.GetTransform());
+        if (mode == RenderMode::WorldSpace) {
+            rect.SetSizeDelta({4, 2});
+            rect.SetPosition(at);
+        }
+        GameObject& child = GameObject::Create<RectTransform>(std::string(name) + " image", &rect);
+        auto& childRect = static_cast<RectTransform&>(child.GetTransform());
+        childRect.SetAnchors({0, 0}, {1, 1});
+        childRect.SetSizeDelta({0, 0});
+        child.AddComponent<Image>();
+    };
+    canvas("near", {0, 0, 10}, RenderMode::WorldSpace);
+    canvas("far", {0, 0, 20}, RenderMode::WorldSpace);
+    canvas("behind", {0, 0, -10}, RenderMode::WorldSpace);
+    canvas("hud", {}, RenderMode::ScreenSpaceOverlay);
+    Camera& camera = MakeCamera({0, 0, 0}, {0, 0, 1});
+    world.Step();
+
+    const UiDrawList list = BuildDrawList();
+    const auto items = ProjectWorldUi(WorldView::FromCamera(camera, kSize, kSize), list);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].item->graphic->Name(), "far image");
+    EXPECT_EQ(items[1].item->graphic->Name(), "near image");
+    const app::WorldUiItem& near = items[1];
+    EXPECT_NEAR(near.depth, 10, 1e-4f);
+    EXPECT_NEAR(near.pixelsPerUnit, 5, 1e-4f);
+    EXPECT_NEAR(near.center.x, 50, 1e-3f);
+    EXPECT_NEAR(near.center.y, 50, 1e-3f);
+    // Bottom-left corner (-2, -1) at depth 10: 10 pixels left, 5 down.
+    EXPECT_NEAR(near.corners[0].x, 40, 1e-3f);
+    EXPECT_NEAR(near.corners[0].y, 55, 1e-3f);
 }
 
 // A triangle reaching behind the camera is cut at the near plane, not dropped: what is in front still shows.
