@@ -18,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/ui/Canvas.h"
 #include "tolmo/boot/GameBoot.h"
 #include "tolmo/flow/GameCoreInstallation.h"
 
@@ -73,6 +74,9 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
     for (int64_t frame = 0; play.maxFrames == 0 || frame < play.maxFrames; ++frame) {
         clock.Advance(dt);
         engine.Step(dt);
+        // What drawing does in a window each frame: canvases and layouts brought up to date, so hit tests
+        // and positions read by the game are the same headless, in a window, and with or without shots.
+        platform::engine::Canvas::ForceUpdateCanvases();
         if (!shots.Enabled()) continue;
         const std::vector<std::string> due = shots.Plan().EndFrame();
         if (due.empty()) continue;
