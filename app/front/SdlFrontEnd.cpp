@@ -62,6 +62,9 @@ bool SdlFrontEnd::InitOffscreen(int width, std::string& error) {
 }
 
 bool SdlFrontEnd::Open(int width, int height, std::string& error) {
+    // The window's pixels stay a plain surface: no GL driver is loaded behind the software renderer,
+    // on a machine without a GPU as anywhere else.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
