@@ -26,6 +26,8 @@ namespace {
 // the rasteriser, which clips to the window itself.
 constexpr float kGuardBand = 2.0f;
 constexpr float kPi = 3.14159265358979f;
+// Down, forward and a little to the left (unit length).
+const Vector3 kLight{-0.3186f, -0.7666f, 0.5575f};
 
 // ---- primitive shapes, built once per detail level (immutable tables) ----
 
@@ -266,7 +268,7 @@ std::vector<WorldUiItem> ProjectWorldUi(const WorldView& view, const UiDrawList&
 // ---- drawing ----
 
 Vector3 WorldDraw::LightDirection() {
-    return glm::normalize(Vector3{-0.32f, -0.77f, 0.56f});
+    return kLight;
 }
 
 void WorldDraw::Build(const WorldView& view) {
@@ -466,7 +468,7 @@ void WorldDraw::AddTriangle(Vector3 a, Vector3 b, Vector3 c, Color color, const 
     Color shaded = color;
     if (style.lit) {
         const float length = glm::length(normal);
-        const float light = length > 0 ? std::max(0.0f, -glm::dot(normal / length, LightDirection())) : 0.0f;
+        const float light = length > 0 ? std::max(0.0f, -glm::dot(normal / length, kLight)) : 0.0f;
         const float intensity = kAmbient + (1.0f - kAmbient) * light;
         shaded = {color.r * intensity, color.g * intensity, color.b * intensity, color.a};
     }
