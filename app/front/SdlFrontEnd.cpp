@@ -33,12 +33,12 @@ constexpr float kSmallestWorldText = 6;  // pixels
 constexpr Color kNoCameraBackground{24 / 255.0f, 28 / 255.0f, 40 / 255.0f, 1};
 
 ImU32 ToImColor(const Color& c) {
-    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 
 Uint8 ToByte(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 }  // namespace
 

@@ -130,7 +130,7 @@ size_t DetailFor(float pixelRadius) {
 // ---- colours ----
 
 uint8_t Byte(float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
 Rgba8 ToRgba8(const Color& c) {
