@@ -3,7 +3,7 @@
 //
 //   void Serialize(json::Archive& a) {
 //       a.Field("Id", m_id);                 // std::optional<std::string>: null is left out
-//       a.Field("Value", m_value);           // numbers, bools, strings
+//       a.Field("Value", m_value);           // numbers, bools, strings, DateTime
 //       a.Field("Bonus", m_bonus);           // nested record (has Serialize)
 //       a.Field("Items", m_items, registry); // polymorphic list: each entry starts with "$type"
 //       a.ReadOnly("Count", count);          // written, ignored when read
@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/json/DateTime.h"
 #include "platform/json/TypeRegistry.h"
 
 namespace platform::json {
@@ -27,6 +28,17 @@ namespace platform::json {
 class DecodeError : public std::runtime_error {
 public:
     DecodeError(const std::string& message, std::string site) : std::runtime_error(message), m_site(std::move(site)) {}
+    const std::string& Site() const { return m_site; }
+
+private:
+    std::string m_site;
+};
+
+// A record holding a value that has no stored form (a non-finite number, a string that is not UTF-8); the
+// message and `Site()` name the member (e.g. "$.PlayTime").
+class EncodeError : public std::runtime_error {
+public:
+    EncodeError(const std::string& message, std::string site) : std::runtime_error(message), m_site(std::move(site)) {}
     const std::string& Site() const { return m_site; }
 
 private:
@@ -62,6 +74,7 @@ public:
     virtual bool Field(std::string_view name, double& value) = 0;
     virtual bool Field(std::string_view name, std::string& value) = 0;
     virtual bool Field(std::string_view name, std::optional<std::string>& value) = 0;
+    virtual bool Field(std::string_view name, DateTime& value) = 0;
 
     // A plain member that is stored but never read back (a get-only property).
     template <class T>

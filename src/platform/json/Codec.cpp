@@ -12,8 +12,9 @@ namespace platform::json {
 
 namespace {
 
-// Rewrites the shortest scientific form ("d.ddde±x") the way the stored form spells numbers:
-// plain digits for exponents in [-4, threshold), else "d.dddE±XX".
+// Rewrites the shortest scientific form ("d.ddde±x") the way the stored form spells numbers: whole values
+// as plain digits with ".0", other values plain for exponents in [-4, threshold), else "d.dddE±XX".
+// Whole values are never in exponent form: "1E+15" has no ".0", and "1E+15.0" is not JSON.
 std::string Spell(const char* sci, int threshold) {
     std::string text(sci);
     bool negative = false;
@@ -28,7 +29,8 @@ std::string Spell(const char* sci, int threshold) {
         if (text[i] != '.') digits += text[i];
     }
     std::string out = negative ? "-" : "";
-    if (exponent >= threshold || exponent < -4) {
+    const bool whole = exponent >= 0 && static_cast<size_t>(exponent) + 1 >= digits.size();
+    if (!whole && (exponent >= threshold || exponent < -4)) {
         out += digits[0];
         if (digits.size() > 1) out += "." + digits.substr(1);
         char exp[16];
@@ -37,7 +39,7 @@ std::string Spell(const char* sci, int threshold) {
     }
     if (exponent < 0) {
         out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-    } else if (static_cast<size_t>(exponent) + 1 >= digits.size()) {
+    } else if (whole) {
         out += digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0') + ".0";
     } else {
         out += digits.substr(0, static_cast<size_t>(exponent) + 1) + "." +
@@ -48,8 +50,7 @@ std::string Spell(const char* sci, int threshold) {
 
 template <class F>
 std::string FormatShortest(F value, int threshold) {
-    if (std::isnan(value)) return "\"NaN\"";
-    if (std::isinf(value)) return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    if (!std::isfinite(value)) throw std::domain_error("a non-finite number has no stored form");
     if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific);
@@ -57,8 +58,9 @@ std::string FormatShortest(F value, int threshold) {
     return Spell(buffer, threshold);
 }
 
-void AppendQuoted(std::string& out, std::string_view s) {
-    out += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+const char* NonFiniteName(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value > 0 ? "Infinity" : "-Infinity";
 }
 
 }  // namespace
@@ -74,8 +76,8 @@ std::string FormatFloat(float value) {
 
 void Encoder::BeginRoot() {
     m_out.clear();
-    m_counts.clear();
-    Open('{');
+    m_frames.clear();
+    Open('{', {});
 }
 
 std::string Encoder::Finish() {
@@ -84,29 +86,51 @@ std::string Encoder::Finish() {
 }
 
 void Encoder::Key(std::string_view name) {
-    if (m_counts.empty()) return;
-    if (m_counts.back()++ > 0) m_out += ',';
+    if (m_frames.empty()) return;
+    if (m_frames.back().count++ > 0) m_out += ',';
     m_out += '\n';
-    m_out.append(m_counts.size() * 2, ' ');
+    m_out.append(m_frames.size() * 2, ' ');
     if (!name.empty()) {
-        AppendQuoted(m_out, name);
+        Quoted(name, name);
         m_out += ": ";
     }
 }
 
-void Encoder::Open(char bracket) {
+void Encoder::Open(char bracket, std::string_view name) {
     m_out += bracket;
-    m_counts.push_back(0);
+    const size_t index = m_frames.empty() ? 0 : m_frames.back().count - 1;
+    m_frames.push_back({name, index, 0});
 }
 
 void Encoder::Close(char bracket) {
-    const size_t count = m_counts.back();
-    m_counts.pop_back();
+    const size_t count = m_frames.back().count;
+    m_frames.pop_back();
     if (count > 0) {
         m_out += '\n';
-        m_out.append(m_counts.size() * 2, ' ');
+        m_out.append(m_frames.size() * 2, ' ');
     }
     m_out += bracket;
+}
+
+std::string Encoder::Site(std::string_view name) const {
+    std::string site = "$";
+    for (size_t i = 1; i < m_frames.size(); ++i) {
+        const Frame& f = m_frames[i];
+        site += f.name.empty() ? "[" + std::to_string(f.index) + "]" : "." + std::string(f.name);
+    }
+    if (!name.empty()) return site + "." + std::string(name);
+    if (!m_frames.empty() && m_frames.back().count > 0) site += "[" + std::to_string(m_frames.back().count - 1) + "]";
+    return site;
+}
+
+void Encoder::Quoted(std::string_view text, std::string_view name) {
+    try {
+        m_out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+    } catch (const nlohmann::json::type_error&) {
+        // The reader refuses such text, so writing it would lose the whole record at the next launch.
+        const std::string site = Site(name);
+        throw EncodeError("The string at " + site + " is not valid UTF-8 and cannot be stored", site);
+    }
 }
 
 bool Encoder::Field(std::string_view name, bool& value) {
@@ -129,19 +153,29 @@ bool Encoder::Field(std::string_view name, int64_t& value) {
 
 bool Encoder::Field(std::string_view name, float& value) {
     Key(name);
+    if (!std::isfinite(value)) {
+        const std::string site = Site(name);
+        throw EncodeError(
+            std::string("The number at ") + site + " is " + NonFiniteName(value) + ", which cannot be stored", site);
+    }
     m_out += FormatFloat(value);
     return true;
 }
 
 bool Encoder::Field(std::string_view name, double& value) {
     Key(name);
+    if (!std::isfinite(value)) {
+        const std::string site = Site(name);
+        throw EncodeError(
+            std::string("The number at ") + site + " is " + NonFiniteName(value) + ", which cannot be stored", site);
+    }
     m_out += FormatDouble(value);
     return true;
 }
 
 bool Encoder::Field(std::string_view name, std::string& value) {
     Key(name);
-    AppendQuoted(m_out, value);
+    Quoted(value, name);
     return true;
 }
 
@@ -150,9 +184,24 @@ bool Encoder::Field(std::string_view name, std::optional<std::string>& value) {
     return Field(name, *value);
 }
 
+bool Encoder::Field(std::string_view name, DateTime& value) {
+    Key(name);
+    const auto text = FormatDateTime(value);
+    if (!text) {
+        const std::string site = Site(name);
+        throw EncodeError("The date-time at " + site + " lies outside the years 1 to 9999 or its offset beyond " +
+                              "14 hours, and cannot be stored",
+                          site);
+    }
+    m_out += '"';
+    m_out += *text;
+    m_out += '"';
+    return true;
+}
+
 bool Encoder::EnterObject(std::string_view name) {
     Key(name);
-    Open('{');
+    Open('{', name);
     return true;
 }
 
@@ -162,7 +211,7 @@ void Encoder::LeaveObject() {
 
 bool Encoder::EnterArray(std::string_view name, size_t& /*count*/) {
     Key(name);
-    Open('[');
+    Open('[', name);
     return true;
 }
 
@@ -183,6 +232,9 @@ void Encoder::Fail(const std::string& message) {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Halfway between the largest float and 2^128: from here on a double rounds to an infinite float.
+constexpr double kFloatOverflow = 0x1.ffffffp127;
 
 class Decoder final : public Archive {
 public:
@@ -210,7 +262,9 @@ public:
     bool Field(std::string_view name, float& value) override {
         double wide = 0;
         if (!Number(name, wide)) return false;
-        if (std::isfinite(wide) && std::fabs(wide) > std::numeric_limits<float>::max()) {
+        // Out of range only when it would round to infinity: the shortest text of the largest float reads
+        // back as a double a little above it.
+        if (std::isfinite(wide) && std::fabs(wide) >= kFloatOverflow) {
             FailAt(name, "Value " + std::to_string(wide) + " is out of range for a float" + At(name));
         }
         value = static_cast<float>(wide);
@@ -233,6 +287,15 @@ public:
         }
         if (!node->is_string()) FailAt(name, Expected("a string", name));
         value = node->get<std::string>();
+        return true;
+    }
+    bool Field(std::string_view name, DateTime& value) override {
+        const Json* node = Member(name);
+        if (!node) return false;
+        if (!node->is_string()) FailAt(name, Expected("a date-time text", name));
+        const auto read = ParseDateTime(node->get_ref<const std::string&>());
+        if (!read) FailAt(name, "Expected an ISO 8601 date-time" + At(name));
+        value = *read;
         return true;
     }
     using Archive::Field;

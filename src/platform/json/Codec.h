@@ -1,5 +1,5 @@
 // The stored-record form: indented JSON (two blanks), nulls left out, "$type" first on polymorphic
-// entries, shortest round-trip numbers with ".0" on whole values.
+// entries, shortest round-trip numbers with ".0" on whole values, date-times as ISO 8601 text.
 #pragma once
 
 #include <functional>
@@ -10,14 +10,17 @@
 
 namespace platform::json {
 
-// Shortest text that reads back to the same value, in the stored form ("1.0", "0.1", "1E+15", "1E-05").
+// Shortest text that reads back to the same value, in the stored form ("1.0", "0.1", "1E-05"); whole values
+// are plain digits with ".0" however large ("1000000000000000.0"). A non-finite value has no stored form:
+// std::domain_error.
 std::string FormatDouble(double value);
 std::string FormatFloat(float value);
 
 // Deepest nesting a stored text may have.
 inline constexpr int kMaxDepth = 64;
 
-// Writes a record (its root carries no tag).
+// Writes a record (its root carries no tag). Throws EncodeError, naming the member, for a value that could
+// not be read back: a non-finite number, a string that is not UTF-8, a date-time the text cannot spell.
 class Encoder final : public Archive {
 public:
     bool IsReading() const override { return false; }
@@ -28,6 +31,7 @@ public:
     bool Field(std::string_view name, double& value) override;
     bool Field(std::string_view name, std::string& value) override;
     bool Field(std::string_view name, std::optional<std::string>& value) override;
+    bool Field(std::string_view name, DateTime& value) override;
     using Archive::Field;
     bool EnterObject(std::string_view name) override;
     void LeaveObject() override;
@@ -40,12 +44,22 @@ public:
     std::string Finish();
 
 private:
+    // One open object or array: how it is reached from its parent, and how many members it has so far.
+    struct Frame {
+        std::string_view name;  // empty for an array element; views the caller's name, alive while open
+        size_t index;           // its place in the parent array
+        size_t count;
+    };
+
     void Key(std::string_view name);
-    void Open(char bracket);
+    void Open(char bracket, std::string_view name);
     void Close(char bracket);
+    // Where the member just keyed lives, e.g. "$.Items[2].Value"; built only for an error.
+    std::string Site(std::string_view name) const;
+    void Quoted(std::string_view text, std::string_view name);
 
     std::string m_out;
-    std::vector<size_t> m_counts;  // members written per open container
+    std::vector<Frame> m_frames;
 };
 
 template <Record T>
