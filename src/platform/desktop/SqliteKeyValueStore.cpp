@@ -95,6 +95,8 @@ struct SqliteKeyValueStore::Impl {
     StatementPtr remove;
     StatementPtr removeAll;
     StatementPtr keys;
+    StatementPtr copy;
+    StatementPtr same;
 
     ~Impl() {
         // Statements first: a connection with live statements does not close.
@@ -104,6 +106,8 @@ struct SqliteKeyValueStore::Impl {
         remove.reset();
         removeAll.reset();
         keys.reset();
+        copy.reset();
+        same.reset();
         sqlite3_close(db);
     }
 
@@ -182,7 +186,13 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
         !impl->Prepare("SELECT 1 FROM prefs WHERE key = ?1", impl->exists) ||
         !impl->Prepare("DELETE FROM prefs WHERE key = ?1", impl->remove) ||
         !impl->Prepare("DELETE FROM prefs", impl->removeAll) ||
-        !impl->Prepare("SELECT key FROM prefs WHERE key IS NOT NULL ORDER BY key", impl->keys)) {
+        !impl->Prepare("SELECT key FROM prefs WHERE key IS NOT NULL ORDER BY key", impl->keys) ||
+        !impl->Prepare(
+            "INSERT OR REPLACE INTO prefs(key, type, value) SELECT ?2, type, value FROM prefs WHERE key = ?1",
+            impl->copy) ||
+        !impl->Prepare("SELECT a.type IS b.type AND a.value IS b.value FROM prefs a, prefs b "
+                       "WHERE a.key = ?1 AND b.key = ?2",
+                       impl->same)) {
         // A read-only file in a directory that SQLite cannot write either is unreadable in WAL mode.
         return failSql(readOnly ? "read the read-only" : "read");
     }
@@ -202,22 +212,23 @@ void SqliteKeyValueStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
     sqlite3_busy_timeout(m_impl->db, static_cast<int>(timeout.count()));
 }
 
-std::optional<Entry> SqliteKeyValueStore::Get(std::string_view key) const {
+store::ReadResult SqliteKeyValueStore::Read(std::string_view key) const {
     StatementRun run(m_impl->select.get());
     int rc = run.BindText(1, key);
     if (rc == SQLITE_OK) rc = run.Step();
-    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc == SQLITE_DONE) return {};
     if (rc != SQLITE_ROW) {
-        engine::Log::Error("prefs: cannot read key " + Quoted(key) + " from " + m_path.string() + ": " +
-                           m_impl->Describe(rc));
-        return std::nullopt;
+        return {store::ReadStatus::Failed,
+                {},
+                "cannot read key " + Quoted(key) + " from " + m_path.string() + ": " + m_impl->Describe(rc)};
     }
     auto entry = DecodeRow(run.Get(), 0, 1);
     if (!entry) {
-        engine::Log::Warning("prefs: key " + Quoted(key) + " in " + m_path.string() +
-                             " holds a value of an unknown or inconsistent type; reading it as absent");
+        return {store::ReadStatus::Unreadable,
+                {},
+                "key " + Quoted(key) + " in " + m_path.string() + " holds a value of an unknown or inconsistent type"};
     }
-    return entry;
+    return {store::ReadStatus::Present, std::move(*entry), {}};
 }
 
 bool SqliteKeyValueStore::Set(std::string_view key, const Entry& entry) {
@@ -256,6 +267,36 @@ bool SqliteKeyValueStore::HasKey(std::string_view key) const {
     if (rc != SQLITE_DONE) {
         engine::Log::Error("prefs: cannot read key " + Quoted(key) + " from " + m_path.string() + ": " +
                            m_impl->Describe(rc));
+    }
+    return false;
+}
+
+bool SqliteKeyValueStore::CopyKey(std::string_view from, std::string_view to) {
+    StatementRun run(m_impl->copy.get());
+    int rc = run.BindText(1, from);
+    if (rc == SQLITE_OK) rc = run.BindText(2, to);
+    if (rc == SQLITE_OK) rc = run.Step();
+    if (rc != SQLITE_DONE) {
+        engine::Log::Error("prefs: cannot copy key " + Quoted(from) + " to " + Quoted(to) + " in " + m_path.string() +
+                           ": " + m_impl->Describe(rc));
+        return false;
+    }
+    if (sqlite3_changes(m_impl->db) == 0) {
+        engine::Log::Error("prefs: cannot copy key " + Quoted(from) + " in " + m_path.string() + ": it is absent");
+        return false;
+    }
+    return true;
+}
+
+bool SqliteKeyValueStore::SameValue(std::string_view a, std::string_view b) const {
+    StatementRun run(m_impl->same.get());
+    int rc = run.BindText(1, a);
+    if (rc == SQLITE_OK) rc = run.BindText(2, b);
+    if (rc == SQLITE_OK) rc = run.Step();
+    if (rc == SQLITE_ROW) return sqlite3_column_int(run.Get(), 0) == 1;
+    if (rc != SQLITE_DONE) {
+        engine::Log::Error("prefs: cannot compare keys " + Quoted(a) + " and " + Quoted(b) + " in " + m_path.string() +
+                           ": " + m_impl->Describe(rc));
     }
     return false;
 }

@@ -27,9 +27,11 @@ public:
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
-    std::optional<store::Entry> Get(std::string_view key) const override;
+    store::ReadResult Read(std::string_view key) const override;
     bool Set(std::string_view key, const store::Entry& entry) override;
     bool HasKey(std::string_view key) const override;
+    bool CopyKey(std::string_view from, std::string_view to) override;
+    bool SameValue(std::string_view a, std::string_view b) const override;
     bool DeleteKey(std::string_view key) override;
     bool DeleteAll() override;
     std::vector<std::string> Keys() const override;

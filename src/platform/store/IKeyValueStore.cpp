@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/engine/Log.h"
+
 namespace platform::store {
 
 std::string_view ToString(ValueType type) {
@@ -20,6 +22,23 @@ std::optional<ValueType> ParseValueType(std::string_view text) {
     if (text == "int") return ValueType::Int;
     if (text == "float") return ValueType::Float;
     if (text == "string") return ValueType::String;
+    return std::nullopt;
+}
+
+std::optional<Entry> IKeyValueStore::Get(std::string_view key) const {
+    ReadResult read = Read(key);
+    switch (read.status) {
+        case ReadStatus::Present:
+            return std::move(read.entry);
+        case ReadStatus::Absent:
+            return std::nullopt;
+        case ReadStatus::Unreadable:
+            engine::Log::Warning("prefs: " + read.problem + "; reading it as absent");
+            return std::nullopt;
+        case ReadStatus::Failed:
+            engine::Log::Error("prefs: " + read.problem);
+            return std::nullopt;
+    }
     return std::nullopt;
 }
 

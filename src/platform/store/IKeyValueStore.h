@@ -29,17 +29,40 @@ struct Entry {
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 
-// Implementations provide the primitives (Get/Set/HasKey/...); the typed accessors are built on them so
-// every store shares the same rule: a value read with the wrong type yields the caller's default.
+// What a read found under a key. A row that is there but cannot be read is not "absent": callers that would
+// write a default over a missing value must not do so over it.
+enum class ReadStatus {
+    Absent,
+    Present,
+    Unreadable,  // a row of an unknown or inconsistent type (a hand-edited file)
+    Failed,      // the read itself failed (an I/O error, a damaged file)
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Absent;
+    Entry entry;          // when Present
+    std::string problem;  // when Unreadable or Failed: one line naming the key and what is wrong
+};
+
+// Implementations provide the primitives (Read/Set/HasKey/...); Get and the typed accessors are built on
+// them so every store shares the same rule: a value read with the wrong type yields the caller's default.
 // Writers return false and log an error line naming the key when a value could not be stored.
 class IKeyValueStore {
 public:
     virtual ~IKeyValueStore() = default;
 
-    virtual std::optional<Entry> Get(std::string_view key) const = 0;
+    // Logs nothing: the problem of an unreadable row is in the result.
+    virtual ReadResult Read(std::string_view key) const = 0;
+    // The entry, or nullopt when the key is absent or its row cannot be read (which is logged).
+    std::optional<Entry> Get(std::string_view key) const;
     // Throws std::invalid_argument when entry.type does not match entry.value (a caller bug).
     virtual bool Set(std::string_view key, const Entry& entry) = 0;
     virtual bool HasKey(std::string_view key) const = 0;
+    // Copies the row under `from`, as stored and whether or not it can be read, to `to` (replacing what
+    // was there). False, with an error line, when it could not or `from` is absent.
+    virtual bool CopyKey(std::string_view from, std::string_view to) = 0;
+    // True when both keys hold rows of the same type and value, readable or not.
+    virtual bool SameValue(std::string_view a, std::string_view b) const = 0;
     // Deleting a missing key succeeds.
     virtual bool DeleteKey(std::string_view key) = 0;
     virtual bool DeleteAll() = 0;

@@ -1,5 +1,7 @@
 #include "tolmo/data/DataModel.h"
 
+#include "platform/engine/Log.h"
+
 namespace Tolmo::Data {
 
 void SaveDataCommand::Execute() {
@@ -20,7 +22,7 @@ void LoadDataCommand::Execute() {
         if (saved) {
             LoadRecord(true);
         } else {
-            OnCompleted(false);
+            Complete(false);
         }
     });
     m_save->Execute();
@@ -30,7 +32,31 @@ void LoadDataCommand::LoadRecord(bool justCreated) {
     bool result = false;
     auto load = m_storage.Load(m_holder, m_holder.SaveKey()).Subscribe([&](bool value) { result = value; });
     m_holder.SetJustCreate(justCreated);
+    Complete(result);
+}
+
+void LoadDataCommand::Complete(bool result) {
+    if (!result) {
+        try {
+            m_holder.KeepUsableRecord();
+        } catch (const std::exception& e) {
+            platform::engine::Log::Error("Error on load " + std::string(m_holder.FullTypeName()) + " by key '" +
+                                         m_holder.SaveKey() + "': its default record was refused: " + e.what());
+        }
+    }
     OnCompleted(result);
+}
+
+void LoadAllDataCommand::LoadNext() {
+    if (m_next == m_holders.size()) {
+        OnCompleted(true);
+        return;
+    }
+    auto load = m_holders[m_next++]->GetLoader();
+    m_started.push_back(load);
+    // A failed load has been logged and its holder given a usable record: the next one loads regardless.
+    m_connections.push_back(load->Completed().Subscribe([this](Boot::ICommand&, bool) { LoadNext(); }));
+    load->Execute();
 }
 
 void DataModel::Inject(platform::di::DiContainer& container) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/di/DiContainer.h"
 #include "tolmo/boot/Command.h"
@@ -35,7 +36,9 @@ private:
     DataModel& m_holder;
 };
 
-// Loads one record; on a first launch writes the defaults first and reads them back.
+// Loads one record; on a first launch writes the defaults first and reads them back. A load that fails
+// completes with false and leaves the holder with a usable record: one it had installed before, else a
+// fresh default one installed now (so that, say, the user has its coins item).
 class LoadDataCommand final : public Boot::AbstractCommand {
 public:
     LoadDataCommand(IStorage& storage, DataModel& holder, const SaveDataCommand::Factory& saves)
@@ -60,6 +63,7 @@ public:
 
 private:
     void LoadRecord(bool justCreated);
+    void Complete(bool result);
 
     IStorage& m_storage;
     DataModel& m_holder;
@@ -81,6 +85,10 @@ public:
 
     // The storage key: the full type name unless a holder picks its own.
     virtual std::string SaveKey() const { return IPersistenceExtensions::GetDefaultSaveKey(*this); }
+
+    // After a failed load: a holder still on its constructor's record installs a fresh default one, so that
+    // it reacts to it as to a loaded record; a holder with an installed record keeps it.
+    virtual void KeepUsableRecord() = 0;
 
     // Creates THolder, binds that one instance under its class and under DataModel, and queues it for
     // injection.
@@ -114,7 +122,11 @@ public:
             throw std::logic_error("Record of another class given to " + std::string(FullTypeName()));
         }
         m_data.reset(static_cast<T*>(record.release()));
+        m_installed = true;
         OnPersistenceChanged();
+    }
+    void KeepUsableRecord() override {
+        if (!m_installed) SetPersistence(NewRecord());
     }
     std::unique_ptr<Record> NewRecord() const override {
         return m_data ? m_data->NewOfSameClass() : std::make_unique<T>();
@@ -126,6 +138,27 @@ protected:
 
 private:
     std::unique_ptr<T> m_data;
+    bool m_installed = false;  // the record came through SetPersistence, not from the constructor
+};
+
+// The boot's loads of every record holder, in the given (registration) order, each whatever became of the
+// ones before: one broken record neither keeps the holders after it at their defaults nor stops what follows
+// the loads. A failing holder is logged and left with a usable record (see LoadDataCommand). Completes with
+// true once every holder has been loaded or given its default record.
+class LoadAllDataCommand final : public Boot::AbstractCommand {
+public:
+    explicit LoadAllDataCommand(std::vector<DataModel*> holders) : m_holders(std::move(holders)) {}
+    void Execute() override { LoadNext(); }
+    std::string ToString() const override { return "LoadAllDataCommand"; }
+
+private:
+    void LoadNext();
+
+    std::vector<DataModel*> m_holders;
+    size_t m_next = 0;
+    // Started loads stay alive with their connections: one may still be on the stack reporting.
+    std::vector<std::shared_ptr<LoadDataCommand>> m_started;
+    std::vector<platform::engine::Connection> m_connections;
 };
 
 // Marker: every holder class carrying it is bound at start without being named anywhere.

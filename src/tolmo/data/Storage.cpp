@@ -6,60 +6,88 @@
 namespace Tolmo::Data {
 
 using platform::engine::Log;
+using platform::store::ReadStatus;
+using platform::store::ValueType;
 
 platform::rx::Observable<bool> Storage::HasProperty(std::string_view propertyName) {
-    return platform::rx::Return(!m_store.GetString(propertyName).empty());
+    const platform::store::ReadResult read = m_store.Read(propertyName);
+    if (read.status == ReadStatus::Absent) return platform::rx::Return(false);
+    if (read.status == ReadStatus::Present && read.entry.type == ValueType::String) {
+        return platform::rx::Return(!std::get<std::string>(read.entry.value).empty());
+    }
+    // A row that cannot be read, or is not a text, is still something stored: answering "absent" would have
+    // the default record written over it. The load that follows fails and keeps it aside instead.
+    return platform::rx::Return(true);
 }
 
 platform::rx::Observable<bool> Storage::Load(IPersistence& loadingObject, std::string_view keyName) {
-    const std::string text = m_store.GetString(keyName);
+    const platform::store::ReadResult read = m_store.Read(keyName);
     std::string message;
     std::string site;
-    try {
-        std::unique_ptr<Record> fresh = loadingObject.NewRecord();
-        platform::json::Decode(text, *fresh);
-        loadingObject.SetPersistence(std::move(fresh));
-        return platform::rx::Return(true);
-    } catch (const platform::json::DecodeError& e) {
-        message = e.what();
-        site = "at " + e.Site();
-        // The holder keeps its defaults and its next Save would overwrite the player's data: keep the text.
-        KeepCorruptCopy(keyName, text);
-    } catch (const std::exception& e) {
-        message = e.what();
-        site = "in the holder's handling of the new record";
+    bool storedValueIsBad = true;
+    if (read.status == ReadStatus::Absent) {
+        message = "nothing is stored under the key";
+        storedValueIsBad = false;
+    } else if (read.status != ReadStatus::Present) {
+        message = read.problem;
+        site = "in the store";
+    } else if (read.entry.type != ValueType::String) {
+        message = "the key holds a value of type " + std::string(platform::store::ToString(read.entry.type)) +
+                  ", not a record text";
+        site = "in the store";
+    } else {
+        const auto& text = std::get<std::string>(read.entry.value);
+        try {
+            std::unique_ptr<Record> fresh = loadingObject.NewRecord();
+            platform::json::Decode(text, *fresh);
+            loadingObject.SetPersistence(std::move(fresh));
+            return platform::rx::Return(true);
+        } catch (const platform::json::DecodeError& e) {
+            message = e.what();
+            site = "at " + e.Site();
+            storedValueIsBad = !text.empty();
+        } catch (const std::exception& e) {
+            message = e.what();
+            site = "in the holder's handling of the new record";
+            storedValueIsBad = false;
+        }
     }
+    // The holder keeps its defaults and its next Save would overwrite the player's data: keep the value.
+    if (storedValueIsBad) message += "; " + KeepAside(keyName);
     // C++ has no stack trace to give; the failing site stands in for it.
     Log::Error("Error on load " + std::string(loadingObject.FullTypeName()) + " by key '" + std::string(keyName) +
                "': " + message + "\r\n" + site);
     return platform::rx::Return(false);
 }
 
-void Storage::KeepCorruptCopy(std::string_view key, const std::string& text) {
-    // The first copy stays; a different bad text later goes to the next free numbered key.
+std::string Storage::KeepAside(std::string_view key) {
+    // The first copy stays; a different bad value later goes to the next free numbered key.
     std::string side = CorruptCopyKey(key);
     for (int n = 1; m_store.HasKey(side); ++n) {
-        if (m_store.GetString(side) == text) return;
+        if (m_store.SameValue(side, key)) return "a copy was kept earlier under '" + side + "'";
         side = CorruptCopyKey(key) + "." + std::to_string(n);
     }
-    if (m_store.SetString(side, text)) {
-        Log::Error("Stored text under '" + std::string(key) + "' could not be read; a copy is kept under '" + side +
-                   "'");
-    }
+    if (m_store.CopyKey(key, side)) return "a copy is kept under '" + side + "'";
+    return "it could not be copied aside";
 }
 
 bool Storage::Save(IPersistence& savingObject, std::string_view keyName) {
-    Record* record = savingObject.Persistence();
-    if (!record) {
+    auto fail = [&](const std::string& why) {
         Log::Error("Error on save " + std::string(savingObject.FullTypeName()) + " by key '" + std::string(keyName) +
-                   "': the holder has no record");
+                   "': " + why);
         return false;
+    };
+    Record* record = savingObject.Persistence();
+    if (!record) return fail("the holder has no record");
+    std::string text;
+    try {
+        text = platform::json::Encode(*record);
+    } catch (const platform::json::EncodeError& e) {
+        // Writing what the reader refuses would reset the record at the next launch: the last good text stays.
+        return fail(std::string(e.what()) + "; the stored text is unchanged");
     }
-    const std::string text = platform::json::Encode(*record);
     if (m_store.SetString(keyName, text)) return true;
-    Log::Error("Error on save " + std::string(savingObject.FullTypeName()) + " by key '" + std::string(keyName) +
-               "': the store refused the write");
-    return false;
+    return fail("the store refused the write");
 }
 
 }  // namespace Tolmo::Data

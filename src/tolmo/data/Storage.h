@@ -36,10 +36,16 @@ struct IPersistenceExtensions {
 class IStorage {
 public:
     virtual ~IStorage() = default;
-    // True when the key holds a non-empty string. Every result is delivered at once, then completes.
+    // False when the key is absent or holds the empty string; true for anything else, also a row that
+    // cannot be read (so that no default is written over it). Every result is delivered at once, then
+    // completes.
     virtual platform::rx::Observable<bool> HasProperty(std::string_view propertyName) = 0;
+    // False, with one error line, when the stored value cannot be read into the holder's record; a bad value
+    // is then kept aside (see Storage::CorruptCopyKey) and the holder's record is left as it was.
     virtual platform::rx::Observable<bool> Load(IPersistence& loadingObject, std::string_view keyName) = 0;
-    // Returns whether the text reached the store (a failed write is also logged with the key).
+    // Returns whether the text reached the store. A refused write, or a record that cannot be encoded (a
+    // non-finite number, a string that is not UTF-8), is logged with the key and leaves the stored text as it
+    // was.
     virtual bool Save(IPersistence& savingObject, std::string_view keyName) = 0;
 };
 
@@ -50,11 +56,13 @@ public:
     platform::rx::Observable<bool> Load(IPersistence& loadingObject, std::string_view keyName) override;
     bool Save(IPersistence& savingObject, std::string_view keyName) override;
 
-    // Where an unreadable text under `key` is kept before anything can overwrite it.
+    // Where an unreadable value under `key` is kept before anything can overwrite it (a different one later
+    // goes to "<key>.corrupt.1", ".2", ...).
     static std::string CorruptCopyKey(std::string_view key) { return std::string(key) + ".corrupt"; }
 
 private:
-    void KeepCorruptCopy(std::string_view key, const std::string& text);
+    // Copies the value under `key` aside, once; says where, for the load's error line.
+    std::string KeepAside(std::string_view key);
 
     platform::store::IKeyValueStore& m_store;
 };

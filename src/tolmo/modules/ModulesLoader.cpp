@@ -17,7 +17,8 @@ void ModulesLoader::Inject(platform::di::DiContainer& container) {
 
 std::shared_ptr<Boot::MacroCommand> ModulesLoader::GetModulesLoader(bool onStart) {
     auto sequence = m_macroCommandsFactory->Create(Boot::MacroCommandType::Sequence);
-    for (Data::DataModel* holder : m_container->ResolveAll<Data::DataModel>()) sequence->Add(holder->GetLoader());
+    // One step for all records: a broken record must not stop the other loads nor the modules' loading.
+    sequence->Add(std::make_shared<Data::LoadAllDataCommand>(m_container->ResolveAll<Data::DataModel>()));
     if (m_configs) {
         for (const LoadingModuleConfig* config : m_configs->Configs()) {
             sequence->Add(m_loadByConfigFactory->Create(*config, onStart));

@@ -21,8 +21,8 @@ class ModulesLoader {
 public:
     void Inject(platform::di::DiContainer& container);
 
-    // One LoadDataCommand per record holder in registration order, then one LoadModuleByConfigCommand
-    // per module configuration in list order.
+    // The loads of every record holder in registration order (one step that a failed load does not stop),
+    // then one LoadModuleByConfigCommand per module configuration in list order.
     std::shared_ptr<Boot::MacroCommand> GetModulesLoader(bool onStart);
     // Not yet executed; `callback` gets the configuration at the end of the frame the load completes in.
     // Null when no configuration has that name.

@@ -1,5 +1,6 @@
 // The contract every key-value store keeps, run against the in-memory and the SQLite store alike.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
@@ -17,6 +18,8 @@ using testing::TempDir;
 struct StoreKind {
     const char* name;
     std::unique_ptr<IKeyValueStore> (*make)(const std::filesystem::path& dir);
+    // Puts a row under the key that the store cannot read, as a hand-edited database would hold.
+    void (*spoil)(IKeyValueStore& store, const std::filesystem::path& dir, const std::string& key);
 };
 
 void PrintTo(const StoreKind& kind, std::ostream* out) {
@@ -32,6 +35,18 @@ std::unique_ptr<IKeyValueStore> MakeSqlite(const std::filesystem::path& dir) {
     auto store = desktop::SqliteKeyValueStore::Open(dir, &error);
     if (!store) ADD_FAILURE() << error;
     return store;
+}
+
+void SpoilMemory(IKeyValueStore& store, const std::filesystem::path&, const std::string& key) {
+    static_cast<MemoryKeyValueStore&>(store).SetUnreadable(key, "key '" + key + "' holds a value of an unknown type");
+}
+
+void SpoilSqlite(IKeyValueStore&, const std::filesystem::path& dir, const std::string& key) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const std::string sql = "INSERT OR REPLACE INTO prefs VALUES('" + key + "', 'bool', 1)";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 class KeyValueStoreContract : public ::testing::TestWithParam<StoreKind> {
@@ -152,8 +167,58 @@ TEST_P(KeyValueStoreContract, AnEntryWhoseTagContradictsItsValueIsACallerBug) {
     EXPECT_FALSE(m_store->HasKey("k"));
 }
 
+TEST_P(KeyValueStoreContract, ReadTellsAnAbsentKeyFromARowThatCannotBeRead) {
+    engine::CaptureLogSink log;
+    engine::ScopedLogSink scoped(log);
+    EXPECT_EQ(m_store->Read("missing").status, ReadStatus::Absent);
+    ASSERT_TRUE(m_store->SetString("good", "text"));
+    const ReadResult good = m_store->Read("good");
+    EXPECT_EQ(good.status, ReadStatus::Present);
+    EXPECT_EQ(good.entry, Entry::String("text"));
+
+    GetParam().spoil(*m_store, m_dir.Path(), "broken");
+    const ReadResult broken = m_store->Read("broken");
+    EXPECT_EQ(broken.status, ReadStatus::Unreadable);
+    EXPECT_NE(broken.problem.find("'broken'"), std::string::npos) << broken.problem;
+    EXPECT_TRUE(log.Entries().empty()) << "Read leaves the telling to its caller";
+    EXPECT_TRUE(m_store->HasKey("broken"));
+    EXPECT_EQ(m_store->Keys(), (std::vector<std::string>{"broken", "good"}));
+
+    EXPECT_FALSE(m_store->Get("broken").has_value()) << "Get and the typed reads still take it as absent";
+    EXPECT_EQ(m_store->GetString("broken", "d"), "d");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'broken'"));
+}
+
+TEST_P(KeyValueStoreContract, CopyKeyCopiesARowAsStoredReadableOrNot) {
+    engine::CaptureLogSink log;
+    engine::ScopedLogSink scoped(log);
+    ASSERT_TRUE(m_store->SetString("good", "text"));
+    ASSERT_TRUE(m_store->SetInt("aside", 1));
+    GetParam().spoil(*m_store, m_dir.Path(), "broken");
+
+    EXPECT_TRUE(m_store->CopyKey("broken", "aside")) << "replacing what was there";
+    EXPECT_EQ(m_store->Read("aside").status, ReadStatus::Unreadable);
+    EXPECT_TRUE(m_store->SameValue("aside", "broken"));
+    EXPECT_EQ(m_store->Read("broken").status, ReadStatus::Unreadable) << "the original stays";
+
+    EXPECT_TRUE(m_store->CopyKey("good", "copy"));
+    EXPECT_EQ(m_store->Get("copy"), Entry::String("text"));
+    EXPECT_TRUE(m_store->SameValue("good", "copy"));
+    EXPECT_FALSE(m_store->SameValue("good", "broken"));
+    ASSERT_TRUE(m_store->SetString("copy", "other"));
+    EXPECT_FALSE(m_store->SameValue("good", "copy"));
+    EXPECT_FALSE(m_store->SameValue("good", "missing"));
+    EXPECT_FALSE(m_store->SameValue("missing", "missing"));
+    EXPECT_TRUE(log.Entries().empty());
+
+    EXPECT_FALSE(m_store->CopyKey("missing", "nowhere"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'missing'"));
+    EXPECT_FALSE(m_store->HasKey("nowhere"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, KeyValueStoreContract,
-                         ::testing::Values(StoreKind{"Memory", &MakeMemory}, StoreKind{"Sqlite", &MakeSqlite}),
+                         ::testing::Values(StoreKind{"Memory", &MakeMemory, &SpoilMemory},
+                                           StoreKind{"Sqlite", &MakeSqlite, &SpoilSqlite}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoryKeyValueStore, FailingWritesReturnFalseLogTheKeyAndChangeNothing) {
@@ -167,8 +232,10 @@ TEST(MemoryKeyValueStore, FailingWritesReturnFalseLogTheKeyAndChangeNothing) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'coins'"));
     EXPECT_FALSE(store.DeleteKey("coins"));
     EXPECT_FALSE(store.DeleteAll());
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u);
+    EXPECT_FALSE(store.CopyKey("coins", "aside"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 4u);
     EXPECT_EQ(store.GetInt("coins"), 5);
+    EXPECT_FALSE(store.HasKey("aside"));
 }
 
 }  // namespace

@@ -268,6 +268,17 @@ TEST_F(SqliteKeyValueStoreTest, ARowOfUnknownOrInconsistentTypeReadsAsAbsentWith
     }
     // An empty key is a real key, not the NULL one a hand-written row can hold.
     EXPECT_FALSE(store->HasKey(""));
+
+    // Copied aside, such a row is kept exactly as it was written, storage class and all.
+    EXPECT_EQ(store->Read("text-int").status, store::ReadStatus::Unreadable);
+    ASSERT_TRUE(store->CopyKey("text-int", "aside"));
+    ASSERT_TRUE(store->CopyKey("blob-float", "aside.1"));
+    EXPECT_EQ(raw.Rows("SELECT key, type, value, typeof(value) FROM prefs WHERE key IN ('text-int', 'aside', "
+                       "'blob-float', 'aside.1') ORDER BY type, key"),
+              (std::vector<std::string>{"aside.1|float||blob", "blob-float|float||blob", "aside|int|five|text",
+                                        "text-int|int|five|text"}));
+    EXPECT_TRUE(store->SameValue("aside", "text-int"));
+    EXPECT_FALSE(store->SameValue("aside", "huge-int"));
 }
 
 }  // namespace

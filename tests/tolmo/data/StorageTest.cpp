@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include "support/Records.h"
@@ -105,10 +107,10 @@ TEST_F(StorageTest, BadStoredTextFailsTheLoadKeepsTheRecordAndACopy) {
         world.Store().SetString(kUserKey, text);
         EXPECT_FALSE(LoadUser()) << text;
         EXPECT_EQ(user->Data()->AttemptsCount, 7) << "the holder keeps its record: " << text;
-        EXPECT_TRUE(
-            world.Logs().Contains(LogLevel::Error, "Error on load " + kUserKey + " by key '" + kUserKey + "': "))
-            << text;
-        EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "a copy is kept under '" + kUserKey + ".corrupt")) << text;
+        ASSERT_EQ(world.Logs().Count(LogLevel::Error), 1u) << "one line says what failed and where the copy is";
+        const std::string& line = world.Logs().Entries().back().message;
+        EXPECT_EQ(line.rfind("Error on load " + kUserKey + " by key '" + kUserKey + "': ", 0), 0u) << line;
+        EXPECT_NE(line.find("a copy is kept under '" + kUserKey + ".corrupt"), std::string::npos) << line;
     }
     EXPECT_EQ(world.Store().GetString(kUserKey + ".corrupt"), "not json") << "the first copy stays";
     EXPECT_EQ(world.Store().GetString(kUserKey + ".corrupt.1"), R"({"CurrentLevelNumber": "three"})");
@@ -117,6 +119,107 @@ TEST_F(StorageTest, BadStoredTextFailsTheLoadKeepsTheRecordAndACopy) {
     world.Store().SetString(kUserKey, "not json");
     EXPECT_FALSE(LoadUser());
     EXPECT_FALSE(world.Logs().Contains("a copy is kept")) << "the same bad text is copied once";
+}
+
+TEST_F(StorageTest, AHolderWhoseFirstLoadFailsGetsAUsableDefaultRecordAndTheBadTextStays) {
+    world.Store().SetString(kUserKey, "{\"CurrentLevelNumber\": ");
+    EXPECT_FALSE(LoadUser());
+    EXPECT_FALSE(user->JustCreate());
+    EXPECT_EQ(user->CoinsCount(), 0.0);
+    user->SetCoinsCount(40);
+    EXPECT_EQ(user->CoinsCount(), 40.0) << "the default record has its coins item, so coins can be set";
+    EXPECT_EQ(user->CoinsCountReactive().Value(), 40.0);
+    EXPECT_EQ(world.Store().GetString(kUserKey), "{\"CurrentLevelNumber\": ") << "no default written over it";
+    EXPECT_EQ(world.Store().GetString(kUserKey + ".corrupt"), "{\"CurrentLevelNumber\": ");
+}
+
+TEST_F(StorageTest, ARowTheStoreCannotReadIsAFailedLoadNotAnAbsentRecord) {
+    struct Case {
+        const char* label;
+        std::function<void(platform::store::MemoryKeyValueStore&)> store;
+        const char* says;
+    } cases[] = {
+        {"unknown type",
+         [](auto& s) { s.SetUnreadable(kUserKey, "key '" + kUserKey + "' holds a value of an unknown type"); },
+         "holds a value of an unknown type"},
+        {"a number, not a text", [](auto& s) { s.SetInt(kUserKey, 500); }, "holds a value of type int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestWorld fresh;
+        auto& container = fresh.Container();
+        testing_support::BindRecordServices(container);
+        User& holder = DataModel::BindData<User>(container);
+        container.ResolveRoots();
+        c.store(fresh.Store());
+        const auto before = fresh.Store().Read(kUserKey);
+
+        std::optional<bool> result;
+        auto load = holder.GetLoader();
+        auto conn = load->Completed().Subscribe([&](Tolmo::Boot::ICommand&, bool r) { result = r; });
+        load->Execute();
+        EXPECT_EQ(result, false);
+        EXPECT_FALSE(holder.JustCreate());
+        ASSERT_EQ(fresh.Logs().Count(LogLevel::Error), 1u);
+        const std::string& line = fresh.Logs().Entries().back().message;
+        EXPECT_NE(line.find("Error on load " + kUserKey + " by key '" + kUserKey + "': "), std::string::npos);
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        EXPECT_NE(line.find("a copy is kept under '" + kUserKey + ".corrupt'"), std::string::npos) << line;
+
+        const auto after = fresh.Store().Read(kUserKey);
+        EXPECT_EQ(after.status, before.status) << "no default record is written over it";
+        EXPECT_EQ(after.entry, before.entry);
+        EXPECT_TRUE(fresh.Store().SameValue(kUserKey + ".corrupt", kUserKey)) << "kept aside as it was";
+        holder.SetCoinsCount(3);
+        EXPECT_EQ(holder.CoinsCount(), 3.0) << "the holder works on its default record";
+    }
+}
+
+TEST_F(StorageTest, ARecordThatCannotBeWrittenFailsItsSaveAndLeavesTheLastGoodText) {
+    struct Case {
+        const char* label;
+        std::function<void(User&)> spoil;
+        std::function<void(User&)> mend;
+        const char* member;
+    } cases[] = {
+        {"NaN", [](User& u) { u.Data()->PlayTime = std::numeric_limits<float>::quiet_NaN(); },
+         [](User& u) { u.Data()->PlayTime = 1; }, "$.PlayTime"},
+        {"infinite coins", [](User& u) { u.SetCoinsCount(std::numeric_limits<double>::infinity()); },
+         [](User& u) { u.SetCoinsCount(1); }, "$.Items[0].ReactiveValue.Value"},
+        {"invalid UTF-8", [](User& u) { u.Data()->Id = "\xff\xfe"; }, [](User& u) { u.Data()->Id = "me"; }, "$.Id"},
+    };
+    ASSERT_TRUE(LoadUser());
+    user->SetCoinsCount(500);
+    user->Save();
+    const std::string good = world.Store().GetString(kUserKey);
+    auto& saves = world.Container().Resolve<SaveDataCommand::Factory>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        world.Logs().Clear();
+        c.spoil(*user);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::optional<bool> result;
+            auto save = saves.Create(*user);
+            auto conn = save->Completed().Subscribe([&](Tolmo::Boot::ICommand&, bool r) { result = r; });
+            EXPECT_NO_THROW(save->Execute());
+            EXPECT_EQ(result, false) << "every save fails the same way until the value is mended";
+        }
+        EXPECT_EQ(world.Store().GetString(kUserKey), good);
+        ASSERT_EQ(world.Logs().Count(LogLevel::Error), 2u);
+        const std::string& line = world.Logs().Entries().back().message;
+        EXPECT_EQ(line.rfind("Error on save " + kUserKey + " by key '" + kUserKey + "': ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.member), std::string::npos) << line;
+
+        c.mend(*user);
+        EXPECT_TRUE(world.Container().Resolve<IStorage>().Save(*user, kUserKey));
+        EXPECT_NE(world.Store().GetString(kUserKey), good);
+        EXPECT_TRUE(LoadUser()) << "what was written reads back";
+        user->SetCoinsCount(500);
+        user->Data()->PlayTime = 0;
+        user->Data()->Id.reset();
+        user->Save();
+        ASSERT_EQ(world.Store().GetString(kUserKey), good);
+    }
 }
 
 TEST_F(StorageTest, EmptyTextCountsAsNoRecordAndAFailedWriteIsReported) {
