@@ -222,6 +222,36 @@ TEST_F(StorageTest, ARecordThatCannotBeWrittenFailsItsSaveAndLeavesTheLastGoodTe
     }
 }
 
+struct CounterRecord final : RecordOf<CounterRecord> {
+    int Count = 0;
+    void Serialize(platform::json::Archive& a) override { a.Field("Count", Count); }
+};
+class CounterHolder final : public DataModelOf<CounterRecord> {
+public:
+    std::string_view FullTypeName() const override { return "Tests.CounterHolder"; }
+};
+
+TEST_F(StorageTest, LoadingAllHoldersGoesOnPastAFailedOneAndMayBeDroppedByItsListener) {
+    auto& c = world.Container();
+    auto& broken = DataModel::BindData<CounterHolder>(c);
+    c.ResolveRoots();
+    world.Store().SetString("Tests.CounterHolder", "[1]");
+    world.Store().SetString(kUserKey, R"({"AttemptsCount": 4})");
+
+    auto all = std::make_shared<LoadAllDataCommand>(std::vector<DataModel*>{&broken, user});
+    std::optional<bool> result;
+    auto conn = all->Completed().Subscribe([&](Tolmo::Boot::ICommand&, bool r) {
+        result = r;
+        all.reset();  // the owner lets go of the command from inside its report
+    });
+    all->Execute();
+    EXPECT_EQ(result, true) << "every holder has a usable record";
+    EXPECT_EQ(all, nullptr);
+    EXPECT_EQ(user->Data()->AttemptsCount, 4) << "the holder after the failed one loaded its record";
+    EXPECT_EQ(world.Logs().Count(LogLevel::Error), 1u);
+    EXPECT_EQ(world.Store().GetString("Tests.CounterHolder.corrupt"), "[1]");
+}
+
 TEST_F(StorageTest, EmptyTextCountsAsNoRecordAndAFailedWriteIsReported) {
     world.Store().SetString(kUserKey, "");
     EXPECT_TRUE(LoadUser());
