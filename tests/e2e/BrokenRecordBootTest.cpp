@@ -162,8 +162,12 @@ TEST_P(BrokenRecordBootTest, EveryOtherRecordLoadsAndTheBrokenOneWorksOnItsDefau
     const json stored = json::parse(world.Store().GetString(kUserKey));
     EXPECT_EQ(stored["Items"][0]["Value"], Broken(kUserKey) ? 0.0 : 500.0);
     EXPECT_EQ(stored["AttemptsCount"], Broken(kUserKey) ? 1 : 4);
-    if (!Broken(kResultKey)) EXPECT_EQ(world.Store().GetString(kResultKey), R"({"ProfitMultiplierTryIndex": 2})");
-    if (!Broken(kLastKey)) EXPECT_EQ(world.Store().GetString(kLastKey), R"({"Value": 9})");
+    if (!Broken(kResultKey)) {
+        EXPECT_EQ(world.Store().GetString(kResultKey), R"({"ProfitMultiplierTryIndex": 2})");
+    }
+    if (!Broken(kLastKey)) {
+        EXPECT_EQ(world.Store().GetString(kLastKey), R"({"Value": 9})");
+    }
     EXPECT_TRUE(world.Store().HasKey(aside)) << "the bad value stays aside";
 }
 
