@@ -11,6 +11,7 @@
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigAsset.h"
+#include "platform/engine/Engine.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
@@ -181,7 +182,9 @@ int RunCheckContent(const CommonOptions& common) {
         return kExitUsage;
     }
     RegisterContentConfigTypes();
-    // Strategy references and level keys are looked up where the game looks them up.
+    // Strategy references and level keys are looked up where the game looks them up: in a world's
+    // asset system, so the check makes a world that never steps.
+    platform::engine::Engine world;
     platform::assets::AssetSystem::Instance().SetCatalog(catalog);
 
     Checker checker(platform::assets::AssetSystem::Instance().Catalog());

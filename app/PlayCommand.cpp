@@ -123,18 +123,24 @@ int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots) 
 
 int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     platform::engine::StderrLogSink stderrSink;
-    platform::engine::ScopedLogSink stderrScope(stderrSink);
     std::unique_ptr<platform::engine::FileLogSink> fileSink;
-    std::unique_ptr<platform::engine::ScopedLogSink> fileScope;
     if (!play.logOut.empty()) {
         try {
             fileSink = std::make_unique<platform::engine::FileLogSink>(play.logOut);
-            fileScope = std::make_unique<platform::engine::ScopedLogSink>(*fileSink);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "vaultrun: %s\n", e.what());
             return kExitUsage;
         }
     }
+    // Sinks, content, seed and boot all belong to the run's world, so it comes first; the connections
+    // are older than the world, so its teardown is still logged.
+    platform::engine::Connection stderrConnection;
+    platform::engine::Connection fileConnection;
+    // Headless time is exact: the clock moves by the fixed step, whatever the CPU does.
+    platform::engine::ManualClock headlessClock;
+    Engine engine(play.headless ? &headlessClock : nullptr);
+    stderrConnection = Log::AddSink(stderrSink);
+    if (fileSink) fileConnection = Log::AddSink(*fileSink);
 
     std::string error;
     if (!LoadContent(common.contentDir, error)) {
@@ -158,9 +164,6 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     }
 
     platform::engine::Random::InitState(static_cast<int>(play.seed));
-    // Headless time is exact: the clock moves by the fixed step, whatever the CPU does.
-    platform::engine::ManualClock headlessClock;
-    Engine engine(play.headless ? &headlessClock : nullptr);
     // Watching the log from before the boot, so no state entry is missed.
     ScreenshotWriter shots(play);
     Tolmo::Boot::GameBoot boot(*store);

@@ -6,7 +6,6 @@
 
 #include "Options.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
-#include "platform/engine/Log.h"
 
 namespace app {
 
@@ -34,9 +33,7 @@ std::string FormatValue(const platform::store::Entry& entry) {
 }  // namespace
 
 int RunPrefs(const PrefsOptions& prefs, const CommonOptions& common) {
-    platform::engine::StderrLogSink errors(platform::engine::LogLevel::Warning);
-    platform::engine::ScopedLogSink scope(errors);
-
+    // No world runs here, so the store's log lines go straight to stderr.
     std::string error;
     auto store = platform::desktop::SqliteKeyValueStore::Open(common.dataDir, &error);
     if (!store) {

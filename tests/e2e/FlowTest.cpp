@@ -56,7 +56,6 @@ class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& assets = platform::assets::AssetSystem::Instance();
-        assets.Reset();
         const std::string content = VAULTRUN_CONTENT_DIR;
         ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
         Tolmo::GameCore::RegisterGameCoreTypes();

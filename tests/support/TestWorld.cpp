@@ -2,31 +2,28 @@
 
 #include <cmath>
 
-#include "platform/camera/RenderPipelineSettings.h"
-#include "platform/debug/DebugConsole.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/l10n/LocalizationManager.h"
-
 namespace testing_support {
 
 TestWorld::TestWorld() {
-    platform::engine::Application::Reset();
-    platform::engine::Screen::Reset();
-    platform::engine::Random::InitState(0);
-    // Process-wide engine services start from their defaults in every world.
-    platform::engine::AudioListener::Reset();
-    platform::camera::RenderPipelineSettings::Reset();
-    platform::l10n::LocalizationManager::ResetInstance();
-    platform::debug::DebugConsole::ResetInstance();
     m_engine = std::make_unique<platform::engine::Engine>(&m_clock, &m_wallClock);
+    m_logConnection = platform::engine::Log::AddSink(m_logs);
     m_container = std::make_unique<platform::di::DiContainer>();
     m_container->Bind<platform::store::IKeyValueStore>().FromInstance(m_store);
 }
 
-// The container goes first: services it made may still talk to the engine while they are disposed.
+// The container goes first: services it made may still talk to the engine while they are disposed, and
+// to this engine even when another world is current.
 TestWorld::~TestWorld() {
-    m_container.reset();
+    {
+        platform::engine::WorldScope scope(*m_engine);
+        m_container.reset();
+    }
     m_engine.reset();
+}
+
+platform::engine::GameObject& TestWorld::Create(std::string name, platform::engine::Transform* parent) {
+    platform::engine::WorldScope scope(*m_engine);
+    return platform::engine::GameObject::Create(std::move(name), parent);
 }
 
 void TestWorld::Step(float dt) {

@@ -1,5 +1,8 @@
 // A fresh engine with manual clocks, an in-memory store, a fresh container and log capture, for tests:
-// world.RunFrames(n), world.Advance(seconds).
+// world.RunFrames(n), world.Advance(seconds). The engine is a world of its own: its services start from
+// their defaults and die with it, and its capture sees only its own lines. Several may live at once; the
+// newest is current, Step makes its own current while it runs, and platform::engine::WorldScope picks one
+// for set-up code.
 #pragma once
 
 #include <memory>
@@ -46,17 +49,17 @@ public:
         return pred();
     }
 
+    // Made in this world, whichever is current.
     platform::engine::GameObject& Create(std::string name = "GameObject",
-                                         platform::engine::Transform* parent = nullptr) {
-        return platform::engine::GameObject::Create(std::move(name), parent);
-    }
+                                         platform::engine::Transform* parent = nullptr);
 
 private:
     platform::engine::ManualClock m_clock;
     platform::engine::ManualWallClock m_wallClock;
     platform::engine::CaptureLogSink m_logs;
-    platform::engine::ScopedLogSink m_logScope{m_logs};
     platform::store::MemoryKeyValueStore m_store;
+    // Declared before the engine so the capture also hears the engine's teardown.
+    platform::engine::Connection m_logConnection;
     std::unique_ptr<platform::engine::Engine> m_engine;
     std::unique_ptr<platform::di::DiContainer> m_container;
 };

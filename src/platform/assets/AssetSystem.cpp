@@ -44,25 +44,16 @@ std::optional<std::string> ReadFromDisk(const std::filesystem::path& path) {
 
 }  // namespace
 
-AssetSystem::AssetSystem() = default;
+AssetSystem::AssetSystem(engine::Engine& world)
+    : m_world(world), m_tick(world.AddPhaseCallback(engine::EnginePhase::Update, [this] { Tick(); })) {}
 
-AssetSystem& AssetSystem::Instance() {
-    static AssetSystem s_instance;
-    s_instance.EnsureEngine();
-    return s_instance;
+AssetSystem::~AssetSystem() {
+    m_tick.Disconnect();
+    ResetRuntime();
 }
 
-void AssetSystem::EnsureEngine() {
-    engine::Engine* running = engine::Engine::Current();
-    if (!running || !m_engineToken.expired()) return;
-    ResetRuntime();
-    // The token dies with the engine's phase lists, which is how a later call notices a new engine.
-    auto token = std::make_shared<int>(0);
-    m_engineToken = token;
-    m_tick = running->AddPhaseCallback(engine::EnginePhase::Update, [this, token] {
-        (void)token;
-        Tick();
-    });
+AssetSystem& AssetSystem::Instance() {
+    return engine::Engine::Require().Service<AssetSystem>();
 }
 
 void AssetSystem::ResetRuntime() {
@@ -74,38 +65,31 @@ void AssetSystem::ResetRuntime() {
     m_latencyFrames = 1;
     m_fileReader = {};
     m_exceptionHandler = {};
-    m_tick.Disconnect();
-    m_engineToken.reset();
 }
 
 void AssetSystem::Reset() {
     ResetRuntime();
     m_catalog.Clear();
-    EnsureEngine();
 }
 
 void AssetSystem::SetCatalog(AssetCatalog catalog) {
-    EnsureEngine();
     m_catalog = std::move(catalog);
 }
 
 void AssetSystem::SetLatencyFrames(int frames) {
-    EnsureEngine();
     m_latencyFrames = std::max(1, frames);
 }
 
 void AssetSystem::SetFileReader(FileReader reader) {
-    EnsureEngine();
     m_fileReader = std::move(reader);
 }
 
 AssetSystem::ExceptionHandler AssetSystem::SetExceptionHandler(ExceptionHandler handler) {
-    EnsureEngine();
     return std::exchange(m_exceptionHandler, std::move(handler));
 }
 
 int64_t AssetSystem::DueFrame() const {
-    return engine::Engine::Require().FrameCount() + m_latencyFrames;
+    return m_world.FrameCount() + m_latencyFrames;
 }
 
 std::shared_ptr<detail::Operation> AssetSystem::NewOperation(detail::OperationKind kind, std::string key) {
@@ -126,7 +110,6 @@ std::shared_ptr<detail::Lease> AssetSystem::FailLater(detail::OperationKind kind
 }
 
 std::shared_ptr<detail::Lease> AssetSystem::LoadRaw(std::string_view keyOrName, const Requirement& requirement) {
-    EnsureEngine();
     std::string key(keyOrName);
     const AssetEntry* entry = m_catalog.Find(key);
     const std::string ofType = requirement.typeName.empty() ? "" : " of type " + requirement.typeName;
@@ -170,7 +153,6 @@ std::shared_ptr<detail::Lease> AssetSystem::InstantiateRaw(std::string_view keyO
                                                            const InstantiationParameters& where,
                                                            di::DiContainer* container, ComponentPicker picker,
                                                            std::string pickedType) {
-    EnsureEngine();
     // The template's load starts first, so in the frame both are due it completes first.
     Requirement requirement{AssetType::ObjectTemplate, std::nullopt, "ObjectTemplate"};
     std::shared_ptr<detail::Lease> templateLease = LoadRaw(keyOrName, requirement);
@@ -191,14 +173,12 @@ std::shared_ptr<detail::Lease> AssetSystem::InstantiateRaw(std::string_view keyO
 }
 
 AsyncOperationHandleBase AssetSystem::CreateFailedOperation(std::string debugName, std::string message) {
-    EnsureEngine();
     if (message.empty()) message = "The operation failed.";
     return AsyncOperationHandleBase(
         FailLater(detail::OperationKind::Locations, std::move(debugName), std::move(message)));
 }
 
 AsyncOperationHandle<ResourceLocations> AssetSystem::LoadResourceLocationsAsync(std::string_view label) {
-    EnsureEngine();
     auto lease = std::make_shared<detail::Lease>();
     lease->op = NewOperation(detail::OperationKind::Locations, std::string(label));
     return AsyncOperationHandle<ResourceLocations>(std::move(lease));
@@ -208,7 +188,7 @@ AsyncOperationHandle<ResourceLocations> AssetSystem::LoadResourceLocationsAsync(
 
 void AssetSystem::Tick() {
     SweepInstances();
-    const int64_t frame = engine::Engine::Require().FrameCount();
+    const int64_t frame = m_world.FrameCount();
     // A snapshot: callbacks may start operations (due later) or release ones further down the list.
     const auto pending = m_pending;
     for (const auto& op : pending) {
@@ -453,7 +433,6 @@ std::unique_ptr<Asset> AssetSystem::MakeAsset(const AssetEntry& entry, std::stri
 // ---- releasing ----
 
 bool AssetSystem::Release(const AsyncOperationHandleBase& handle) {
-    EnsureEngine();
     if (!handle.IsValid()) {
         engine::Log::Warning("Release of an invalid or already released operation handle" +
                              (handle.DebugName().empty() ? std::string() : " ('" + handle.DebugName() + "')") + ".");
@@ -463,7 +442,6 @@ bool AssetSystem::Release(const AsyncOperationHandleBase& handle) {
 }
 
 bool AssetSystem::ReleaseInstance(GameObject& instance) {
-    EnsureEngine();
     auto it = m_instances.find(instance.InstanceId());
     if (it == m_instances.end()) return false;
     TrackedInstance tracked = std::move(it->second);
@@ -522,7 +500,6 @@ void AssetSystem::Cancel(detail::Operation& op) {
 // ---- queries ----
 
 int AssetSystem::LoadedCount(std::string_view keyOrName) {
-    EnsureEngine();
     const AssetEntry* entry = m_catalog.Find(keyOrName);
     if (!entry) return 0;
     auto it = m_loaded.find(entry->Id());
@@ -530,7 +507,6 @@ int AssetSystem::LoadedCount(std::string_view keyOrName) {
 }
 
 std::vector<Asset*> AssetSystem::LoadedAssets() {
-    EnsureEngine();
     std::vector<Asset*> out;
     auto add = [&out](Asset* asset) {
         if (asset && std::find(out.begin(), out.end(), asset) == out.end()) out.push_back(asset);
@@ -541,7 +517,6 @@ std::vector<Asset*> AssetSystem::LoadedAssets() {
 }
 
 Asset* AssetSystem::LoadResource(std::string_view name) {
-    EnsureEngine();
     const AssetEntry* entry = m_catalog.FindResource(name);
     if (!entry) return nullptr;
     if (auto it = m_resources.find(entry->Id()); it != m_resources.end()) return it->second.get();

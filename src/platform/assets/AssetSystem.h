@@ -1,9 +1,9 @@
 // The addressable-asset system: loads catalogue entries by key or name, completing on a later frame, with
 // shared reference-counted results; instantiates object templates with injection; answers label queries.
 //
-// One process-wide instance (Instance()). Its run-time state (loaded assets, operations, instances, latency,
-// file reader, exception handler) belongs to the engine that is running: when a new Engine has started, the
-// first use resets it. The catalogue is content and stays until replaced or Reset().
+// One instance per world (Instance() reaches the current world's), made on first use and torn down with
+// its world: its catalogue, loaded assets, operations, instances, latency, file reader and exception
+// handler are that world's alone. Operations still pending then are cancelled without callbacks.
 //
 // Timing: an operation started in frame F completes in the Update phase of frame F + LatencyFrames() (default
 // 1), never inside the call that started it. A load of an asset that is already loaded is done at once
@@ -25,6 +25,7 @@
 #include "platform/assets/AsyncOperationHandle.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/di/TypeName.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
 
 namespace platform::di {
@@ -33,7 +34,7 @@ class DiContainer;
 
 namespace platform::assets {
 
-class AssetSystem {
+class AssetSystem final : public engine::WorldService {
 public:
     // Nullopt when the file cannot be read.
     using FileReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
@@ -42,8 +43,12 @@ public:
     // Finds the component an instantiation yields; null fails it.
     using ComponentPicker = std::function<engine::Component*(engine::GameObject& root)>;
 
+    // The current world's; needs a world.
     static AssetSystem& Instance();
 
+    // Driven by the world's frames; code reaches the world's own one through Instance().
+    explicit AssetSystem(engine::Engine& world);
+    ~AssetSystem() override;
     AssetSystem(const AssetSystem&) = delete;
     AssetSystem& operator=(const AssetSystem&) = delete;
 
@@ -129,12 +134,9 @@ private:
         std::weak_ptr<detail::Lease> handleLease;
     };
 
-    AssetSystem();
-
     template <class T>
     static Requirement RequirementOf();
 
-    void EnsureEngine();
     void ResetRuntime();
     int64_t DueFrame() const;
     std::shared_ptr<detail::Operation> NewOperation(detail::OperationKind kind, std::string key);
@@ -162,7 +164,7 @@ private:
     FileReader m_fileReader;
     ExceptionHandler m_exceptionHandler;
 
-    std::weak_ptr<int> m_engineToken;  // expires with the engine whose frames drive us
+    engine::Engine& m_world;
     engine::Connection m_tick;
     uint64_t m_nextOperationId = 1;
     std::unordered_map<std::string, std::shared_ptr<detail::Operation>> m_loaded;  // entry id → load

@@ -2,20 +2,25 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
+
 namespace platform::camera {
 
 namespace {
-float s_shadowDistance = RenderPipelineSettings::kDefaultShadowDistance;
+struct PipelineState final : engine::WorldService {
+    float shadowDistance = RenderPipelineSettings::kDefaultShadowDistance;
+};
+
+PipelineState& State() {
+    return engine::Engine::Require().Service<PipelineState>();
 }
+}  // namespace
 
 float RenderPipelineSettings::ShadowDistance() {
-    return s_shadowDistance;
+    return State().shadowDistance;
 }
 void RenderPipelineSettings::SetShadowDistance(float distance) {
-    s_shadowDistance = std::max(distance, 0.0f);
-}
-void RenderPipelineSettings::Reset() {
-    s_shadowDistance = kDefaultShadowDistance;
+    State().shadowDistance = std::max(distance, 0.0f);
 }
 
 }  // namespace platform::camera

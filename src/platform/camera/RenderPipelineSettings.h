@@ -1,4 +1,5 @@
 // Settings of the active render pipeline that game code changes at run time; the front end reads them.
+// Each world (Engine::Current()) keeps its own, starting from the defaults.
 #pragma once
 
 namespace platform::camera {
@@ -10,7 +11,6 @@ public:
     // Distance from the camera up to which shadows are drawn.
     static float ShadowDistance();
     static void SetShadowDistance(float distance);
-    static void Reset();
 };
 
 }  // namespace platform::camera

@@ -5,15 +5,23 @@
 
 #include "platform/camera/TargetGroup.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Engine.h"
 
 namespace platform::camera {
 
 namespace {
-std::vector<VirtualCamera*>& Registry() {
-    static std::vector<VirtualCamera*> s_cameras;
-    return s_cameras;
+// The world's enabled virtual cameras, and the stamps that order their priority: both per world.
+struct Cameras final : engine::WorldService {
+    std::vector<VirtualCamera*> enabled;
+    uint64_t nextStamp = 1;
+};
+
+Cameras& WorldCameras() {
+    return engine::Engine::Require().Service<Cameras>();
 }
-uint64_t s_nextStamp = 1;
+std::vector<VirtualCamera*>& Registry() {
+    return WorldCameras().enabled;
+}
 
 // Share of a gap closed in dt when `damping` seconds close all but 1 % of it.
 float DampFactor(float damping, float dt) {
@@ -35,7 +43,7 @@ const std::vector<VirtualCamera*>& VirtualCamera::All() {
 }
 
 void VirtualCamera::Prioritize() {
-    m_stamp = s_nextStamp++;
+    m_stamp = WorldCameras().nextStamp++;
 }
 
 void VirtualCamera::SetGroupFraming(bool frame, float framingSize, float minFov, float maxFov) {

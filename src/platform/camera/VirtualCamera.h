@@ -39,7 +39,7 @@ struct CameraState {
 
 class VirtualCamera final : public engine::Component {
 public:
-    // Every enabled virtual camera on an active object.
+    // Every enabled virtual camera of the current world on an active object.
     static const std::vector<VirtualCamera*>& All();
 
     int Priority() const { return m_priority; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace platform::debug {
@@ -16,8 +17,6 @@ constexpr bool kDebugBuild = false;
 #else
 constexpr bool kDebugBuild = true;
 #endif
-
-std::unique_ptr<DebugConsole> s_instance;
 
 std::string_view Trim(std::string_view text) {
     auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -39,12 +38,7 @@ void SortBySortOrder(std::vector<T*>& options) {
 }  // namespace
 
 DebugConsole& DebugConsole::Instance() {
-    if (!s_instance) s_instance = std::make_unique<DebugConsole>();
-    return *s_instance;
-}
-
-void DebugConsole::ResetInstance() {
-    s_instance.reset();
+    return engine::Engine::Require().Service<DebugConsole>();
 }
 
 DebugConsole::DebugConsole() : m_enabled(kDebugBuild) {}

@@ -14,16 +14,15 @@
 #include <vector>
 
 #include "platform/debug/OptionContainer.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
 
 namespace platform::debug {
 
-class DebugConsole {
+class DebugConsole final : public engine::WorldService {
 public:
-    // The process's console, made on first use.
+    // The current world's console, made on first use; it dies with its world (containers, listeners).
     static DebugConsole& Instance();
-    // Drops the process's console with its containers and listeners; tests start from here.
-    static void ResetInstance();
 
     DebugConsole();
     DebugConsole(const DebugConsole&) = delete;

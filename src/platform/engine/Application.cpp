@@ -5,7 +5,8 @@
 namespace platform::engine {
 
 namespace {
-struct AppState {
+// What the front end or a test set for one world; every world starts from these defaults.
+struct AppState final : WorldService {
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool playing = true;
     std::string version = "0.1.0";
@@ -13,17 +14,13 @@ struct AppState {
     int targetFrameRate = -1;
     NumberFormat culture;
     bool paused = false;
+    Event<bool> pauseChanged;
 };
 AppState& App() {
-    static AppState state;
-    return state;
-}
-Event<bool>& PauseEvent() {
-    static Event<bool> event;
-    return event;
+    return Engine::Require().Service<AppState>();
 }
 
-struct ScreenState {
+struct ScreenState final : WorldService {
     int width = 1080;
     int height = 1920;
     Rect safeArea{0, 0, 1080, 1920};
@@ -31,8 +28,7 @@ struct ScreenState {
     ScreenOrientation orientation = ScreenOrientation::Portrait;
 };
 ScreenState& Scr() {
-    static ScreenState state;
-    return state;
+    return Engine::Require().Service<ScreenState>();
 }
 }  // namespace
 
@@ -85,19 +81,15 @@ bool Application::IsPaused() {
 }
 
 void Application::SetPaused(bool paused) {
-    if (App().paused == paused) return;
-    App().paused = paused;
-    if (Engine* engine = Engine::Current()) engine->BroadcastApplicationPause(paused);
-    PauseEvent().Invoke(paused);
+    AppState& app = App();
+    if (app.paused == paused) return;
+    app.paused = paused;
+    Engine::Require().BroadcastApplicationPause(paused);
+    app.pauseChanged.Invoke(paused);
 }
 
-Event<bool>& Application::PauseChanged() {
-    return PauseEvent();
-}
-
-void Application::Reset() {
-    App() = AppState{};
-    PauseEvent().Clear();
+EventSink<bool> Application::PauseChanged() {
+    return App().pauseChanged.Sink();
 }
 
 int Screen::Width() {
@@ -107,9 +99,10 @@ int Screen::Height() {
     return Scr().height;
 }
 void Screen::SetSize(int width, int height) {
-    Scr().width = width;
-    Scr().height = height;
-    Scr().safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    ScreenState& screen = Scr();
+    screen.width = width;
+    screen.height = height;
+    screen.safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
 }
 Rect Screen::SafeArea() {
     return Scr().safeArea;
@@ -128,9 +121,6 @@ ScreenOrientation Screen::Orientation() {
 }
 void Screen::SetOrientation(ScreenOrientation orientation) {
     Scr().orientation = orientation;
-}
-void Screen::Reset() {
-    Scr() = ScreenState{};
 }
 
 }  // namespace platform::engine

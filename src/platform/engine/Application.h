@@ -1,5 +1,6 @@
 // Facts about the running application (platform, version, frame rate, culture) and its pause events,
-// plus the screen it draws to. The front end or a test sets them.
+// plus the screen it draws to. The front end or a test sets them; each world (Engine::Current()) keeps
+// its own, starting from the defaults.
 #pragma once
 
 #include <string>
@@ -41,9 +42,8 @@ public:
     static bool IsPaused();
     // Tells the pause listeners and every live component (OnApplicationPause).
     static void SetPaused(bool paused);
-    static Event<bool>& PauseChanged();
-    // Back to the defaults; tests start from here.
-    static void Reset();
+    // Raised by SetPaused only; the sink must not outlive the world.
+    static EventSink<bool> PauseChanged();
 };
 
 class Screen {
@@ -58,7 +58,6 @@ public:
     static void SetDpi(float dpi);
     static ScreenOrientation Orientation();
     static void SetOrientation(ScreenOrientation orientation);
-    static void Reset();
 };
 
 }  // namespace platform::engine

@@ -3,49 +3,57 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
 namespace platform::engine {
 
 namespace {
-NullAudioBackend s_nullBackend;
-IAudioBackend* s_backend = nullptr;
-float s_listenerVolume = 1;
-bool s_listenerPaused = false;
+// The backend and the listener of one world.
+struct AudioState final : WorldService {
+    NullAudioBackend nullBackend;
+    IAudioBackend* backend = nullptr;
+    float listenerVolume = 1;
+    bool listenerPaused = false;
+
+    IAudioBackend& Backend() { return backend ? *backend : nullBackend; }
+};
+
+AudioState& Audio() {
+    return Engine::Require().Service<AudioState>();
+}
 }  // namespace
 
 IAudioBackend& AudioSettings::Backend() {
-    return s_backend ? *s_backend : s_nullBackend;
+    return Audio().Backend();
 }
 
 void AudioSettings::SetBackend(IAudioBackend* backend) {
-    s_backend = backend;
-    Backend().SetListenerVolume(s_listenerVolume);
-    Backend().SetListenerPaused(s_listenerPaused);
+    AudioState& audio = Audio();
+    audio.backend = backend;
+    audio.Backend().SetListenerVolume(audio.listenerVolume);
+    audio.Backend().SetListenerPaused(audio.listenerPaused);
 }
 
 float AudioListener::Volume() {
-    return s_listenerVolume;
+    return Audio().listenerVolume;
 }
 
 void AudioListener::SetVolume(float volume) {
-    s_listenerVolume = std::max(volume, 0.0f);
-    AudioSettings::Backend().SetListenerVolume(s_listenerVolume);
+    AudioState& audio = Audio();
+    audio.listenerVolume = std::max(volume, 0.0f);
+    audio.Backend().SetListenerVolume(audio.listenerVolume);
 }
 
 bool AudioListener::Pause() {
-    return s_listenerPaused;
+    return Audio().listenerPaused;
 }
 
 void AudioListener::SetPause(bool paused) {
-    s_listenerPaused = paused;
-    AudioSettings::Backend().SetListenerPaused(paused);
-}
-
-void AudioListener::Reset() {
-    SetVolume(1);
-    SetPause(false);
+    AudioState& audio = Audio();
+    audio.listenerPaused = paused;
+    audio.Backend().SetListenerPaused(paused);
 }
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {

@@ -58,23 +58,23 @@ public:
     void SetListenerPaused(bool) override {}
 };
 
+// The current world's backend (Engine::Current()).
 class AudioSettings {
 public:
     // The backend in use; a null backend unless one was set.
     static IAudioBackend& Backend();
-    // Not owned; the caller keeps it alive until it sets another (or null) back.
+    // Not owned; the caller keeps it alive until it sets another (or null) back, or the world ends.
     static void SetBackend(IAudioBackend* backend);
 };
 
-// The ear of the game: one master volume and a global pause for every source.
+// The ear of the game: one master volume and a global pause for every source of the current world;
+// a world starts at volume 1, not paused.
 class AudioListener {
 public:
     static float Volume();
     static void SetVolume(float volume);
     static bool Pause();
     static void SetPause(bool paused);
-    // Volume 1, not paused.
-    static void Reset();
 };
 
 class AudioSource final : public Component {

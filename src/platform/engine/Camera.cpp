@@ -6,13 +6,14 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/WorldValue.h"
 
 namespace platform::engine {
 
 namespace {
+// The world's enabled cameras, in enable order.
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> s_cameras;
-    return s_cameras;
+    return WorldValue<std::vector<Camera*>, Camera>::Value();
 }
 }  // namespace
 

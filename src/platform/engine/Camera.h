@@ -25,7 +25,7 @@ class Camera final : public Component {
 public:
     static constexpr const char* kMainCameraTag = "MainCamera";
 
-    // The first enabled camera tagged "MainCamera", or null.
+    // The current world's first enabled camera tagged "MainCamera", or null.
     static Camera* Main();
     // Every camera enabled on an active object, in the order they were enabled.
     static const std::vector<Camera*>& AllCameras();

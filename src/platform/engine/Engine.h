@@ -54,6 +54,8 @@ public:
     // The current world, or null when there is none.
     static Engine* Current() { return s_current; }
     static Engine& Require();
+    // Turns null once this world is gone: for what may outlive its world and must reach it again.
+    std::weak_ptr<Engine*> WeakHandle() const { return m_token; }
 
     // The world's instance of service T, made on first use (T(Engine&) or T()).
     template <class T>

@@ -5,12 +5,19 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/engine/Engine.h"
+
 namespace platform::engine {
 
 namespace {
-std::vector<ILogSink*>& Sinks() {
-    static std::vector<ILogSink*> sinks;
-    return sinks;
+// The sinks of one world: a test world's capture sees its own world's lines and no other's.
+struct LogSinks final : WorldService {
+    Event<LogLevel, std::string_view> sinks;
+};
+
+void WriteToStderr(LogLevel level, std::string_view message) {
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(ToString(level).size()), ToString(level).data(),
+                 static_cast<int>(message.size()), message.data());
 }
 }  // namespace
 
@@ -37,18 +44,18 @@ void Log::Error(std::string_view message) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
-    // Copy: a sink may remove itself while writing.
-    const auto sinks = Sinks();
-    for (ILogSink* sink : sinks) sink->Write(level, message);
+    Engine* world = Engine::Current();
+    if (!world) {
+        // Nothing runs, so no one has sinks: a tool's or a teardown's line still reaches someone.
+        WriteToStderr(level, message);
+        return;
+    }
+    if (LogSinks* sinks = world->FindService<LogSinks>()) sinks->sinks.Invoke(level, message);
 }
 
-void Log::AddSink(ILogSink* sink) {
-    Sinks().push_back(sink);
-}
-
-void Log::RemoveSink(ILogSink* sink) {
-    auto& sinks = Sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+Connection Log::AddSink(ILogSink& sink) {
+    return Engine::Require().Service<LogSinks>().sinks.Subscribe(
+        [&sink](LogLevel level, std::string_view message) { sink.Write(level, message); });
 }
 
 void CaptureLogSink::Write(LogLevel level, std::string_view message) {
@@ -73,8 +80,7 @@ size_t CaptureLogSink::Count(LogLevel level) const {
 
 void StderrLogSink::Write(LogLevel level, std::string_view message) {
     if (level < m_minimum) return;
-    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(ToString(level).size()), ToString(level).data(),
-                 static_cast<int>(message.size()), message.data());
+    WriteToStderr(level, message);
 }
 
 struct FileLogSink::Impl {

@@ -1,10 +1,16 @@
 // The engine's log: three levels, any number of sinks (stderr, a file, a capture for tests).
+//
+// Sinks belong to a world: a line goes to the sinks of the current world (Engine::Current()), so a test
+// world's capture sees only its own world. With no world at all (a tool that runs none, or a line written
+// after the last world died) the line goes to stderr, as "[level] message".
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/engine/Event.h"
 
 namespace platform::engine {
 
@@ -25,21 +31,18 @@ public:
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    // Sinks are not owned; a sink removes itself before it dies (see ScopedLogSink).
-    static void AddSink(ILogSink* sink);
-    static void RemoveSink(ILogSink* sink);
+    // Adds the sink to the current world (needs one) until the connection dies; the sink is not owned
+    // and must outlive the connection. The world may die first.
+    [[nodiscard]] static Connection AddSink(ILogSink& sink);
 };
 
-// Adds a sink for the lifetime of this object.
+// Adds a sink to the current world for the lifetime of this object.
 class ScopedLogSink {
 public:
-    explicit ScopedLogSink(ILogSink& sink) : m_sink(&sink) { Log::AddSink(m_sink); }
-    ~ScopedLogSink() { Log::RemoveSink(m_sink); }
-    ScopedLogSink(const ScopedLogSink&) = delete;
-    ScopedLogSink& operator=(const ScopedLogSink&) = delete;
+    explicit ScopedLogSink(ILogSink& sink) : m_connection(Log::AddSink(sink)) {}
 
 private:
-    ILogSink* m_sink;
+    Connection m_connection;
 };
 
 struct LogEntry {

@@ -5,10 +5,13 @@
 namespace platform::engine {
 
 namespace {
-uint64_t s_nextInstanceId = 1;
-}
+// Ids count per world: the same run makes the same ids whatever else lives in the process.
+struct InstanceIds final : WorldService {
+    uint64_t next = 1;
+};
+}  // namespace
 
-Object::Object() : m_instanceId(s_nextInstanceId++) {}
+Object::Object() : m_instanceId(Engine::Require().Service<InstanceIds>().next++) {}
 
 Object::~Object() {
     if (m_anchor) m_anchor->target = nullptr;

@@ -2,11 +2,20 @@
 
 #include <cmath>
 
+#include "platform/engine/Engine.h"
+
 namespace platform::engine {
 
 namespace {
-Random::State s_state = {0x075BCD15u, 0x159A55E5u, 0x1F123BB5u, 0x5491333u};
+// Each world draws from its own sequence, so one world's draws never shift another's.
+struct RandomState final : WorldService {
+    Random::State state = {0x075BCD15u, 0x159A55E5u, 0x1F123BB5u, 0x5491333u};
+};
+
+Random::State& WorldState() {
+    return Engine::Require().Service<RandomState>().state;
 }
+}  // namespace
 
 void Random::InitState(int seed) {
     // Knuth's multiplier spreads a small seed over all four words.
@@ -14,23 +23,24 @@ void Random::InitState(int seed) {
     const uint32_t s1 = s0 * 1812433253u + 1u;
     const uint32_t s2 = s1 * 1812433253u + 1u;
     const uint32_t s3 = s2 * 1812433253u + 1u;
-    s_state = {s0, s1, s2, s3};
+    WorldState() = {s0, s1, s2, s3};
 }
 
 Random::State Random::GetState() {
-    return s_state;
+    return WorldState();
 }
 void Random::SetState(const State& state) {
-    s_state = state;
+    WorldState() = state;
 }
 
 uint32_t Random::NextUInt() {
-    uint32_t t = s_state.s0 ^ (s_state.s0 << 11);
-    s_state.s0 = s_state.s1;
-    s_state.s1 = s_state.s2;
-    s_state.s2 = s_state.s3;
-    s_state.s3 = s_state.s3 ^ (s_state.s3 >> 19) ^ t ^ (t >> 8);
-    return s_state.s3;
+    Random::State& s = WorldState();
+    uint32_t t = s.s0 ^ (s.s0 << 11);
+    s.s0 = s.s1;
+    s.s1 = s.s2;
+    s.s2 = s.s3;
+    s.s3 = s.s3 ^ (s.s3 >> 19) ^ t ^ (t >> 8);
+    return s.s3;
 }
 
 float Random::Value() {

@@ -1,4 +1,5 @@
-// The engine's global random generator (xorshift128), with its state saved and restored as a value.
+// The engine's global random generator (xorshift128), one sequence per world (Engine::Current()), with
+// its state saved and restored as a value.
 #pragma once
 
 #include <cstdint>

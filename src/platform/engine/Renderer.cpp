@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/WorldValue.h"
 
 namespace platform::engine {
 
@@ -137,9 +138,9 @@ void Mesh::RecalculateBounds() {
 // ---- Renderer ----
 
 namespace {
+// The world's enabled renderers, in enable order.
 std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> s_renderers;
-    return s_renderers;
+    return WorldValue<std::vector<Renderer*>, Renderer>::Value();
 }
 }  // namespace
 

@@ -105,7 +105,8 @@ private:
 // the renderer itself (there is no separate mesh filter).
 class Renderer : public Component {
 public:
-    // Every renderer that is enabled on an active object, in the order they were enabled.
+    // Every renderer of the current world that is enabled on an active object, in the order they were
+    // enabled.
     static const std::vector<Renderer*>& All();
 
     const engine::Mesh* SharedMesh() const { return m_mesh ? &*m_mesh : nullptr; }

@@ -19,11 +19,6 @@ Vector3 ScreenToWorld(Vector2 screen, float distance, const engine::Camera* came
     }
     return camera->ScreenToWorldPoint(Vector3(screen, distance));
 }
-
-std::unique_ptr<FingerInput>& InstanceSlot() {
-    static std::unique_ptr<FingerInput> s_instance;
-    return s_instance;
-}
 }  // namespace
 
 Vector3 Finger::GetWorldPosition(float distance, const engine::Camera* camera) const {
@@ -47,18 +42,11 @@ Vector3 Finger::GetWorldDelta(float distance, const engine::Camera* camera) cons
 // ---- FingerInput ----
 
 FingerInput& FingerInput::Instance() {
-    auto& slot = InstanceSlot();
-    if (!slot || !slot->Bound()) slot = std::make_unique<FingerInput>(engine::Engine::Require());
-    return *slot;
+    return engine::Engine::Require().Service<FingerInput>();
 }
 
-FingerInput::FingerInput(engine::Engine& engine) : m_engine(engine) {
-    // The engine owns the callback, so the token dies with the engine: that tells a stale instance apart
-    // even when a new engine reuses the old one's address.
-    auto token = std::make_shared<char>();
-    m_engineAlive = token;
-    m_phase = engine.AddPhaseCallback(engine::EnginePhase::Input, [this, token] { Tick(); });
-}
+FingerInput::FingerInput(engine::Engine& engine)
+    : m_engine(engine), m_phase(engine.AddPhaseCallback(engine::EnginePhase::Input, [this] { Tick(); })) {}
 
 void FingerInput::FeedDown(int id, Vector2 screen) {
     m_queue.push_back({FeedKind::Down, id, screen});

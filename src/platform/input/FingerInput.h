@@ -17,12 +17,12 @@
 
 namespace platform::input {
 
-class FingerInput {
+class FingerInput final : public engine::WorldService {
 public:
     // Density the scaled deltas are expressed in: at 160 dpi a scaled pixel is a screen pixel.
     static constexpr float kReferenceDpi = 160.0f;
 
-    // The service of the running engine, made on first use (again after the engine was replaced).
+    // The current world's service, made on first use; every world has its own fingers.
     static FingerInput& Instance();
 
     // Hooks the engine's Input phase. Game code uses Instance(); own instances are for isolated tools.
@@ -68,14 +68,12 @@ private:
         Vector2 screen;
     };
 
-    bool Bound() const { return !m_engineAlive.expired(); }
     void Tick();
     // False when the feed must wait for the next frame.
     bool Apply(const Feed& feed);
     Finger* Find(int id) const;
 
     engine::Engine& m_engine;
-    std::weak_ptr<void> m_engineAlive;  // expires with the engine's phase list
     engine::Connection m_phase;
     std::vector<Feed> m_queue;
     std::vector<std::unique_ptr<Finger>> m_fingers;  // in the order they went down

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <unordered_set>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/l10n/ILocalizationParamsManager.h"
@@ -13,8 +14,6 @@ namespace platform::l10n {
 using engine::Log;
 
 namespace {
-
-std::unique_ptr<LocalizationManager> s_instance;
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -33,12 +32,7 @@ std::string_view WithoutRegion(std::string_view language) {
 }  // namespace
 
 LocalizationManager& LocalizationManager::Instance() {
-    if (!s_instance) s_instance = std::make_unique<LocalizationManager>();
-    return *s_instance;
-}
-
-void LocalizationManager::ResetInstance() {
-    s_instance.reset();
+    return engine::Engine::Require().Service<LocalizationManager>();
 }
 
 // ---- sources ----

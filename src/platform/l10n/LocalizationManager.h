@@ -1,4 +1,4 @@
-// The process's localisation: the global list of language sources, the current language, term
+// One world's localisation: the list of language sources, the current language, term
 // lookup and "{[NAME]}" parameters in translated texts.
 //
 // Lookup rules:
@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
 #include "platform/l10n/LanguageSource.h"
 
@@ -30,15 +31,14 @@ class GameObject;
 
 namespace platform::l10n {
 
-class LocalizationManager {
+class LocalizationManager final : public engine::WorldService {
 public:
     using ParamMap = std::map<std::string, std::string, std::less<>>;
     using ParamsProvider = std::function<std::optional<std::string>(const std::string& name)>;
 
-    // The process's manager, made on first use.
+    // The current world's manager, made on first use; it dies with its world (sources, language,
+    // providers, listeners).
     static LocalizationManager& Instance();
-    // Drops the process's manager (sources, language, providers, listeners); tests start from here.
-    static void ResetInstance();
 
     LocalizationManager() = default;
     LocalizationManager(const LocalizationManager&) = delete;

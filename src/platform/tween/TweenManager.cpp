@@ -6,27 +6,22 @@
 
 namespace platform::tween {
 
-TweenManager* TweenManager::s_current = nullptr;
-uint32_t TweenManager::s_nextSerial = 1;
-
-TweenManager::TweenManager(engine::Engine& engine) : m_engine(engine), m_serial(s_nextSerial++) {
-    assert(!s_current && "one tween manager per engine");
-    s_current = this;
-}
+TweenManager::TweenManager(engine::Engine& engine)
+    : m_engine(engine), m_phase(engine.AddPhaseCallback(engine::EnginePhase::Tweens, [this] { Update(); })) {}
 
 TweenManager::~TweenManager() {
-    // The engine is going away: tweens die without callbacks, their targets are gone or going.
-    s_current = nullptr;
+    // The world is going away: tweens die without callbacks, their targets are gone or going.
+    m_phase.Disconnect();
     m_active.clear();
 }
 
+TweenManager* TweenManager::Current() {
+    engine::Engine* world = engine::Engine::Current();
+    return world ? world->FindService<TweenManager>() : nullptr;
+}
+
 TweenManager& TweenManager::Require() {
-    if (s_current) return *s_current;
-    engine::Engine& engine = engine::Engine::Require();
-    auto manager = std::make_shared<TweenManager>(engine);
-    // The phase list owns the manager, so the manager lives exactly as long as its engine.
-    engine.AddPhaseCallback(engine::EnginePhase::Tweens, [manager] { manager->Update(); }).Release();
-    return *manager;
+    return engine::Engine::Require().Service<TweenManager>();
 }
 
 detail::TweenSlotRef TweenManager::Add(std::unique_ptr<Tween> tween) {
@@ -44,11 +39,11 @@ detail::TweenSlotRef TweenManager::Add(std::unique_ptr<Tween> tween) {
     tween->m_slot = index;
     tween->m_activeIndex = static_cast<int64_t>(m_active.size());
     m_active.push_back(std::move(tween));
-    return {index, slot.generation, m_serial};
+    return {index, slot.generation, m_identity};
 }
 
 Tween* TweenManager::Find(const detail::TweenSlotRef& ref) const {
-    if (ref.manager != m_serial || ref.slot >= m_slots.size()) return nullptr;
+    if (ref.slot >= m_slots.size() || !ref.SameManager(m_identity)) return nullptr;
     const Slot& slot = m_slots[ref.slot];
     return slot.generation == ref.generation ? slot.tween : nullptr;
 }

@@ -1,20 +1,17 @@
-// Owns the running tweens of one Engine and advances them in the engine's Tweens phase.
+// Owns the running tweens of one world and advances them in the world's Tweens phase.
 //
-// Made on first use; the engine's phase callback holds it, so it dies with its engine and a new engine
-// starts without tweens. Tweens are named by slot + generation + manager serial, so a handle to a killed
-// tween, or to a tween of an earlier engine, resolves to nothing.
+// A service of the world, made on first use: it dies with its world and every world has its own. Tweens
+// are named by slot + generation + manager identity, so a handle to a killed tween, to a tween of a dead
+// world or to one of another world resolves to nothing.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenId.h"
-
-namespace platform::engine {
-class Engine;
-}
 
 namespace platform::tween {
 
@@ -22,21 +19,30 @@ namespace detail {
 struct TweenSlotRef {
     uint32_t slot = 0;
     uint32_t generation = 0;
-    uint32_t manager = 0;
-    friend bool operator==(const TweenSlotRef&, const TweenSlotRef&) = default;
+    // The manager's identity: a weak reference keeps its control block, so a later manager never looks
+    // the same, even at the same address.
+    std::weak_ptr<const void> manager;
+
+    template <class Identity>  // a weak or a shared pointer
+    bool SameManager(const Identity& other) const {
+        return !manager.owner_before(other) && !other.owner_before(manager);
+    }
+    friend bool operator==(const TweenSlotRef& a, const TweenSlotRef& b) {
+        return a.slot == b.slot && a.generation == b.generation && a.SameManager(b.manager);
+    }
 };
 }  // namespace detail
 
-class TweenManager {
+class TweenManager final : public engine::WorldService {
 public:
     explicit TweenManager(engine::Engine& engine);
-    ~TweenManager();
+    ~TweenManager() override;
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    // The running engine's manager, or null when no tween was made since the engine started.
-    static TweenManager* Current() { return s_current; }
-    // The running engine's manager, made on first use; needs a running Engine.
+    // The current world's manager, or null when it made no tween yet (or there is no world).
+    static TweenManager* Current();
+    // The current world's manager, made on first use; needs a world.
     static TweenManager& Require();
 
     // Takes a new tween into the update list; it plays from the next Tweens phase.
@@ -67,11 +73,9 @@ private:
     static bool Matches(const Tween& tween, const TweenId& key);
     void Compact();
 
-    static TweenManager* s_current;
-    static uint32_t s_nextSerial;
-
     engine::Engine& m_engine;
-    uint32_t m_serial;
+    std::shared_ptr<const char> m_identity = std::make_shared<const char>();
+    engine::Connection m_phase;
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_freeSlots;
     std::vector<std::unique_ptr<Tween>> m_active;

@@ -45,7 +45,7 @@ void AppSubLoadersController::Dispose() {
 
 // ---- core loader ----
 
-CoreLoader* CoreLoader::s_instance = nullptr;
+platform::engine::WorldValue<CoreLoader*, CoreLoader> CoreLoader::s_instance;
 
 void CoreLoader::Inject(platform::di::DiContainer& container) {
     m_waitersController = &container.Resolve<IWaitersController>();

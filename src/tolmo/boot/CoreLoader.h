@@ -9,6 +9,7 @@
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/WorldValue.h"
 #include "platform/rx/Disposable.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "tolmo/boot/Command.h"
@@ -51,7 +52,8 @@ struct LoadingLogoConfig {
 
 class CoreLoader : public platform::engine::Component, public platform::assets::IInjectable {
 public:
-    static CoreLoader* s_instance;
+    // The running loader, one per world: each world boots once, and the value dies with its world.
+    static platform::engine::WorldValue<CoreLoader*, CoreLoader> s_instance;
 
     // Editor-set.
     SplashScreenController* m_splashScreenController = nullptr;

@@ -1,5 +1,7 @@
 #include "tolmo/boot/GameBoot.h"
 
+#include <stdexcept>
+
 #include "platform/engine/Engine.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
 #include "tolmo/util/AssetsProvider.h"
@@ -16,7 +18,9 @@ private:
     platform::store::IKeyValueStore& m_store;
 };
 
-GameBoot::GameBoot(platform::store::IKeyValueStore& store) : m_platform(std::make_unique<PlatformInstaller>(store)) {
+GameBoot::GameBoot(platform::store::IKeyValueStore& store)
+    : m_world(platform::engine::Engine::Require().WeakHandle()),
+      m_platform(std::make_unique<PlatformInstaller>(store)) {
     m_project.Lists().installers.push_back(m_platform.get());
     CoreLoadingInstaller::AddHookTo(m_project);
     Util::AssetsInstaller::AddHookTo(m_project);
@@ -26,12 +30,22 @@ GameBoot::GameBoot(platform::store::IKeyValueStore& store) : m_platform(std::mak
 // The game's objects go first, while the project-wide services they undo their work with still live
 // (a scene's container is a child of the project's).
 GameBoot::~GameBoot() {
-    if (platform::engine::Engine* engine = platform::engine::Engine::Current()) engine->Scenes().DestroyAll();
+    const auto world = m_world.lock();
+    if (!world) return;  // the world took its objects down already
+    m_teardownScope.emplace(**world);
+    (*world)->Scenes().DestroyAll();
+}
+
+platform::engine::Engine& GameBoot::World() const {
+    const auto world = m_world.lock();
+    if (!world) throw std::logic_error("GameBoot: its world is gone");
+    return **world;
 }
 
 void GameBoot::Start() {
+    platform::engine::WorldScope scope(World());
     m_project.Install();
-    auto& scenes = platform::engine::Engine::Require().Scenes();
+    auto& scenes = World().Scenes();
     scenes.SetBuildScenes({
         {"Start", [this](platform::engine::Scene) { m_parts = BuildStartScene(Container(), m_logo); }},
         {"Main",

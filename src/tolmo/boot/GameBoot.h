@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/di/Installer.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/store/IKeyValueStore.h"
 #include "tolmo/boot/CoreInstaller.h"
@@ -17,7 +19,8 @@ namespace Tolmo::Boot {
 
 class GameBoot {
 public:
-    // The store must outlive the boot.
+    // Belongs to the current world (needs one), which it reaches again for Start and its teardown. The
+    // store must outlive the boot.
     explicit GameBoot(platform::store::IKeyValueStore& store);
     ~GameBoot();
 
@@ -40,6 +43,11 @@ public:
 private:
     class PlatformInstaller;
 
+    platform::engine::Engine& World() const;
+
+    // First, so it is the last to go: everything below is taken down inside its own world.
+    std::optional<platform::engine::WorldScope> m_teardownScope;
+    std::weak_ptr<platform::engine::Engine*> m_world;
     ProjectContext m_project;
     std::unique_ptr<PlatformInstaller> m_platform;
     LoadingLogoConfig m_logo;

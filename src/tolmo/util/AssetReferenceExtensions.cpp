@@ -1,12 +1,14 @@
 #include "tolmo/util/AssetReferenceExtensions.h"
 
+#include "platform/engine/WorldValue.h"
+
 namespace Tolmo::Util {
 
 using namespace platform::assets;
 
 std::map<uint64_t, std::vector<AssetReferenceExtension::Loaded>>& AssetReferenceExtension::Waiting() {
-    static std::map<uint64_t, std::vector<Loaded>> waiting;
-    return waiting;
+    // Operation ids count per world, and so does the map: it lives as long as its world.
+    return platform::engine::WorldValue<std::map<uint64_t, std::vector<Loaded>>, AssetReferenceExtension>::Value();
 }
 
 void AssetReferenceExtension::LoadAssetReferenceAsync(AssetReference& assetReference, Loaded eventLoaded) {

@@ -31,6 +31,7 @@ public:
     static void LoadAssetReferenceAsync(platform::assets::AssetReference& assetReference, Loaded eventLoaded);
 
 private:
+    // The current world's callbacks by operation id; they die with the world.
     static std::map<uint64_t, std::vector<Loaded>>& Waiting();
 };
 

@@ -1,5 +1,8 @@
 #include "tolmo/util/NetworkExtension.h"
 
+#include <memory>
+
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/net/IWebClient.h"
 
@@ -10,7 +13,17 @@ using platform::net::WebResponse;
 
 namespace {
 
-IWebClient* s_webClient = nullptr;
+// What one world's checks share: the client and the flags of the asynchronous checks.
+struct NetworkState final : platform::engine::WorldService {
+    IWebClient* webClient = nullptr;
+    // Shared with the answers in flight, which may arrive after the world is gone.
+    std::shared_ptr<NetworkExtension::Flags> flags = std::make_shared<NetworkExtension::Flags>();
+};
+
+NetworkState& State() {
+    return platform::engine::Engine::Require().Service<NetworkState>();
+}
+
 // As the engine's own web request: no time-out unless the client imposes one.
 constexpr double kNoTimeout = 0;
 
@@ -20,11 +33,14 @@ void LogNoClient() {
 
 }  // namespace
 
-bool NetworkExtension::m_hasResult = false;
-bool NetworkExtension::m_result = false;
+NetworkExtension::Flags& NetworkExtension::SharedFlags() {
+    return *State().flags;
+}
 
 bool InternetCheck::IsDone() const {
-    if (!m_seen && NetworkExtension::m_hasResult) m_seen = NetworkExtension::m_result;
+    if (m_seen) return true;
+    const NetworkExtension::Flags& flags = NetworkExtension::SharedFlags();
+    if (flags.m_hasResult) m_seen = flags.m_result;
     return m_seen.has_value();
 }
 
@@ -33,20 +49,21 @@ bool InternetCheck::Result() const {
 }
 
 void NetworkExtension::SetWebClient(IWebClient* client) {
-    s_webClient = client;
+    State().webClient = client;
 }
 
 IWebClient* NetworkExtension::WebClient() {
-    return s_webClient;
+    return State().webClient;
 }
 
 void NetworkExtension::CheckInternetConnection(std::function<void(bool)> action, const std::string& url) {
-    if (!s_webClient) {
+    IWebClient* client = WebClient();
+    if (!client) {
         LogNoClient();
         if (action) action(false);
         return;
     }
-    CheckInternetConnection(std::move(action), url, *s_webClient);
+    CheckInternetConnection(std::move(action), url, *client);
 }
 
 void NetworkExtension::CheckInternetConnection(std::function<void(bool)> action, const std::string& url,
@@ -57,21 +74,27 @@ void NetworkExtension::CheckInternetConnection(std::function<void(bool)> action,
 }
 
 InternetCheck NetworkExtension::CheckInternetConnectionAsync(const std::string& url) {
-    if (!s_webClient) {
+    IWebClient* client = WebClient();
+    if (!client) {
         LogNoClient();
-        m_result = false;
-        m_hasResult = true;
+        Flags& flags = SharedFlags();
+        flags.m_result = false;
+        flags.m_hasResult = true;
         return {};
     }
-    return CheckInternetConnectionAsync(url, *s_webClient);
+    return CheckInternetConnectionAsync(url, *client);
 }
 
 InternetCheck NetworkExtension::CheckInternetConnectionAsync(const std::string& url, IWebClient& client) {
-    m_hasResult = false;
-    // A transport error and a non-2xx answer both arrive as !ok.
-    client.Get(url, kNoTimeout, [](const WebResponse& response) {
-        m_result = response.ok;
-        m_hasResult = true;
+    State().flags->m_hasResult = false;
+    // A transport error and a non-2xx answer both arrive as !ok. The answer belongs to the world that
+    // asked, whichever is current when the client delivers it.
+    std::weak_ptr<Flags> shared = State().flags;
+    client.Get(url, kNoTimeout, [shared](const WebResponse& response) {
+        if (auto flags = shared.lock()) {
+            flags->m_result = response.ok;
+            flags->m_hasResult = true;
+        }
     });
     return {};
 }

@@ -1,6 +1,6 @@
 // Internet reachability checks: a web GET to a URL, answered through a callback or awaited by a routine.
 //
-// The requests go through an IWebClient: the one passed in, else the process-wide one set with
+// The requests go through an IWebClient: the one passed in, else the current world's one set with
 // SetWebClient (the boot sets it; tests set a fake). Whoever owns the client pumps its Update() once per
 // frame; answers arrive from there. Without any client a check fails at once, with an error line.
 #pragma once
@@ -16,7 +16,7 @@ class IWebClient;
 namespace Tolmo::Util {
 
 // What CheckInternetConnectionAsync returns: routines `co_await` it (by lvalue), then read Result().
-// All checks share one pair of process-wide flags, so checks that overlap all end with the answer that
+// All checks of a world share one pair of flags, so checks that overlap all end with the answer that
 // first arrives; one check at a time is what is supported.
 class InternetCheck {
 public:
@@ -31,7 +31,13 @@ private:
 
 class NetworkExtension {
 public:
-    // Not owned; null clears it.
+    // Shared by every asynchronous check of one world.
+    struct Flags {
+        bool m_hasResult = false;
+        bool m_result = false;
+    };
+
+    // The current world's client; not owned; null clears it.
     static void SetWebClient(platform::net::IWebClient* client);
     static platform::net::IWebClient* WebClient();
 
@@ -47,9 +53,8 @@ public:
 private:
     friend class InternetCheck;
 
-    // Shared by every asynchronous check.
-    static bool m_hasResult;
-    static bool m_result;
+    // The current world's flags.
+    static Flags& SharedFlags();
 };
 
 }  // namespace Tolmo::Util

@@ -1,5 +1,6 @@
-// Base of components that exist once per process: the first one of T becomes a root object named after T
-// that survives scene loads; any later one removes its object as soon as it is created.
+// Base of components that exist once per world: the first one of T becomes a root object named after T
+// that survives scene loads; any later one in the same world removes its object as soon as it is created.
+// Each world has its own instance, forgotten with the world.
 //
 // Use: `class AudioManager : public RootSingletonManager<AudioManager> { ... };`. The object takes T's
 // class name without namespaces, or T::kTypeName when T declares one. A subclass that extends Awake calls
@@ -13,6 +14,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/WorldValue.h"
 
 namespace Tolmo::Util {
 
@@ -30,12 +32,13 @@ class RootSingletonManager : public platform::engine::Component {
 public:
     void Awake() override {
         static_assert(std::is_base_of_v<RootSingletonManager<T>, T>, "T derives from RootSingletonManager<T>");
-        if (s_instance) {
+        platform::engine::Ref<T>& instance = s_instance.Value();
+        if (instance) {
             detail::RemoveDuplicate(*this);
             return;
         }
         detail::MakePersistentRoot(*this, TypeName());
-        s_instance = static_cast<T*>(this);
+        instance = static_cast<T*>(this);
     }
 
     // Once per T: the object's name.
@@ -48,11 +51,15 @@ public:
     }
 
 protected:
-    // The registered instance; null before the first one is created and after it is destroyed.
-    static T* Instance() { return s_instance.Get(); }
+    // The current world's registered instance; null before the first one is created and after it is
+    // destroyed.
+    static T* Instance() {
+        const platform::engine::Ref<T>* instance = s_instance.Find();
+        return instance ? instance->Get() : nullptr;
+    }
 
 private:
-    inline static platform::engine::Ref<T> s_instance;
+    inline static platform::engine::WorldValue<platform::engine::Ref<T>, RootSingletonManager> s_instance;
 };
 
 }  // namespace Tolmo::Util

@@ -316,31 +316,35 @@ TEST_F(AssetSystemTest, ResourcesGiveTypedConfigs) {
     EXPECT_EQ(Resources::Load<assets_test::GameConfig>("LoaderConfigs"), nullptr);
 }
 
-TEST(AssetSystemEngineTest, ANewEngineStartsWithNothingLoadedButTheCatalogue) {
-    AssetSystem* assets = nullptr;
-    {
-        testing_support::TestWorld first;
-        assets = &AssetSystem::Instance();
-        assets->Reset();
-        assets->Catalog().Add({.name = "Note", .type = AssetType::Text, .source = AssetSource::Inline, .data = "n"});
-        assets->SetLatencyFrames(4);
-        auto handle = assets->LoadAssetAsync<TextAsset>("Note");
-        auto pending = assets->LoadAssetAsync<TextAsset>("Note");
-        first.RunFrames(4);
-        ASSERT_TRUE(handle.IsDone());
-        auto inFlight = assets->LoadResourceLocationsAsync("x");
-        ASSERT_EQ(assets->LoadedCount("Note"), 2);
-    }
+TEST(AssetSystemWorldTest, EachWorldLoadsOnlyWhatItsOwnCatalogueHoldsDrivenByItsOwnFrames) {
+    auto first = std::make_unique<testing_support::TestWorld>();
+    AssetSystem& firstAssets = AssetSystem::Instance();
+    firstAssets.Catalog().Add({.name = "Note", .type = AssetType::Text, .source = AssetSource::Inline, .data = "n"});
+    firstAssets.SetLatencyFrames(4);
+    auto loaded = firstAssets.LoadAssetAsync<TextAsset>("Note");
+    first->RunFrames(4);
+    ASSERT_TRUE(loaded.IsDone());
+    auto inFlight = firstAssets.LoadAssetAsync<TextAsset>("Note");
+    auto locations = firstAssets.LoadResourceLocationsAsync("x");
+
     testing_support::TestWorld second;
-    EXPECT_EQ(&AssetSystem::Instance(), assets);
-    EXPECT_EQ(assets->LoadedCount("Note"), 0);
-    EXPECT_EQ(assets->PendingCount(), 0u);
-    EXPECT_EQ(assets->LatencyFrames(), 1);
-    auto handle = assets->LoadAssetAsync<TextAsset>("Note");
+    AssetSystem& secondAssets = AssetSystem::Instance();
+    EXPECT_NE(&secondAssets, &firstAssets);
+    EXPECT_EQ(secondAssets.Catalog().Find("Note"), nullptr) << "the catalogue is the world's own";
+    EXPECT_EQ(secondAssets.LatencyFrames(), 1);
+    secondAssets.Catalog().Add({.name = "Note", .type = AssetType::Text, .source = AssetSource::Inline, .data = "m"});
+    auto other = secondAssets.LoadAssetAsync<TextAsset>("Note");
     second.Step();
-    ASSERT_TRUE(handle.IsDone()) << "driven by the new engine's frames";
-    EXPECT_EQ(handle.Result()->Text(), "n");
-    assets->Reset();
+    ASSERT_TRUE(other.IsDone()) << "driven by its own world's frames";
+    EXPECT_EQ(other.Result()->Text(), "m");
+    EXPECT_FALSE(locations.IsDone()) << "the first world did not step";
+    EXPECT_EQ(firstAssets.LoadedCount("Note"), 2);
+
+    first.reset();
+    EXPECT_FALSE(locations.IsDone()) << "a dead world's operation never completes";
+    EXPECT_EQ(secondAssets.LoadedCount("Note"), 1);
+    second.Step();
+    EXPECT_EQ(other.Result()->Text(), "m");
 }
 
 }  // namespace

@@ -110,7 +110,6 @@ protected:
         EXPECT_EQ(error, "");
         assets.SetCatalog(std::move(catalog));
     }
-    ~AssetsTestBase() override { assets.Reset(); }
 
     testing_support::TestWorld world;
     platform::assets::AssetSystem& assets = platform::assets::AssetSystem::Instance();

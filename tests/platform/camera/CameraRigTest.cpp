@@ -78,7 +78,8 @@ TEST_F(CameraRigTest, HighestPriorityIsLiveAndEachChangeIsAnnouncedOnce) {
 }
 
 TEST_F(CameraRigTest, LiveNotificationOnTheCameraSetsShadowDistance) {
-    RenderPipelineSettings::Reset();
+    EXPECT_EQ(RenderPipelineSettings::ShadowDistance(), RenderPipelineSettings::kDefaultShadowDistance)
+        << "a world starts with the default";
     VirtualCamera& follow = MakeVcam("follow", 10);
     VirtualCamera& shooter = MakeVcam("shooter", 5);
     // As a camera state bound to its camera's live notification would.
@@ -97,7 +98,6 @@ TEST_F(CameraRigTest, LiveNotificationOnTheCameraSetsShadowDistance) {
     world.RunFrames(4);
     EXPECT_EQ(shooterLive, 1);
     EXPECT_EQ(RenderPipelineSettings::ShadowDistance(), 80.0f);
-    RenderPipelineSettings::Reset();
 }
 
 TEST_F(CameraRigTest, FollowOffsetInWorldOrTargetSpaceAndLookAt) {

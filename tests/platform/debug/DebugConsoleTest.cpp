@@ -65,11 +65,7 @@ protected:
 
 class DebugConsoleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        DebugConsole::ResetInstance();
-        m_options = std::make_shared<GameOptions>();
-    }
-    void TearDown() override { DebugConsole::ResetInstance(); }
+    void SetUp() override { m_options = std::make_shared<GameOptions>(); }
 
     static DebugConsole& Console() { return DebugConsole::Instance(); }
 
@@ -294,8 +290,8 @@ TEST_F(DebugConsoleTest, EnabledByBuildTypeUnlessSet) {
 #endif
     Console().SetEnabled(!Console().IsEnabled());
     const bool flipped = Console().IsEnabled();
-    DebugConsole::ResetInstance();
-    EXPECT_NE(Console().IsEnabled(), flipped) << "a reset console starts from the build's default";
+    testing_support::TestWorld next;
+    EXPECT_NE(Console().IsEnabled(), flipped) << "a new world's console starts from the build's default";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestWorld.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/Factory.h"
 #include "platform/di/Installer.h"
@@ -498,6 +499,7 @@ TEST_F(DiContainerLifecycle, FailingDisposeIsLoggedAndTheRestStillRun) {
     struct Throwing : IDisposable {
         void Dispose() override { throw std::runtime_error("boom"); }
     };
+    testing_support::TestWorld world;  // log lines go to a world's sinks
     platform::engine::CaptureLogSink log;
     platform::engine::ScopedLogSink scoped(log);
     m_container.BindInterfacesTo<HookedA>().AsSingle();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestWorld.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Log.h"
@@ -28,6 +29,7 @@ struct Listener {
 class SignalBusTest : public ::testing::Test {
 protected:
     SignalBusTest() : m_scopedLog(m_log) {}
+    testing_support::TestWorld m_world;  // log lines go to a world's sinks
     CaptureLogSink m_log;
     ScopedLogSink m_scopedLog;
     SignalBus m_bus;

@@ -182,6 +182,7 @@ TEST_F(LifecycleTest, ApplicationPauseReachesLiveComponents) {
 }
 
 TEST(RandomTest, StateRestoreRepeatsTheSequence) {
+    TestWorld world;
     Random::InitState(42);
     const Random::State saved = Random::GetState();
     std::vector<int> first;

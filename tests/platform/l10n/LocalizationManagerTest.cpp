@@ -14,7 +14,6 @@ using engine::LogLevel;
 class LocalizationManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LocalizationManager::ResetInstance();
         m_main = LanguageSource::FromCsv(
             "Key,Type,Desc,English [en],Russian [ru]\n"
             "hello,Text,,Hello,Привет\n"
@@ -29,7 +28,6 @@ protected:
             "Extra");
         ASSERT_TRUE(m_main && m_extra);
     }
-    void TearDown() override { LocalizationManager::ResetInstance(); }
 
     LocalizationManager& Manager() { return LocalizationManager::Instance(); }
 

@@ -30,7 +30,6 @@ private:
 class LocalizeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LocalizationManager::ResetInstance();
         auto source = LanguageSource::FromCsv(
             "Key,English,Russian\n"
             "play,Play,Играть\n"
@@ -40,7 +39,6 @@ protected:
         ASSERT_TRUE(source);
         Manager().AddSource(source);
     }
-    void TearDown() override { LocalizationManager::ResetInstance(); }
 
     static LocalizationManager& Manager() { return LocalizationManager::Instance(); }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/TestWorld.h"
 #include "LocalHttpServer.h"
 #include "SelfSignedCertificate.h"
 #include "platform/desktop/CurlWebClient.h"
@@ -121,6 +122,7 @@ TEST_P(CurlWebClientTest, TransportFailuresAreNotOkAndSayWhy) {
         {"not a URL", "not a url at all", 5},
         {"other scheme", "file:///etc/hostname", 5},
     };
+    testing_support::TestWorld world;  // log lines go to a world's sinks
     engine::CaptureLogSink log;
     engine::ScopedLogSink scoped(log);
     for (const auto& c : cases) {

@@ -37,14 +37,9 @@ public:
 
 class AudioSourceTest : public ::testing::Test {
 protected:
-    AudioSourceTest() {
-        AudioListener::Reset();
-        AudioSettings::SetBackend(&backend);
-    }
-    ~AudioSourceTest() override {
-        AudioSettings::SetBackend(nullptr);
-        AudioListener::Reset();
-    }
+    AudioSourceTest() { AudioSettings::SetBackend(&backend); }
+    // The backend dies before the world, whose sources still talk to it on the way out.
+    ~AudioSourceTest() override { AudioSettings::SetBackend(nullptr); }
 
     AudioSource& MakeSource(std::shared_ptr<const AudioClip> clip = nullptr) {
         DeferAwakeScope scope;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/TestWorld.h"
 #include "StoreTestSupport.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Log.h"
@@ -222,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, KeyValueStoreContract,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoryKeyValueStore, FailingWritesReturnFalseLogTheKeyAndChangeNothing) {
+    testing_support::TestWorld world;  // log lines go to a world's sinks
     engine::CaptureLogSink log;
     engine::ScopedLogSink scoped(log);
     MemoryKeyValueStore store;

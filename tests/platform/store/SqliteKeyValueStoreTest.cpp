@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "support/TestWorld.h"
 #include "StoreTestSupport.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Log.h"
@@ -60,6 +61,7 @@ protected:
     fs::path File() const { return m_dir.Path() / "prefs.sqlite3"; }
 
     TempDir m_dir;
+    testing_support::TestWorld m_world;  // log lines go to a world's sinks
     engine::CaptureLogSink m_log;
     engine::ScopedLogSink m_scopedLog{m_log};
 };
@@ -155,6 +157,7 @@ TEST_F(SqliteKeyValueStoreTest, AReadOnlyFileIsReadableAndEveryWriteFailsWithAnE
     const fs::path dir = m_dir.Path();
     const ChildResult result = RunInChild(
         [dir]() -> std::string {
+            testing_support::TestWorld world;
             engine::CaptureLogSink log;
             engine::ScopedLogSink scoped(log);
             std::string error;

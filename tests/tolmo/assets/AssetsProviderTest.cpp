@@ -36,7 +36,6 @@ protected:
         AssetSystem::Instance().SetCatalog(std::move(catalog));
         AssetSystem::Instance().SetLatencyFrames(2);
     }
-    ~AssetsProviderTest() override { AssetSystem::Instance().Reset(); }
     TestWorld world;
 };
 

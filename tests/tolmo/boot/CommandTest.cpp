@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/TestWorld.h"
 #include "platform/engine/Log.h"
 #include "tolmo/boot/Command.h"
 
@@ -37,6 +38,7 @@ struct Reports {
 
 class CommandTest : public ::testing::Test {
 protected:
+    testing_support::TestWorld world;  // log lines go to a world's sinks
     CaptureLogSink logs;
     ScopedLogSink scope{logs};
     Reports reports;

@@ -79,8 +79,6 @@ protected:
         }
     }
 
-    void TearDown() override { CoreLoader::s_instance = nullptr; }
-
     TestWorld world;
     LoadingLogoConfig logo;
     std::unique_ptr<ProjectContext> project;
@@ -121,7 +119,7 @@ TEST_F(CoreLoaderTest, ProgressFollowsTheMilestonesAndTheBootEndsInTheMainScene)
     EXPECT_FALSE(scenes.GetSceneByBuildIndex(0).IsLoaded());
     EXPECT_FALSE(parts[0].camera->ActiveSelf()) << "the loading camera is switched off";
     EXPECT_TRUE(Screen().GetGameObject().ActiveSelf()) << "without branding the loading screen stays";
-    EXPECT_EQ(CoreLoader::s_instance, parts[0].loader) << "the loader survives the start scene";
+    EXPECT_EQ(CoreLoader::s_instance.Value(), parts[0].loader) << "the loader survives the start scene";
 }
 
 TEST_F(CoreLoaderTest, BrandedBootShowsTheSplashFirstAndHidesTheLoadingScreenAtTheEnd) {
@@ -143,7 +141,7 @@ TEST_F(CoreLoaderTest, ASecondLoaderDestroysItself) {
     Boot(false, 2);
     Ref<CoreLoader> second(parts[1].loader);
     world.Step();
-    EXPECT_EQ(CoreLoader::s_instance, parts[0].loader);
+    EXPECT_EQ(CoreLoader::s_instance.Value(), parts[0].loader);
     EXPECT_FALSE(second);
 }
 

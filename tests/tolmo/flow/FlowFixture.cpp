@@ -30,7 +30,6 @@ using platform::engine::GameObject;
 
 FlowFixture::FlowFixture() {
     auto& assets = platform::assets::AssetSystem::Instance();
-    assets.Reset();
     const std::string content = VAULTRUN_CONTENT_DIR;
     EXPECT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
     GameCore::RegisterGameCoreTypes();

@@ -47,7 +47,6 @@ protected:
     LevelLoaderTest() {
         g_levels.clear();
         auto& assets = platform::assets::AssetSystem::Instance();
-        assets.Reset();
         for (const std::string name : {"A", "B"}) {
             assets.Catalog().RegisterTemplateBuilder("Level" + name,
                                                      [this, name](platform::engine::Transform* parent) -> GameObject& {

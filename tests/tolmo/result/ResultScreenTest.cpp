@@ -171,6 +171,7 @@ TEST_F(ResultSessionFillerTest, AddsMissingTitleAndLevelAndAlwaysSetsTheMultipli
 }
 
 TEST(LevelMultipliersConfigTest, MultiplierForALevelAndTry) {
+    testing_support::TestWorld world;  // the random pick draws from the world's generator
     LevelMultipliersConfig config;
     EXPECT_EQ(config.GetLevelMultiplier(0, 0), 1) << "no items: none";
     config.m_levelMultipliersItems = {{0, {2, 3}}, {2, {}}, {3, {4}}};

@@ -35,7 +35,6 @@ protected:
         client.SetResponse(kBroken, ScriptedResponse::Http(503));
         NetworkExtension::SetWebClient(&client);
     }
-    void TearDown() override { NetworkExtension::SetWebClient(nullptr); }
 
     Host& MakeHost() { return world.Create("host").AddComponent<Host>(); }
 

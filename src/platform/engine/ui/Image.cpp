@@ -1,14 +1,15 @@
 #include "platform/engine/ui/Image.h"
 
+#include "platform/engine/WorldValue.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/UiDrawList.h"
 
 namespace platform::engine {
 
 namespace {
+// Installed per world by its front end (or a test).
 Image::SpriteSizeResolver& Resolver() {
-    static Image::SpriteSizeResolver resolver;
-    return resolver;
+    return WorldValue<Image::SpriteSizeResolver, Image>::Value();
 }
 }  // namespace
 

@@ -37,6 +37,7 @@ public:
     // Resizes the rectangle to the sprite's native size, when the resolver knows it.
     void SetNativeSize();
 
+    // The current world's resolver (its front end installs one).
     static void SetSpriteSizeResolver(SpriteSizeResolver resolver);
 
     // A Filled horizontal or vertical image: the part of `rect` that shows.

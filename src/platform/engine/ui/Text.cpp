@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/engine/WorldValue.h"
 #include "platform/engine/ui/UiDrawList.h"
 
 namespace platform::engine {
 
 namespace {
 
+// Installed per world by its front end (or a test); a world without one estimates.
 Text::MeasureFunction& Measurer() {
-    static Text::MeasureFunction measure;
-    return measure;
+    return WorldValue<Text::MeasureFunction, Text>::Value();
 }
 
 bool IsTagName(std::string_view tag) {

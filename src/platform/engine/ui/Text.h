@@ -45,6 +45,7 @@ public:
     // The text without rich-text tags when rich text is on.
     std::string VisibleText() const;
 
+    // The current world's measure hook (its front end installs one); null falls back to EstimateSize.
     static void SetMeasureFunction(MeasureFunction measure);
     // Fixed advance of half the font size per character, lines of font size × 1.2 × spacing.
     static Vector2 EstimateSize(const MeasureRequest& request);

@@ -10,26 +10,18 @@
 
 namespace platform::engine {
 
-UiContext* UiContext::s_context = nullptr;
+UiContext::UiContext(Engine& world)
+    : m_lateUpdate(world.AddPhaseCallback(EnginePhase::LateUpdate, [this] { Update(); })) {}
 
-UiContext::UiContext() = default;
-
-UiContext::~UiContext() {
-    if (s_context == this) s_context = nullptr;
-}
+UiContext::~UiContext() = default;
 
 UiContext* UiContext::Find() {
-    return s_context;
+    Engine* world = Engine::Current();
+    return world ? world->FindService<UiContext>() : nullptr;
 }
 
 UiContext& UiContext::Get() {
-    if (s_context) return *s_context;
-    Engine& engine = Engine::Require();
-    std::shared_ptr<UiContext> context(new UiContext());
-    s_context = context.get();
-    // The engine's phase list holds the only owner, so the context dies with the engine.
-    engine.AddPhaseCallback(EnginePhase::LateUpdate, [context] { context->Update(); }).Release();
-    return *s_context;
+    return Engine::Require().Service<UiContext>();
 }
 
 void UiContext::Update() {

@@ -1,11 +1,12 @@
-// Per-engine UI state: the live canvases and layout groups, the layout rebuild queue and the event
-// system. It lives exactly as long as the running engine (its frame hook owns it), so one test's UI
-// never leaks into the next. Internal to the UI classes.
+// Per-world UI state: the live canvases and layout groups, the layout rebuild queue and the event
+// system. It is a service of the world, so it dies with it and one test's UI never leaks into the next.
+// Internal to the UI classes.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 
 namespace platform::engine {
@@ -15,14 +16,15 @@ class EventSystem;
 class LayoutGroup;
 class RectTransform;
 
-class UiContext {
+class UiContext final : public WorldService {
 public:
-    // The context of the running engine, made on first use.
+    // The context of the current world, made on first use.
     static UiContext& Get();
-    // Null until something made it (or after its engine went away).
+    // Null until something made it in the current world (or when there is no world).
     static UiContext* Find();
 
-    ~UiContext();
+    explicit UiContext(Engine& world);
+    ~UiContext() override;
     UiContext(const UiContext&) = delete;
     UiContext& operator=(const UiContext&) = delete;
 
@@ -36,8 +38,7 @@ public:
     std::unique_ptr<EventSystem> eventSystem;
 
 private:
-    UiContext();
-    static UiContext* s_context;
+    Connection m_lateUpdate;
 };
 
 }  // namespace platform::engine

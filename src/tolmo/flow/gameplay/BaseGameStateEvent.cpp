@@ -1,24 +1,16 @@
 #include "tolmo/flow/gameplay/BaseGameStateEvent.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "tolmo/flow/gameplay/BaseGameState.h"
 
 namespace Tolmo::GameCore::Gameplay {
 
-namespace {
-uint64_t NextListenerId() {
-    static std::atomic<uint64_t> next{1};
-    return next++;
-}
-}  // namespace
-
 BaseGameStateEvent::Listener::Listener(std::function<void(BaseGameState&)> callback)
-    : m_call(std::move(callback)), m_id(NextListenerId()) {}
+    : m_call(std::move(callback)), m_id(std::make_shared<const char>()) {}
 
 bool operator==(const BaseGameStateEvent::Listener& a, const BaseGameStateEvent::Listener& b) {
-    if (a.m_id != 0 || b.m_id != 0) return a.m_id == b.m_id;
+    if (a.m_id || b.m_id) return a.m_id == b.m_id;
     return a.m_key == b.m_key;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -32,7 +33,8 @@ public:
     private:
         std::function<void(BaseGameState&)> m_call;
         platform::engine::detail::ListenerKey m_key;
-        uint64_t m_id = 0;  // identity of a callable listener
+        // Identity of a callable listener, shared by its copies: no counter, so nothing outlives a run.
+        std::shared_ptr<const char> m_id;
     };
 
     // K = BaseGameState hears every state.

@@ -185,7 +185,6 @@ TEST(LevelsConfigAddressableTest, LooksUpTheFirstInfoAndTheAssetBesideIt) {
 class LevelsContentTest : public ::testing::Test {
 protected:
     void SetUp() override { LevelsConfig::RegisterConfigTypes(); }
-    void TearDown() override { platform::assets::AssetSystem::Instance().Reset(); }
 
     // Loads a catalogue fixture's asset as T through the asset system.
     template <class T>
@@ -277,7 +276,6 @@ TEST(LevelsResourcesCheckTest, ReportsUnknownIdsAndInvalidKeysInCatalogueOrder) 
                                         "gone[ec:RuntimeKey Is not Valid]", "short[ec:RuntimeKey Is not Valid]"}));
     EXPECT_EQ(LevelsResourcesCheck::UsedLevels(config, table),
               (std::vector<const platform::assets::AssetReference*>{&table.Levels[0]}));
-    platform::assets::AssetSystem::Instance().Reset();
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ TEST(RepeatQueueTest, CyclesTheRepeatableEntriesAndAnswersTheFirstEntryOfAnId) {
 
 TEST(RepeatRandomTest, SameIndexSameEntryAndTheGlobalGeneratorIsLeftAlone) {
     using platform::engine::Random;
+    testing_support::TestWorld world;
     RepeatRandomLevelsConfig random;
     const auto levels = Catalogue(10, {1, 4, 6, 8});
 
@@ -298,6 +299,7 @@ struct RunCase {
 class RestartTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(RestartTest, SameAnswersAcrossRestartsAndOneLevelBack) {
+    testing_support::TestWorld world;
     const auto levels = Catalogue(10, {1, 3, 4, 6, 8, 9});
     MemoryKeyValueStore kept, restarted;
     std::unique_ptr<RepeatLevelsConfig> running = GetParam().make(kept);
