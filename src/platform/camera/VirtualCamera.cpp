@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/camera/TargetGroup.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 
 namespace platform::camera {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/Factory.h"
 #include "platform/di/Installer.h"
 #include "platform/engine/Log.h"
+#include "support/TestWorld.h"
 
 namespace platform::di {
 namespace {

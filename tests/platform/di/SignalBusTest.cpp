@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Log.h"
+#include "support/TestWorld.h"
 
 namespace platform::di {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include "support/TestWorld.h"
 #include "LocalHttpServer.h"
 #include "SelfSignedCertificate.h"
 #include "platform/desktop/CurlWebClient.h"
 #include "platform/engine/Log.h"
+#include "support/TestWorld.h"
 
 namespace platform::desktop {
 namespace {

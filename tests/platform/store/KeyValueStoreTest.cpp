@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "support/TestWorld.h"
 #include "StoreTestSupport.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/store/MemoryKeyValueStore.h"
+#include "support/TestWorld.h"
 
 namespace platform::store {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <fstream>
 
-#include "support/TestWorld.h"
 #include "StoreTestSupport.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Log.h"
+#include "support/TestWorld.h"
 
 namespace platform::desktop {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "support/TestWorld.h"
 #include "platform/engine/Log.h"
+#include "support/TestWorld.h"
 #include "tolmo/boot/Command.h"
 
 using namespace Tolmo::Boot;
