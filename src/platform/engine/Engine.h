@@ -6,6 +6,8 @@
 // frame loop, and the per-world services below). Several worlds may live in one process; the current
 // one (the last made, or the one stepping, or the one a WorldScope names) is what the static-looking
 // entry points (Random, Screen, Application, Time, tweens, ...) reach through Engine::Current().
+// Objects, too, reach their world as the current one: touch a world's objects from its own frames, or
+// inside a WorldScope naming it. A value that a static-looking name must hold per world is a WorldValue.
 #pragma once
 
 #include <cstdint>
