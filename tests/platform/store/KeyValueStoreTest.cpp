@@ -169,6 +169,7 @@ TEST_P(KeyValueStoreContract, AnEntryWhoseTagContradictsItsValueIsACallerBug) {
 }
 
 TEST_P(KeyValueStoreContract, ReadTellsAnAbsentKeyFromARowThatCannotBeRead) {
+    testing_support::TestWorld world;  // log lines go to a world's sinks
     engine::CaptureLogSink log;
     engine::ScopedLogSink scoped(log);
     EXPECT_EQ(m_store->Read("missing").status, ReadStatus::Absent);
@@ -191,6 +192,7 @@ TEST_P(KeyValueStoreContract, ReadTellsAnAbsentKeyFromARowThatCannotBeRead) {
 }
 
 TEST_P(KeyValueStoreContract, CopyKeyCopiesARowAsStoredReadableOrNot) {
+    testing_support::TestWorld world;  // log lines go to a world's sinks
     engine::CaptureLogSink log;
     engine::ScopedLogSink scoped(log);
     ASSERT_TRUE(m_store->SetString("good", "text"));
