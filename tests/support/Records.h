@@ -8,9 +8,11 @@
 namespace testing_support {
 
 inline void BindRecordServices(platform::di::DiContainer& c) {
-    c.Bind<Tolmo::Data::IStorage>().FromMethod([](platform::di::DiContainer& c) {
-        return std::make_unique<Tolmo::Data::Storage>(c.Resolve<platform::store::IKeyValueStore>());
-    });
+    c.Bind<Tolmo::Data::IStorage>()
+        .FromMethod([](platform::di::DiContainer& c) {
+            return std::make_unique<Tolmo::Data::Storage>(c.Resolve<platform::store::IKeyValueStore>());
+        })
+        .AsSingle();
     c.Bind<Tolmo::Data::SaveDataCommand::Factory>().AsSingle();
     c.Bind<Tolmo::Data::LoadDataCommand::Factory>().AsSingle();
 }

@@ -145,7 +145,7 @@ DiContainer::~DiContainer() {
 std::unique_ptr<DiContainer> DiContainer::CreateSubContainer() {
     assert(!m_disposed);
     auto child = std::make_unique<DiContainer>(ChildKey{}, *this);
-    ++m_liveChildren;
+    m_children.push_back(child.get());
     if (m_signalBusInSubContainers) child->BindSignalBus();
     return child;
 }
@@ -294,6 +294,20 @@ void* DiContainer::GetInstance(detail::Provider& provider) {
         if (provider.wholeInstance && !m_injectQueue.empty()) FlushQueuedFor(provider.wholeInstance);
         return provider.instance;
     }
+    const bool shared = provider.scope != Scope::Transient;
+    detail::Created made = Make(provider, shared);
+    if (!shared && !HasHooks(provider, made.object)) {
+        throw ResolveError("'" + TypeName(provider.concrete) +
+                           "' is bound as transient without lifecycle hooks, so nothing would own a reference to "
+                           "it: take a new one with ResolveOwned, or bind it AsSingle or AsCached");
+    }
+    // Adopted once complete: what it resolved while injecting is destroyed after it.
+    Adopt(std::move(made.owner));
+    TrackCreated(made.object, provider.lifecycle, &provider, provider.concrete, provider.registration);
+    return made.object;
+}
+
+detail::Created DiContainer::Make(detail::Provider& provider, bool shared) {
     if (!provider.create) {
         throw ResolveError("No way to create '" + TypeName(provider.concrete) +
                            "': bind it To<> a concrete type, FromInstance or FromMethod");
@@ -315,7 +329,6 @@ void* DiContainer::GetInstance(detail::Provider& provider) {
     if (!made.object) throw ResolveError("The method bound for '" + TypeName(provider.concrete) + "' returned null");
 
     // Published before injection, so two objects may reach each other through their Inject methods.
-    const bool shared = provider.scope != Scope::Transient;
     if (shared) provider.instance = made.object;
     if (made.inject) {
         try {
@@ -328,10 +341,51 @@ void* DiContainer::GetInstance(detail::Provider& provider) {
             throw;
         }
     }
-    // Adopted once complete: what it resolved while injecting is destroyed after it.
-    Adopt(std::move(made.owner));
-    TrackCreated(made.object, provider.lifecycle, &provider, provider.concrete, provider.registration);
-    return made.object;
+    return made;
+}
+
+bool DiContainer::HasHooks(const detail::Provider& provider, void* object) const {
+    if (provider.lifecycleContract || provider.lifecycle.declared) return true;
+    const detail::Lifecycle& lifecycle = provider.lifecycle;
+    return (lifecycle.asInitializable && lifecycle.asInitializable(object)) ||
+           (lifecycle.asDisposable && lifecycle.asDisposable(object));
+}
+
+void* DiContainer::ResolveOwnedRaw(const TypeKey& contract, std::string_view id, bool deletableAsContract) {
+    assert(!m_disposed && "resolving from a disposed container");
+    DiContainer* owner = nullptr;
+    detail::Binding* binding = nullptr;
+    for (DiContainer* container = this; container && !binding; container = container->m_parent) {
+        binding = container->FindLocal(contract, id);
+        owner = container;
+    }
+    if (!binding) throw ResolveError("No binding for " + Describe(contract.type, id));
+    detail::Provider& provider = *binding->provider;
+    const std::string what = Describe(contract.type, id);
+    if (provider.scope != Scope::Transient || provider.instance || !provider.create) {
+        throw ResolveError(what +
+                           " is shared by the container (single, cached or an instance): resolve it by reference");
+    }
+    if (owner->m_decorators.count(contract) != 0) {
+        throw ResolveError(what +
+                           " is decorated, and the container keeps its decorators: bind it AsSingle or AsCached");
+    }
+    if (!deletableAsContract && provider.concrete != contract.type) {
+        throw ResolveError(what + " has no virtual destructor, so a '" + TypeName(provider.concrete) +
+                           "' cannot be deleted through it");
+    }
+    const std::string hooked =
+        what + " has lifecycle hooks, so the container keeps it to run them: resolve it by reference";
+    if (provider.lifecycleContract || provider.lifecycle.declared) throw ResolveError(hooked);
+
+    detail::Created made = owner->Make(provider, false);
+    if (owner->HasHooks(provider, made.object)) {
+        owner->Adopt(std::move(made.owner));
+        owner->TrackCreated(made.object, provider.lifecycle, &provider, provider.concrete, provider.registration);
+        throw ResolveError(hooked);
+    }
+    if (made.owner) made.owner->Release();
+    return binding->cast(made.object);
 }
 
 // --- Hooks -----------------------------------------------------------------------------------------------------
@@ -395,12 +449,17 @@ void DiContainer::Initialize() {
 }
 
 void DiContainer::Dispose() {
-    if (m_disposed) return;
-    m_disposed = true;
-    if (m_liveChildren != 0) {
-        Log::Error("DiContainer disposed before " + std::to_string(m_liveChildren) + " of its sub-containers");
-        assert(m_liveChildren == 0 && "dispose sub-containers before their parent");
+    if (m_disposed || m_disposing) return;
+    m_disposing = true;
+    // Sub-containers resolve through this one and may hold its objects: they go first, newest first, each
+    // taking itself off the list (one already being disposed further up the stack finishes there).
+    for (;;) {
+        const auto child = std::find_if(m_children.rbegin(), m_children.rend(),
+                                        [](const DiContainer* c) { return !c->m_disposed && !c->m_disposing; });
+        if (child == m_children.rend()) break;
+        (*child)->Dispose();
     }
+    m_disposed = true;
 
     const std::vector<Hooked> hooks = SortedHooks();
     for (auto hooked = hooks.rbegin(); hooked != hooks.rend(); ++hooked) {
@@ -424,7 +483,7 @@ void DiContainer::Dispose() {
     m_providers.clear();
 
     if (m_parent) {
-        --m_parent->m_liveChildren;
+        std::erase(m_parent->m_children, this);
         m_parent = nullptr;
     }
 }

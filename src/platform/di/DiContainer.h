@@ -44,7 +44,7 @@ public:
 };
 
 enum class Scope {
-    Transient,  // a new object on every resolve; the container keeps each one until it is disposed
+    Transient,  // a new object on every resolve, the caller's to own (ResolveOwned); kept only to run its hooks
     Cached,     // one object per binding
     Single,     // one object per binding, and a concrete type is bound as single at most once per id
 };
@@ -69,11 +69,14 @@ namespace detail {
 
 struct IHolder {
     virtual ~IHolder() = default;
+    // Gives up the object without destroying it: its new owner took it.
+    virtual void Release() = 0;
 };
 
 template <class T>
 struct Holder final : IHolder {
     explicit Holder(std::unique_ptr<T> held) : value(std::move(held)) {}
+    void Release() override { (void)value.release(); }
     std::unique_ptr<T> value;
 };
 
@@ -290,7 +293,8 @@ private:
     DiContainer* m_container;
 };
 
-// Lookup falls back to the parent container. A sub-container must be disposed before its parent (asserted).
+// Lookup falls back to the parent container. Disposing a container disposes its live sub-containers first,
+// newest first, which leaves them detached and empty.
 // Hooks: an object the container creates or owns runs Initialize/Dispose when it implements the interface; a
 // handed-in object that it does not own only when it is bound as IInitializable/IDisposable (BindInterfaces*
 // adds those contracts by itself). Initialize order: execution order, then registration; Dispose: the reverse.
@@ -357,6 +361,13 @@ public:
     std::vector<T*> ResolveAllId(std::string_view id);
     template <class T>
     bool HasBinding(std::string_view id = {}) const;
+    // A new object of a transient binding, for the caller to own; the container keeps nothing of it. The
+    // reference forms above refuse such a binding (nothing would own the object). Not for what the
+    // container shares (single, cached, instances), keeps to run its hooks, or decorates.
+    template <class T>
+    std::unique_ptr<T> ResolveOwned();
+    template <class T>
+    std::unique_ptr<T> ResolveOwnedId(std::string_view id);
 
     // --- Creating and injecting
     // A new T owned by the caller; extra arguments come first, the container last when T accepts it.
@@ -417,6 +428,10 @@ private:
     bool HasBindingRaw(const TypeKey& contract, std::string_view id) const;
     void* Produce(detail::Binding& binding);
     void* GetInstance(detail::Provider& provider);
+    // Makes and injects a provider's object; shared ones are published before injection.
+    detail::Created Make(detail::Provider& provider, bool shared);
+    bool HasHooks(const detail::Provider& provider, void* object) const;
+    void* ResolveOwnedRaw(const TypeKey& contract, std::string_view id, bool deletableAsContract);
 
     void Adopt(std::unique_ptr<detail::IHolder> owner);
     void TrackCreated(void* object, const detail::Lifecycle& lifecycle, const detail::Provider* provider,
@@ -431,6 +446,7 @@ private:
     void FlushInjectQueue();
 
     DiContainer* m_parent = nullptr;
+    std::vector<DiContainer*> m_children;  // live sub-containers, oldest first
     std::unordered_map<TypeKey, std::vector<std::unique_ptr<detail::Binding>>, TypeKeyHash> m_bindings;
     std::vector<std::unique_ptr<detail::Provider>> m_providers;
     std::unordered_map<TypeKey, std::vector<detail::Decorator>, TypeKeyHash> m_decorators;
@@ -440,10 +456,10 @@ private:
     std::vector<QueuedInject> m_injectQueue;
     std::size_t m_nextRegistration = 0;
     std::size_t m_nextHookSequence = 0;
-    int m_liveChildren = 0;
     bool m_rootsResolved = false;
     bool m_initialized = false;
     bool m_disposed = false;
+    bool m_disposing = false;  // from the start of Dispose, while its sub-containers go
     bool m_signalBusInSubContainers = false;
 };
 
@@ -693,6 +709,16 @@ std::vector<T*> DiContainer::ResolveAllId(std::string_view id) {
 template <class T>
 bool DiContainer::HasBinding(std::string_view id) const {
     return HasBindingRaw(TypeKey::Of<T>(), id);
+}
+
+template <class T>
+std::unique_ptr<T> DiContainer::ResolveOwned() {
+    return ResolveOwnedId<T>({});
+}
+
+template <class T>
+std::unique_ptr<T> DiContainer::ResolveOwnedId(std::string_view id) {
+    return std::unique_ptr<T>(static_cast<T*>(ResolveOwnedRaw(TypeKey::Of<T>(), id, std::has_virtual_destructor_v<T>)));
 }
 
 template <class T, class... Args>

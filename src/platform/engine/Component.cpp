@@ -41,15 +41,25 @@ void Component::DestroyNow() {
         Log::Error("Destroying the Transform component is not allowed; destroy the GameObject instead.");
         return;
     }
+    // Already going, alone or with its object: the running destruction finishes the job.
+    if (m_tearingDown || m_gone || m_gameObject->m_tearingDown || m_gameObject->m_gone) return;
     Engine& engine = Engine::Require();
+    FreeHold hold(engine);
+    m_tearingDown = true;
     MarkDestroyPending();
     engine.OnComponentGone(*this);
     if (m_live) {
         m_live = false;
         OnDisable();
     }
-    if (m_awoken) OnDestroy();
-    m_gameObject->DestroyComponent(*this);
+    if (m_awoken) {
+        m_awoken = false;
+        OnDestroy();
+    }
+    engine.OnComponentGone(*this);
+    m_tearingDown = false;
+    MarkGone();
+    engine.Bury(m_gameObject->DetachComponent(*this));
 }
 
 }  // namespace platform::engine

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
@@ -40,6 +41,8 @@ Engine::~Engine() {
 void Engine::TearDown() {
     WorldScope current(*this);  // what dies with the world reaches this world's services
     m_scenes->DestroyAll();
+    for (auto& object : m_graveyard) object.reset();
+    m_graveyard.clear();
     for (auto& slot : m_routines) {
         if (slot->root) slot->root.destroy();
     }
@@ -96,7 +99,15 @@ void Engine::RunPhase(EnginePhase phase) {
 }
 
 void Engine::Step(float dt) {
+    ENGINE_CHECK(!m_stepping,
+                 "Engine::Step called from inside a step (a callback or routine); let the running frame finish");
     WorldScope current(*this);
+    FreeHold hold(*this);
+    struct Stepping {
+        bool& flag;
+        explicit Stepping(bool& f) : flag(f) { flag = true; }
+        ~Stepping() { flag = false; }
+    } stepping(m_stepping);
     if (dt < 0) dt = 0;
     ++m_frameCount;
     m_unscaledDeltaTime = dt;
@@ -104,9 +115,12 @@ void Engine::Step(float dt) {
     m_unscaledTime += dt;
     m_time += m_deltaTime;
 
+    // Single scene loads asked for inside a phase run at its end (SceneManager::RunDeferredLoads).
     m_scenes->ProcessPending();
     RunPhase(EnginePhase::Input);
+    m_scenes->RunDeferredLoads();
     RunStarts();
+    m_scenes->RunDeferredLoads();
 
     m_fixedAccumulator += std::min(m_deltaTime, m_maximumDeltaTime);
     const float frameDelta = m_deltaTime;
@@ -117,32 +131,61 @@ void Engine::Step(float dt) {
         RunList(kFixedList, &Component::FixedUpdate);
         RunPhase(EnginePhase::FixedStep);
         m_inFixedStep = false;
+        m_scenes->RunDeferredLoads();
     }
     m_deltaTime = frameDelta;
 
     RunStarts();
+    m_scenes->RunDeferredLoads();
     RunList(kUpdateList, &Component::Update);
     RunPhase(EnginePhase::Update);
+    m_scenes->RunDeferredLoads();
     ResumeRoutines(false);
+    m_scenes->RunDeferredLoads();
     RunPhase(EnginePhase::Tweens);
+    m_scenes->RunDeferredLoads();
     RunList(kLateList, &Component::LateUpdate);
     RunPhase(EnginePhase::LateUpdate);
+    m_scenes->RunDeferredLoads();
 
     m_inEndOfFrame = true;
     RunDestroys();
     ResumeRoutines(true);
     RunPhase(EnginePhase::EndOfFrame);
+    m_scenes->RunDeferredLoads();
     RunDestroys();
     m_inEndOfFrame = false;
     ReapRoutines();
+}
+
+void Engine::ReleaseFrees() {
+    if (--m_freeHolds > 0) return;
+    // A destructor may destroy more; those join the next round.
+    while (!m_graveyard.empty()) {
+        auto dead = std::move(m_graveyard);
+        m_graveyard.clear();
+        ++m_freeHolds;
+        for (auto& object : dead) object.reset();
+        --m_freeHolds;
+    }
+}
+
+void Engine::Bury(std::unique_ptr<Object> object) {
+    if (!object) return;
+    if (m_freeHolds > 0) {
+        m_graveyard.push_back(std::move(object));
+    } else {
+        object.reset();
+    }
 }
 
 // ---- components ----
 
 void Engine::Refresh(Component& c) {
     if (c.m_destroyPending && !c.m_live) return;
-    // A callback may destroy the component (or its object) at once; look again through a weak handle.
-    Ref<Component> alive(c);
+    // A callback may destroy the component (or its object) at once: the hold keeps its memory, and the
+    // gone flag says so.
+    FreeHold hold(*this);
     if (c.GetGameObject().ActiveInHierarchy() && !c.m_awoken) {
         if (m_deferAwake > 0) {
             m_deferred.emplace_back(c);
@@ -150,13 +193,13 @@ void Engine::Refresh(Component& c) {
         }
         c.m_awoken = true;
         c.Awake();
-        if (!alive) return;
+        if (c.m_gone) return;
     }
     const bool want = c.m_enabled && c.GetGameObject().ActiveInHierarchy() && c.m_awoken && !c.m_destroyPending;
     if (want && !c.m_live) {
         c.m_live = true;
         c.OnEnable();
-        if (!alive || !c.m_live) return;
+        if (c.m_gone || !c.m_live) return;
         if (c.m_started) {
             Register(c);
         } else if (!c.m_startQueued) {
@@ -260,6 +303,7 @@ void Engine::RunDestroys() {
 }
 
 void Engine::BroadcastApplicationPause(bool paused) {
+    FreeHold hold(*this);
     std::vector<Ref<Component>> live;
     for (int i = 0; i < m_scenes->SceneCount() + 1; ++i) {
         const Scene scene = i == 0 ? m_scenes->DontDestroyOnLoadScene() : m_scenes->GetSceneAt(i - 1);
@@ -281,6 +325,11 @@ void Engine::BroadcastApplicationPause(bool paused) {
 // ---- routines ----
 
 RoutineHandle Engine::StartRoutine(Routine routine, Component* owner) {
+    // Teardown has already stopped the owner's routines; a new one would outlive it.
+    if (owner && owner->m_destroyPending && !owner->m_live) {
+        Log::Error("Routine couldn't be started because '" + owner->Name() + "' is being destroyed!");
+        return {};
+    }
     auto handle = routine.Release();
     if (!handle) return {};
     if (owner) owner->m_startedRoutine = true;
@@ -297,6 +346,9 @@ RoutineHandle Engine::StartRoutine(Routine routine, Component* owner) {
 }
 
 void Engine::ResumeSlot(detail::RoutineSlot& slot) {
+    // The owner may be destroyed inside the step; its memory stays until the step is over, and the routine,
+    // stopped with it, ends at its next wait.
+    FreeHold hold(*this);
     slot.wait = {};
     slot.running = true;
     slot.current.resume();

@@ -1,7 +1,8 @@
 // The engine: owns the scenes and runs the frame loop.
 //
 // Step(dt): scene operations → input → fixed steps (FixedUpdate, then physics) → Update → routines →
-// tweens → LateUpdate → end of frame (deferred destroys, end-of-frame waits).
+// tweens → LateUpdate → end of frame (deferred destroys, end-of-frame waits). A Single scene load asked
+// for inside one of these phases runs at its end.
 // The engine object is the world: it owns every piece of run-time state of one run (its scenes, the
 // frame loop, and the per-world services below). Several worlds may live in one process; the current
 // one (the last made, or the one stepping, or the one a WorldScope names) is what the static-looking
@@ -66,8 +67,10 @@ public:
     template <class T>
     T* FindService() const;
 
-    // Runs one frame of dt unscaled seconds.
+    // Runs one frame of dt unscaled seconds. Calling it from inside a frame (a callback or a routine) is a
+    // checked failure: the running frame would be left half done.
     void Step(float dt);
+    bool InStep() const { return m_stepping; }
 
     SceneManager& Scenes() { return *m_scenes; }
 
@@ -108,6 +111,17 @@ public:
     void OnComponentGone(Component& component);
     void QueueDestroy(Object& object);
     void BroadcastApplicationPause(bool paused);
+
+    // While a hold is open (a frame, a routine step, a walk over objects whose callbacks may destroy
+    // anything), destroyed objects keep their memory, so the loop or routine that is still inside one does
+    // not touch freed memory; the last hold to close frees them, oldest first. Use FreeHold.
+    void HoldFrees() { ++m_freeHolds; }
+    void ReleaseFrees();
+    // Frees a destroyed (already torn down) object now, or when the last hold closes.
+    void Bury(std::unique_ptr<Object> object);
+    // Scratch stack for snapshots of the lists a walk's callbacks may change; a walk pushes its snapshot,
+    // reads it by index (nested walks push above it) and pops it.
+    std::vector<Object*>& WalkStack() { return m_walkStack; }
 
 private:
     struct CallbackList {
@@ -161,12 +175,16 @@ private:
     int64_t m_frameCount = 0;
     bool m_inFixedStep = false;
     bool m_inEndOfFrame = false;
+    bool m_stepping = false;
 
     CallbackList m_lists[3];
     std::vector<Ref<Component>> m_starts;
     std::vector<Ref<Component>> m_deferred;
     int m_deferAwake = 0;
     std::vector<Ref<Object>> m_destroyQueue;
+    int m_freeHolds = 0;
+    std::vector<std::unique_ptr<Object>> m_graveyard;
+    std::vector<Object*> m_walkStack;
 
     struct PhaseEntry {
         uint64_t id;
@@ -210,6 +228,18 @@ template <class T>
 T* Engine::FindService() const {
     return static_cast<T*>(FindServiceByTag(&detail::kServiceTag<T>));
 }
+
+// RAII form of HoldFrees / ReleaseFrees.
+class FreeHold {
+public:
+    explicit FreeHold(Engine& engine) : m_engine(engine) { m_engine.HoldFrees(); }
+    ~FreeHold() { m_engine.ReleaseFrees(); }
+    FreeHold(const FreeHold&) = delete;
+    FreeHold& operator=(const FreeHold&) = delete;
+
+private:
+    Engine& m_engine;
+};
 
 // RAII form of BeginDeferAwake / EndDeferAwake.
 class DeferAwakeScope {

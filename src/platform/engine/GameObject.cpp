@@ -7,8 +7,27 @@
 
 namespace platform::engine {
 
+namespace {
+
+// Pops a walk's snapshot off the engine's walk stack, also when a callback throws.
+class WalkFrame {
+public:
+    explicit WalkFrame(std::vector<Object*>& stack) : m_stack(stack), m_base(stack.size()) {}
+    ~WalkFrame() { m_stack.resize(m_base); }
+    WalkFrame(const WalkFrame&) = delete;
+    WalkFrame& operator=(const WalkFrame&) = delete;
+    size_t Base() const { return m_base; }
+
+private:
+    std::vector<Object*>& m_stack;
+    size_t m_base;
+};
+
+}  // namespace
+
 GameObject& GameObject::CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform) {
     Engine& engine = Engine::Require();
+    FreeHold hold(engine);
     std::unique_ptr<GameObject> owned(new GameObject());
     GameObject& go = *owned;
     go.m_name = std::move(name);
@@ -23,6 +42,12 @@ GameObject& GameObject::CreateWith(std::string name, Transform* parent, std::uni
         go.m_sceneHandle = p.m_sceneHandle;
         parentActive = p.m_activeInHierarchy;
         p.m_children.push_back(std::move(owned));
+        if (p.m_gone) {
+            // Reached through a stale pointer: the child is born destroyed and goes with its parent's memory.
+            Log::Error("Cannot create '" + go.m_name + "' under '" + p.m_name + "', which is destroyed.");
+            go.MarkTreeGone();
+            return go;
+        }
     } else {
         go.m_sceneHandle = engine.Scenes().CreationSceneHandle();
         engine.Scenes().Find(go.m_sceneHandle)->roots.push_back(std::move(owned));
@@ -38,23 +63,36 @@ engine::Scene GameObject::Scene() const {
 }
 
 void GameObject::SetActive(bool active) {
-    if (m_activeSelf == active) return;
+    if (m_gone || m_activeSelf == active) return;
     m_activeSelf = active;
     RefreshActive(m_parent ? m_parent->m_activeInHierarchy : true);
 }
 
 void GameObject::RefreshActive(bool parentActive) {
+    if (m_gone) return;
     const bool now = parentActive && m_activeSelf;
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
     Engine& engine = Engine::Require();
-    // Index loops: callbacks may add components or children.
-    for (size_t i = 0; i < m_components.size(); ++i) {
-        Component& c = *m_components[i];
-        if (!now) engine.StopRoutines(&c);
+    FreeHold hold(engine);
+    // Callbacks may destroy, add or move components and children: walk a snapshot and skip what left.
+    // Components and children added meanwhile were refreshed as they came.
+    std::vector<Object*>& stack = engine.WalkStack();
+    WalkFrame frame(stack);
+    for (const auto& c : m_components) stack.push_back(c.get());
+    const size_t firstChild = stack.size();
+    for (const auto& g : m_children) stack.push_back(g.get());
+    const size_t end = stack.size();
+    for (size_t i = frame.Base(); i < firstChild; ++i) {
+        auto& c = static_cast<Component&>(*stack[i]);
+        if (c.m_gone) continue;
+        if (!m_activeInHierarchy) engine.StopRoutines(&c);
         engine.Refresh(c);
     }
-    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->RefreshActive(m_activeInHierarchy);
+    for (size_t i = firstChild; i < end; ++i) {
+        auto& child = static_cast<GameObject&>(*stack[i]);
+        if (child.m_parent == this && !child.m_gone) child.RefreshActive(m_activeInHierarchy);
+    }
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks) {
@@ -62,26 +100,49 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t c
     c.m_gameObject = this;
     c.m_callbacks = callbacks;
     m_components.push_back(std::move(component));
+    if (m_gone) {
+        Log::Error("Cannot add a component to '" + m_name + "', which is destroyed.");
+        c.MarkDestroyPending();
+        c.MarkGone();
+        return;
+    }
     Engine::Require().Refresh(c);
 }
 
-void GameObject::DestroyComponent(Component& component) {
+std::unique_ptr<Component> GameObject::DetachComponent(Component& component) {
     auto it = std::find_if(m_components.begin(), m_components.end(),
                            [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
-    if (it != m_components.end()) m_components.erase(it);
+    if (it == m_components.end()) return nullptr;
+    std::unique_ptr<Component> detached = std::move(*it);
+    m_components.erase(it);
+    return detached;
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
-    auto& owners = m_parent ? m_parent->m_children : Engine::Require().Scenes().Find(m_sceneHandle)->roots;
-    auto it = std::find_if(owners.begin(), owners.end(),
+    std::vector<std::unique_ptr<GameObject>>* owners = nullptr;
+    if (m_parent) {
+        owners = &m_parent->m_children;
+    } else if (auto* scene = Engine::Require().Scenes().Find(m_sceneHandle)) {
+        owners = &scene->roots;
+    }
+    if (!owners) return nullptr;
+    auto it = std::find_if(owners->begin(), owners->end(),
                            [&](const std::unique_ptr<GameObject>& g) { return g.get() == this; });
-    if (it == owners.end()) return nullptr;
+    if (it == owners->end()) return nullptr;
     std::unique_ptr<GameObject> self = std::move(*it);
-    owners.erase(it);
+    owners->erase(it);
     return self;
 }
 
 void GameObject::Reparent(GameObject* newParent, int sceneHandle, bool worldPositionStays) {
+    if (m_tearingDown || m_gone) {
+        Log::Error("Cannot move '" + m_name + "', which is being destroyed.");
+        return;
+    }
+    if (newParent && newParent->m_gone) {
+        Log::Error("Cannot move '" + m_name + "' under '" + newParent->m_name + "', which is destroyed.");
+        return;
+    }
     for (GameObject* p = newParent; p; p = p->m_parent) {
         if (p == this) {
             Log::Error("Cannot make '" + m_name + "' a child of its own descendant.");
@@ -115,39 +176,75 @@ void GameObject::Reparent(GameObject* newParent, int sceneHandle, bool worldPosi
     RefreshActive(newParent ? newParent->m_activeInHierarchy : true);
 }
 
-void GameObject::DestroyNow() {
-    Engine& engine = Engine::Require();
-    std::vector<Ref<GameObject>> tree;
-    ForEachInHierarchy([&](GameObject& g) {
+template <class F>
+void GameObject::WalkForTeardown(Engine& engine, F& f) {
+    MarkDestroyPending();
+    m_tearingDown = true;
+    std::vector<Object*>& stack = engine.WalkStack();
+    WalkFrame frame(stack);
+    for (const auto& c : m_components) stack.push_back(c.get());
+    const size_t firstChild = stack.size();
+    for (const auto& g : m_children) stack.push_back(g.get());
+    const size_t end = stack.size();
+    for (size_t i = frame.Base(); i < firstChild; ++i) {
+        auto& c = static_cast<Component&>(*stack[i]);
+        if (!c.m_gone) f(c);
+    }
+    for (size_t i = firstChild; i < end; ++i) {
+        auto& child = static_cast<GameObject&>(*stack[i]);
+        if (child.m_parent == this && !child.m_gone) child.WalkForTeardown(engine, f);
+    }
+}
+
+void GameObject::MarkTreeGone() {
+    ForEachInHierarchy([](GameObject& g) {
         g.MarkDestroyPending();
-        tree.push_back(g);
+        g.m_tearingDown = false;
+        g.MarkGone();
+        for (const auto& c : g.m_components) {
+            c->MarkDestroyPending();
+            c->MarkGone();
+        }
     });
-    // Disable first (OnDisable on live components), then OnDestroy on everything that woke up.
-    for (auto& ref : tree) {
-        if (!ref) continue;
-        for (size_t i = 0; i < ref->m_components.size(); ++i) {
-            Component& c = *ref->m_components[i];
-            c.MarkDestroyPending();
-            engine.OnComponentGone(c);
-            if (c.m_live) {
-                c.m_live = false;
-                c.OnDisable();
-            }
-        }
+}
+
+void GameObject::DestroyNow() {
+    // Destroyed again from its own teardown: the running destruction finishes the job.
+    if (m_tearingDown || m_gone) return;
+    Engine& engine = Engine::Require();
+    FreeHold hold(engine);
+    ForEachInHierarchy([](GameObject& g) {
+        g.MarkDestroyPending();
+        g.m_tearingDown = true;
+    });
+    // Disable everything first (OnDisable on live components), then OnDestroy on everything that woke up.
+    // Callbacks may add components and children, which go the same way in another round.
+    auto disable = [&engine](Component& c) {
+        c.MarkDestroyPending();
+        engine.OnComponentGone(c);
+        if (!c.m_live) return false;
+        c.m_live = false;
+        c.OnDisable();
+        return true;
+    };
+    auto destroy = [&engine](Component& c) {
+        if (!c.m_awoken) return false;
+        c.m_awoken = false;
+        c.OnDestroy();
+        engine.OnComponentGone(c);
+        return true;
+    };
+    for (bool again = true; again;) {
+        again = false;
+        auto disableRound = [&](Component& c) { again = disable(c) || again; };
+        auto destroyRound = [&](Component& c) { again = destroy(c) || again; };
+        WalkForTeardown(engine, disableRound);
+        WalkForTeardown(engine, destroyRound);
     }
-    for (auto& ref : tree) {
-        if (!ref) continue;
-        for (size_t i = 0; i < ref->m_components.size(); ++i) {
-            Component& c = *ref->m_components[i];
-            if (c.m_awoken) {
-                c.m_awoken = false;
-                c.OnDestroy();
-            }
-            engine.OnComponentGone(c);
-        }
-    }
+    MarkTreeGone();
     std::unique_ptr<GameObject> self = DetachFromOwner();
-    self.reset();
+    m_parent = nullptr;
+    engine.Bury(std::move(self));
 }
 
 }  // namespace platform::engine

@@ -12,6 +12,8 @@
 
 namespace platform::engine {
 
+class Engine;
+
 class GameObject final : public Object {
 public:
     // Creates an active object under `parent`, or at the root of the scene being built (else the active
@@ -33,12 +35,14 @@ public:
     engine::Scene Scene() const;
     GameObject* Parent() const { return m_parent; }
 
+    // No effect on a destroyed object.
     void SetActive(bool active);
     bool ActiveSelf() const { return m_activeSelf; }
     bool ActiveInHierarchy() const { return m_activeInHierarchy; }
 
     // Awake and OnEnable run inside the call on an active object; if they destroy the object at once, the
-    // returned reference is already gone (take a Ref when that can happen).
+    // returned reference is already gone (take a Ref when that can happen). A destroyed object takes the
+    // component without waking it, and says so in an error line.
     template <class T, class... A>
     T& AddComponent(A&&... args);
     template <class T>
@@ -70,8 +74,14 @@ private:
     GameObject() = default;
     static GameObject& CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform);
     void DestroyNow() override;
+    // Calls f on every component of this object and its descendants that is not gone yet, marking each
+    // object as being destroyed; tolerates callbacks of f that add, destroy or move anything.
+    template <class F>
+    void WalkForTeardown(Engine& engine, F& f);
+    void MarkTreeGone();
+    bool BeingDestroyed() const { return m_tearingDown || m_gone; }
     void AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks);
-    void DestroyComponent(Component& component);
+    std::unique_ptr<Component> DetachComponent(Component& component);
     void RefreshActive(bool parentActive);
     // Moves this object under newParent (null: a root of `scene`), keeping or not keeping world placement.
     void Reparent(GameObject* newParent, int sceneHandle, bool worldPositionStays);

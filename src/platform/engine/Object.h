@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace platform::engine {
 
@@ -11,6 +12,9 @@ namespace detail {
 struct Anchor {
     void* target = nullptr;
 };
+// Reports the use of an empty or stale Ref<T> through the engine's checks; kept out of line so the
+// passing path stays one test.
+void StaleRefUsed(const std::type_info& type);
 }  // namespace detail
 
 class Object {
@@ -38,13 +42,20 @@ private:
     template <class T>
     friend class Ref;
     friend class Engine;
+    friend class GameObject;
+    friend class Component;
 
     const std::shared_ptr<detail::Anchor>& AnchorFor();
     virtual void DestroyNow() = 0;
+    // Destruction has run its callbacks: Refs turn null now, though the memory may stay until the engine
+    // leaves the loop or routine step it is in.
+    void MarkGone();
 
     std::shared_ptr<detail::Anchor> m_anchor;  // made on the first Ref
     uint64_t m_instanceId;
     bool m_destroyPending = false;
+    bool m_tearingDown = false;  // its destruction's callbacks are running
+    bool m_gone = false;
 };
 
 template <class T>
@@ -62,11 +73,17 @@ public:
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
+    // Null when empty or stale; the one way to ask without a check.
     T* Get() const { return m_anchor && m_anchor->target ? m_ptr : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Dereferencing an empty or stale Ref is a checked failure: test it first (`if (ref)`) or use Get().
+    T* operator->() const {
+        T* target = Get();
+        if (!target) [[unlikely]]
+            detail::StaleRefUsed(typeid(T));
+        return target;
+    }
+    T& operator*() const { return *operator->(); }
     explicit operator bool() const { return Get() != nullptr; }
-    bool IsAlive() const { return Get() != nullptr; }
     void Reset() {
         m_anchor.reset();
         m_ptr = nullptr;

@@ -98,6 +98,8 @@ public:
                 bool await_ready() noexcept { return false; }
                 std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                     auto& p = h.promise();
+                    // A stopped chain (its owner went inside this step) does not go back to the parent.
+                    if (p.slot->stopped) return std::noop_coroutine();
                     if (p.continuation) {
                         p.slot->current = p.continuation;
                         return p.continuation;
@@ -145,6 +147,7 @@ public:
     // Awaiting a routine from another one runs it as a child: the parent goes on when it ends.
     bool await_ready() const noexcept { return !m_handle || m_handle.done(); }
     std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+        if (parent.promise().slot->stopped) return std::noop_coroutine();
         auto& p = m_handle.promise();
         p.slot = parent.promise().slot;
         p.continuation = parent;

@@ -60,15 +60,15 @@ void SceneManager::SetBuildScenes(std::vector<SceneDefinition> scenes) {
     m_build = std::move(scenes);
 }
 
-int SceneManager::NewScene(std::string name, int buildIndex) {
+int SceneManager::NewScene(std::string name, int buildIndex, int handle) {
     auto data = std::make_unique<SceneData>();
-    data->handle = m_nextHandle++;
+    data->handle = handle != 0 ? handle : m_nextHandle++;
     data->buildIndex = buildIndex;
     data->name = std::move(name);
     data->loaded = true;
-    const int handle = data->handle;
+    const int made = data->handle;
     m_scenes.push_back(std::move(data));
-    return handle;
+    return made;
 }
 
 SceneManager::SceneData* SceneManager::Find(int handle) const {
@@ -125,12 +125,29 @@ Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
                    " couldn't be loaded because it is not in the build.");
         return {};
     }
+    if (mode == LoadSceneMode::Single && Engine::Require().InStep()) {
+        const int handle = m_nextHandle++;
+        m_deferredLoads.push_back({buildIndex, handle});
+        return Scene(handle);
+    }
+    return LoadNow(buildIndex, mode);
+}
+
+void SceneManager::RunDeferredLoads() {
+    while (!m_deferredLoads.empty()) {
+        const DeferredLoad load = m_deferredLoads.front();
+        m_deferredLoads.erase(m_deferredLoads.begin());
+        LoadNow(load.buildIndex, LoadSceneMode::Single, load.handle);
+    }
+}
+
+Scene SceneManager::LoadNow(int buildIndex, LoadSceneMode mode, int reserved) {
     if (mode == LoadSceneMode::Single) {
         std::vector<int> others;
         for (size_t i = 1; i < m_scenes.size(); ++i) others.push_back(m_scenes[i]->handle);
         for (int h : others) Unload(h);
     }
-    const int handle = NewScene(m_build[static_cast<size_t>(buildIndex)].name, buildIndex);
+    const int handle = NewScene(m_build[static_cast<size_t>(buildIndex)].name, buildIndex, reserved);
     if (mode == LoadSceneMode::Single || !Find(m_activeHandle) || m_activeHandle == m_persistentHandle) {
         m_activeHandle = handle;
     }
@@ -158,7 +175,8 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mod
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    m_pending.push_back({op, [this, buildIndex, mode] { LoadScene(buildIndex, mode); }});
+    // Runs between phases, so it loads at once and completes the operation on a loaded scene.
+    m_pending.push_back({op, [this, buildIndex, mode] { LoadNow(buildIndex, mode); }});
     return op;
 }
 
@@ -185,9 +203,9 @@ AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene scene) {
 
 void SceneManager::Unload(int handle) {
     SceneData* data = Find(handle);
-    if (!data) return;
+    if (!data || !data->loaded) return;  // not loaded, or being unloaded further up the stack
     data->loaded = false;
-    while (!data->roots.empty()) Object::DestroyImmediate(*data->roots.back());
+    DestroyRoots(*data);
     m_scenes.erase(std::find_if(m_scenes.begin(), m_scenes.end(),
                                 [handle](const std::unique_ptr<SceneData>& s) { return s->handle == handle; }));
     if (m_activeHandle == handle) m_activeHandle = m_scenes.size() > 1 ? m_scenes[1]->handle : 0;
@@ -214,10 +232,27 @@ void SceneManager::ProcessPending() {
 
 void SceneManager::DestroyAll() {
     m_pending.clear();
-    for (auto it = m_scenes.rbegin(); it != m_scenes.rend(); ++it) {
-        SceneData& data = **it;
-        while (!data.roots.empty()) Object::DestroyImmediate(*data.roots.back());
+    m_deferredLoads.clear();
+    for (size_t i = m_scenes.size(); i-- > 0;) {
+        if (i >= m_scenes.size()) continue;
+        m_scenes[i]->loaded = false;
+        DestroyRoots(*m_scenes[i]);
     }
+}
+
+void SceneManager::DestroyRoots(SceneData& data) {
+    Engine& engine = Engine::Require();
+    FreeHold hold(engine);
+    // Newest first; callbacks may destroy roots or make new ones in this scene, which go too.
+    for (;;) {
+        auto next = std::find_if(data.roots.rbegin(), data.roots.rend(),
+                                 [](const std::unique_ptr<GameObject>& root) { return !root->BeingDestroyed(); });
+        if (next == data.roots.rend()) break;
+        Object::DestroyImmediate(**next);
+    }
+    // Roots whose destruction runs further up the stack: their memory goes when the hold ends.
+    for (auto& root : data.roots) engine.Bury(std::move(root));
+    data.roots.clear();
 }
 
 }  // namespace platform::engine

@@ -61,6 +61,8 @@ public:
     Scene DontDestroyOnLoadScene() const { return Scene(m_persistentHandle); }
 
     // Builds the scene now (its objects wake up at once); Single unloads every other loaded scene first.
+    // Inside a frame, a Single load (unload, build, loaded event) waits for the end of the running phase,
+    // so its caller is not unloaded under its own feet; the returned scene is valid from then on.
     Scene LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // Completes on a later frame; a bad index gives null and an error line.
     AsyncOperationPtr LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
@@ -82,12 +84,16 @@ public:
     struct SceneData;
     SceneData* Find(int handle) const;
     void ProcessPending();
+    // Runs the Single loads asked for during the phase that just ended, and any they ask for in turn.
+    void RunDeferredLoads();
     void DestroyAll();
 
 private:
-    int NewScene(std::string name, int buildIndex);
+    int NewScene(std::string name, int buildIndex, int handle = 0);
+    Scene LoadNow(int buildIndex, LoadSceneMode mode, int handle = 0);
     void Build(int handle);
     void Unload(int handle);
+    void DestroyRoots(SceneData& data);
 
     std::vector<SceneDefinition> m_build;
     std::vector<std::unique_ptr<SceneData>> m_scenes;  // loaded, in load order; the persistent one first
@@ -100,6 +106,11 @@ private:
         std::function<void()> action;
     };
     std::vector<Pending> m_pending;
+    struct DeferredLoad {
+        int buildIndex;
+        int handle;
+    };
+    std::vector<DeferredLoad> m_deferredLoads;
     Event<Scene, LoadSceneMode> m_sceneLoaded;
     Event<Scene> m_sceneUnloaded;
 };

@@ -1,7 +1,9 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 namespace platform::engine {
@@ -169,7 +171,13 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 void Transform::DetachChildren() {
-    while (ChildCount() > 0) GetChild(ChildCount() - 1)->SetParent(nullptr, true);
+    // Moving a child runs callbacks that may destroy or move its siblings: move a snapshot, newest first.
+    FreeHold hold(Engine::Require());
+    std::vector<Transform*> children;
+    for (int i = ChildCount() - 1; i >= 0; --i) children.push_back(GetChild(i));
+    for (Transform* child : children) {
+        if (child->Parent() == this) child->SetParent(nullptr, true);
+    }
 }
 
 }  // namespace platform::engine

@@ -119,7 +119,7 @@ private:
     // Moves to `total` seconds after the delay, loops included.
     void MoveTo(double total, detail::MoveMode mode);
     double TotalElapsed() const;
-    bool TargetGone() const { return m_tracksTarget && !m_targetRef.IsAlive(); }
+    bool TargetGone() const { return m_tracksTarget && !m_targetRef; }
     // Runs a callback that may kill or reconfigure this tween; true when the tween died meanwhile.
     bool Fire(Callback& callback);
     void KillQuietly();

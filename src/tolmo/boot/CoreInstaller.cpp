@@ -33,12 +33,17 @@ void CoreInstaller::InstallBindings() {
     c.Bind<ActionCommand::Factory>().AsSingle();
     c.Bind<SequenceCommand::Factory>().AsSingle();
     c.Bind<ParallelCommand::Factory>().AsSingle();
-    c.Bind<MacroCommandsFactory>().FromMethod([](DiContainer& c) {
-        return std::make_unique<CustomMacroCommandsFactory>(c.Resolve<SequenceCommand::Factory>(),
-                                                            c.Resolve<ParallelCommand::Factory>());
-    });
-    c.Bind<Data::IStorage>().FromMethod(
-        [](DiContainer& c) { return std::make_unique<Data::Storage>(c.Resolve<platform::store::IKeyValueStore>()); });
+    c.Bind<MacroCommandsFactory>()
+        .FromMethod([](DiContainer& c) {
+            return std::make_unique<CustomMacroCommandsFactory>(c.Resolve<SequenceCommand::Factory>(),
+                                                                c.Resolve<ParallelCommand::Factory>());
+        })
+        .AsSingle();
+    c.Bind<Data::IStorage>()
+        .FromMethod([](DiContainer& c) {
+            return std::make_unique<Data::Storage>(c.Resolve<platform::store::IKeyValueStore>());
+        })
+        .AsSingle();
     c.Bind<Ads::IAds>().To<Ads::NoAds>().AsSingle();
     c.Resolve<platform::di::SignalBus>().DeclareSignal<Ads::AdsInitedSignal>().OptionalSubscriber();
     c.Bind<Analytics::IAnalytics>().To<Analytics::TolmoAnalitycsDummy>().AsSingle();

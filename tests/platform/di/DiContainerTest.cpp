@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -200,24 +201,62 @@ TEST(DiContainerBinding, ScopesDecideHowManyObjectsAreMade) {
     struct Case {
         const char* name;
         std::function<void(DiContainer&)> bind;
-        bool sameObject;
-        int constructions;
+        bool transient;
     };
     const Case cases[] = {
-        {"single", [](DiContainer& c) { c.Bind<Counted>().AsSingle(); }, true, 1},
-        {"cached", [](DiContainer& c) { c.Bind<Counted>().AsCached(); }, true, 1},
-        {"transient", [](DiContainer& c) { c.Bind<Counted>().AsTransient(); }, false, 2},
-        {"default is transient", [](DiContainer& c) { c.Bind<Counted>(); }, false, 2},
+        {"single", [](DiContainer& c) { c.Bind<Counted>().AsSingle(); }, false},
+        {"cached", [](DiContainer& c) { c.Bind<Counted>().AsCached(); }, false},
+        {"transient", [](DiContainer& c) { c.Bind<Counted>().AsTransient(); }, true},
+        {"default is transient", [](DiContainer& c) { c.Bind<Counted>(); }, true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         DiContainer container;
         test.bind(container);
         Counted::s_constructed = 0;
-        Counted* first = &container.Resolve<Counted>();
-        Counted* second = &container.Resolve<Counted>();
-        EXPECT_EQ(first == second, test.sameObject);
-        EXPECT_EQ(Counted::s_constructed, test.constructions);
+        if (test.transient) {
+            std::unique_ptr<Counted> first = container.ResolveOwned<Counted>();
+            std::unique_ptr<Counted> second = container.ResolveOwned<Counted>();
+            EXPECT_NE(first.get(), second.get());
+            EXPECT_EQ(Counted::s_constructed, 2);
+        } else {
+            EXPECT_EQ(&container.Resolve<Counted>(), &container.Resolve<Counted>());
+            EXPECT_EQ(Counted::s_constructed, 1);
+        }
+    }
+}
+
+// Counts the objects alive, to show who keeps them.
+struct Live {
+    explicit Live(DiContainer& c) : config(c.Resolve<Config>()) { ++s_live; }
+    virtual ~Live() { --s_live; }
+    Config& config;
+    static inline int s_live = 0;
+};
+struct Derived : Live {
+    using Live::Live;
+};
+
+TEST(DiContainerBinding, ATransientWithoutHooksBelongsToTheCaller) {
+    DiContainer container;
+    container.Bind<Config>().AsSingle();
+    container.Bind<Live>().To<Derived>();
+    for (int i = 0; i < 100; ++i) {
+        std::unique_ptr<Live> made = container.ResolveOwned<Live>();
+        EXPECT_EQ(&made->config, &container.Resolve<Config>());
+        EXPECT_NE(dynamic_cast<Derived*>(made.get()), nullptr);
+    }
+    EXPECT_EQ(Live::s_live, 0) << "the container keeps none of them";
+
+    // A reference would have no owner, and the container owns what is shared.
+    EXPECT_THROW(container.Resolve<Live>(), ResolveError);
+    EXPECT_THROW(container.ResolveAll<Live>(), ResolveError);
+    EXPECT_THROW(container.ResolveOwned<Config>(), ResolveError);
+    EXPECT_THROW(container.ResolveOwned<IGreeter>(), ResolveError);
+    try {
+        container.Resolve<Live>();
+    } catch (const ResolveError& error) {
+        EXPECT_NE(std::string(error.what()).find("ResolveOwned"), std::string::npos) << error.what();
     }
 }
 
@@ -460,6 +499,37 @@ TEST_F(DiContainerLifecycle, ObjectCreatedAfterInitializeIsInitialisedAtOnce) {
     EXPECT_EQ(m_journal, (std::vector<std::string>{"init A", "init A"}));
 }
 
+TEST_F(DiContainerLifecycle, ATransientWithHooksIsKeptToRunThem) {
+    m_container.Bind<HookedA>().AsTransient();
+    m_container.Initialize();
+    HookedA& first = m_container.Resolve<HookedA>();
+    EXPECT_NE(&m_container.Resolve<HookedA>(), &first);
+    EXPECT_THROW(m_container.ResolveOwned<HookedA>(), ResolveError);
+    m_container.Dispose();
+    EXPECT_EQ(std::count(m_journal.begin(), m_journal.end(), "dispose A"), 3) << "the roots' one and two resolved";
+}
+
+TEST_F(DiContainerLifecycle, DisposingAParentDisposesItsSubContainersFirst) {
+    m_container.BindInterfacesTo<HookedA>().AsSingle();
+    m_container.Initialize();
+    auto child = m_container.CreateSubContainer();
+    child->BindInterfacesTo<HookedB>().AsSingle();
+    child->Initialize();
+    auto grandchild = child->CreateSubContainer();
+    grandchild->BindInterfacesTo<HookedC>().AsSingle();
+    grandchild->Initialize();
+
+    m_journal.clear();
+    m_container.Dispose();
+    EXPECT_EQ(m_journal, (std::vector<std::string>{"dispose C", "dispose B", "dispose A"}));
+    EXPECT_TRUE(child->IsDisposed());
+    EXPECT_EQ(child->Parent(), nullptr);
+    EXPECT_EQ(grandchild->Parent(), nullptr);
+    grandchild.reset();
+    child.reset();
+    EXPECT_EQ(m_journal.size(), 3u);
+}
+
 TEST_F(DiContainerLifecycle, SubContainerFallsBackToParentAndDisposesOnlyItsOwn) {
     m_container.Bind<Config>().AsSingle();
     m_container.BindInterfacesTo<HookedA>().AsSingle();
@@ -481,12 +551,16 @@ TEST_F(DiContainerLifecycle, SubContainerFallsBackToParentAndDisposesOnlyItsOwn)
 
 TEST_F(DiContainerLifecycle, ChildBindingShadowsParentAndResolveAllListsParentFirst) {
     m_container.Bind<IGreeter>().To<PlainGreeter>().AsSingle();
-    m_container.Bind<IGreeter>().To<LoudGreeter>().FromMethod(
-        [](DiContainer& c) { return std::make_unique<LoudGreeter>(c.ResolveId<IGreeter>("other"), c); });
+    m_container.Bind<IGreeter>()
+        .To<LoudGreeter>()
+        .FromMethod([](DiContainer& c) { return std::make_unique<LoudGreeter>(c.ResolveId<IGreeter>("other"), c); })
+        .AsCached();
     m_container.Bind<IGreeter>().WithId("other").To<PlainGreeter>().AsSingle();
     auto child = m_container.CreateSubContainer();
-    child->Bind<IGreeter>().To<PoliteGreeter>().FromMethod(
-        [](DiContainer& c) { return std::make_unique<PoliteGreeter>(c.ResolveId<IGreeter>("other")); });
+    child->Bind<IGreeter>()
+        .To<PoliteGreeter>()
+        .FromMethod([](DiContainer& c) { return std::make_unique<PoliteGreeter>(c.ResolveId<IGreeter>("other")); })
+        .AsCached();
 
     std::vector<std::string> greetings;
     for (IGreeter* greeter : child->ResolveAll<IGreeter>()) greetings.push_back(greeter->Greet());

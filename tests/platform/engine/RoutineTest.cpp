@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "support/TestWorld.h"
@@ -162,6 +163,69 @@ TEST_F(RoutineTest, AwaitingAHandleWaitsForThatRoutine) {
     }(inner, &log));
     world.Advance(0.5);
     EXPECT_EQ(log, (std::vector<std::string>{"inner", "outer"}));
+}
+
+TEST_F(RoutineTest, AnOwnerDestroyedFromItsRoutineOutlivesTheStepAndTheRoutineStops) {
+    struct Owner : Component {
+        int touched = 0;
+    };
+    struct Case {
+        const char* name;
+        bool fromChild;
+    };
+    for (const Case& test : {Case{"from the routine", false}, Case{"from a child routine", true}}) {
+        SCOPED_TRACE(test.name);
+        Owner& owner = world.Create("owner").AddComponent<Owner>();
+        Ref<Owner> ref(owner);
+        std::vector<std::string> log;
+        auto destroyOwner = [](Owner* owner, std::vector<std::string>* log) -> Routine {
+            co_await NextFrame{};
+            Object::DestroyImmediate(owner->GetGameObject());
+            ++owner->touched;  // the rest of this resume still runs
+            log->push_back("child end");
+        };
+        owner.StartRoutine([](Owner* owner, std::vector<std::string>* log, bool fromChild, auto child) -> Routine {
+            if (fromChild) {
+                co_await child(owner, log);
+            } else {
+                co_await NextFrame{};
+                Object::DestroyImmediate(owner->GetGameObject());
+                ++owner->touched;
+            }
+            log->push_back("after");
+            co_await NextFrame{};
+            log->push_back("next frame");
+        }(&owner, &log, test.fromChild, destroyOwner));
+        world.RunFrames(3);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(log, test.fromChild ? std::vector<std::string>{"child end"} : std::vector<std::string>{"after"})
+            << "a stopped routine ends at its next wait; a finished child does not resume its parent";
+        EXPECT_EQ(world.Engine().RunningRoutineCount(), 0u);
+    }
+}
+
+TEST_F(RoutineTest, ARoutineStartedByAComponentBeingDestroyedIsRefused) {
+    struct Starter : Component {
+        int* ticks = nullptr;
+        void OnDisable() override { Begin(); }
+        void OnDestroy() override { Begin(); }
+        void Begin() {
+            StartRoutine([](int* ticks) -> Routine {
+                for (;;) {
+                    ++*ticks;
+                    co_await NextFrame{};
+                }
+            }(ticks));
+        }
+    };
+    int ticks = 0;
+    GameObject& go = world.Create("starter");
+    go.AddComponent<Starter>().ticks = &ticks;
+    Object::DestroyImmediate(go);
+    world.RunFrames(2);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(world.Engine().RunningRoutineCount(), 0u);
+    EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "being destroyed"));
 }
 
 }  // namespace

@@ -35,10 +35,12 @@ protected:
         c.Bind<ActionCommand::Factory>().AsSingle();
         c.Bind<SequenceCommand::Factory>().AsSingle();
         c.Bind<ParallelCommand::Factory>().AsSingle();
-        c.Bind<MacroCommandsFactory>().FromMethod([](platform::di::DiContainer& c) {
-            return std::make_unique<CustomMacroCommandsFactory>(c.Resolve<SequenceCommand::Factory>(),
-                                                                c.Resolve<ParallelCommand::Factory>());
-        });
+        c.Bind<MacroCommandsFactory>()
+            .FromMethod([](platform::di::DiContainer& c) {
+                return std::make_unique<CustomMacroCommandsFactory>(c.Resolve<SequenceCommand::Factory>(),
+                                                                    c.Resolve<ParallelCommand::Factory>());
+            })
+            .AsSingle();
     }
     OrderedWaiter& AddWaiter(int order, bool atOnce) {
         auto waiter = std::make_unique<OrderedWaiter>(order, atOnce);

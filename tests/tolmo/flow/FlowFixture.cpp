@@ -61,10 +61,12 @@ FlowFixture::FlowFixture() {
     // The modules framework, so menu and debug code can ask for modules by name.
     c.Bind<Boot::SequenceCommand::Factory>().AsSingle();
     c.Bind<Boot::ParallelCommand::Factory>().AsSingle();
-    c.Bind<Boot::MacroCommandsFactory>().FromMethod([](platform::di::DiContainer& c) {
-        return std::make_unique<Boot::CustomMacroCommandsFactory>(c.Resolve<Boot::SequenceCommand::Factory>(),
-                                                                  c.Resolve<Boot::ParallelCommand::Factory>());
-    });
+    c.Bind<Boot::MacroCommandsFactory>()
+        .FromMethod([](platform::di::DiContainer& c) {
+            return std::make_unique<Boot::CustomMacroCommandsFactory>(c.Resolve<Boot::SequenceCommand::Factory>(),
+                                                                      c.Resolve<Boot::ParallelCommand::Factory>());
+        })
+        .AsSingle();
     c.BindInstance(loaderConfigs);
     c.Bind<TM::ModulesController>().AsSingle();
     c.Bind<TM::ModulesContainer>().AsSingle();

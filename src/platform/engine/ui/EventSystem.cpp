@@ -227,12 +227,12 @@ void EventSystem::Scroll(Vector2 screen, Vector2 delta) {
 
 bool EventSystem::IsPointerOverGameObject() const {
     return std::any_of(m_pointers.begin(), m_pointers.end(),
-                       [](const auto& entry) { return entry.second.data.pointerEnter.IsAlive(); });
+                       [](const auto& entry) { return static_cast<bool>(entry.second.data.pointerEnter); });
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     auto it = m_pointers.find(pointerId);
-    return it != m_pointers.end() && it->second.data.pointerEnter.IsAlive();
+    return it != m_pointers.end() && static_cast<bool>(it->second.data.pointerEnter);
 }
 
 const PointerEventData* EventSystem::Pointer(int pointerId) const {

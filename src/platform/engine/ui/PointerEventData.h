@@ -18,7 +18,7 @@ struct RaycastResult {
     int sortingOrder = 0;
     int depth = 0;  // draw index: higher is on top
     Vector2 screenPosition{0, 0};
-    bool IsValid() const { return gameObject.IsAlive(); }
+    bool IsValid() const { return static_cast<bool>(gameObject); }
 };
 
 struct PointerEventData {
