@@ -31,7 +31,8 @@ public:
     T* GetComponent() const;
 
     // Runs the routine at once up to its first wait. Stopped when this component is destroyed or its
-    // object is deactivated, like the engine's per-frame routines.
+    // object is deactivated, like the engine's per-frame routines; refused (an error line) on a component
+    // being destroyed that is no longer live, as nothing would stop it.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();

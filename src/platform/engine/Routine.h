@@ -1,6 +1,8 @@
 // Per-frame routines as C++20 coroutines: `co_await NextFrame{}`, `Seconds{2}`, `SecondsRealtime{1}`,
 // `Until{pred}`, `While{pred}`, `EndOfFrame{}`, another Routine, a RoutineHandle, or any operation
-// with IsDone() (by reference or pointer). Started on a component, which stops them.
+// with IsDone() (by reference or pointer). Started on a component, which stops them. A routine stopped
+// while it runs (its owner destroyed from inside it, say) goes on to its next wait and ends there, the
+// owner's memory lasting until then; a child routine that finishes after the stop does not resume its parent.
 #pragma once
 
 #include <concepts>
