@@ -519,9 +519,22 @@ TEST_F(DiContainerLifecycle, DisposingAParentDisposesItsSubContainersFirst) {
     grandchild->BindInterfacesTo<HookedC>().AsSingle();
     grandchild->Initialize();
 
+    // A disposal that destroys a sibling sub-container while the parent goes through them.
+    auto sibling = m_container.CreateSubContainer();
+    struct DropsSibling : IDisposable {
+        explicit DropsSibling(std::unique_ptr<DiContainer>& sibling) : sibling(sibling) {}
+        void Dispose() override { sibling.reset(); }
+        std::unique_ptr<DiContainer>& sibling;
+    };
+    DropsSibling drops(sibling);
+    auto newest = m_container.CreateSubContainer();
+    newest->BindInterfacesTo<DropsSibling>().FromInstance(drops);
+    newest->Initialize();
+
     m_journal.clear();
     m_container.Dispose();
     EXPECT_EQ(m_journal, (std::vector<std::string>{"dispose C", "dispose B", "dispose A"}));
+    EXPECT_EQ(sibling, nullptr);
     EXPECT_TRUE(child->IsDisposed());
     EXPECT_EQ(child->Parent(), nullptr);
     EXPECT_EQ(grandchild->Parent(), nullptr);

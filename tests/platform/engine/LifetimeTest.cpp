@@ -166,6 +166,64 @@ TEST_F(LifetimeTest, ADestroyedObjectTakesNoNewComponentsChildrenOrParents) {
     EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "destroyed"));
 }
 
+TEST_F(LifetimeTest, UnloadingASceneTakesDownRootsThatCallbacksDestroyOrAdd) {
+    SceneManager& scenes = world.Engine().Scenes();
+    scenes.SetBuildScenes({{"Level",
+                            [](Scene) {
+                                GameObject& first = GameObject::Create("first");
+                                first.AddComponent<Actor>("first");
+                                GameObject::Create("second").AddComponent<Actor>(
+                                    "second", Actor::On::OnDestroy, [&first](Actor&) {
+                                        Object::DestroyImmediate(first);
+                                        GameObject::Create("added").AddComponent<Actor>("added");
+                                    });
+                            }},
+                           {"Other", {}}});
+    scenes.LoadScene(0);
+    scenes.LoadScene(1);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "first.OnDestroy"), 1);
+    EXPECT_TRUE(Called("added.OnDestroy")) << "a root added to the unloading scene goes with it";
+    EXPECT_EQ(scenes.SceneCount(), 1);
+    EXPECT_EQ(scenes.GetActiveScene().RootCount(), 0u);
+}
+
+TEST_F(LifetimeTest, DetachingChildrenWhoseCallbacksDestroyTheirSiblings) {
+    GameObject& parent = world.Create("parent");
+    parent.SetActive(false);
+    GameObject& a = world.Create("a", &parent.GetTransform());
+    GameObject& b = world.Create("b", &parent.GetTransform());
+    GameObject& c = world.Create("c", &parent.GetTransform());
+    c.AddComponent<Actor>("c", Actor::On::Awake, [&b](Actor&) { Object::DestroyImmediate(b); });
+    Ref<GameObject> aRef(a);
+    Ref<GameObject> bRef(b);
+    parent.GetTransform().DetachChildren();
+    EXPECT_FALSE(bRef);
+    ASSERT_TRUE(aRef);
+    EXPECT_EQ(a.Parent(), nullptr);
+    EXPECT_EQ(c.Parent(), nullptr);
+    EXPECT_EQ(parent.ChildCount(), 0u);
+}
+
+TEST_F(LifetimeTest, FreeingMayDestroyMore) {
+    // Something whose destructor destroys another object, as a disconnect hook might.
+    struct Linked : Component {
+        Ref<GameObject> partner;
+        ~Linked() override {
+            if (partner) Object::DestroyImmediate(*partner);
+        }
+    };
+    GameObject& first = world.Create("first");
+    GameObject& partner = world.Create("partner");
+    partner.AddComponent<Actor>("partner");
+    first.AddComponent<Linked>().partner = partner;
+    Ref<GameObject> partnerRef(partner);
+    first.AddComponent<Actor>("first", Actor::On::Update,
+                              [](Actor& a) { Object::DestroyImmediate(a.GetGameObject()); });
+    world.Step();
+    EXPECT_FALSE(partnerRef);
+    EXPECT_TRUE(Called("partner.OnDestroy"));
+}
+
 // A root singleton that destroys itself as a duplicate when one already exists.
 struct Singleton : Component {
     static inline Singleton* s_instance = nullptr;
