@@ -16,7 +16,7 @@ const std::string& AsyncOperationHandleBase::DebugName() const {
     return m_lease ? m_lease->op->key : kEmpty;
 }
 
-engine::Connection AsyncOperationHandleBase::AddCallback(std::function<void()> callback, bool tracked) const {
+engine::Connection AsyncOperationHandleBase::AddCallback(std::function<void()> callback) const {
     if (!IsValid()) return {};
     const std::shared_ptr<detail::Operation>& op = m_lease->op;
     if (op->done) {
@@ -26,7 +26,6 @@ engine::Connection AsyncOperationHandleBase::AddCallback(std::function<void()> c
     if (op->cancelled) return {};
     const uint64_t id = op->nextCallbackId++;
     op->callbacks.push_back({id, std::move(callback)});
-    if (!tracked) return {};
     std::weak_ptr<detail::Operation> weak = op;
     return engine::Connection([weak, id] {
         if (auto o = weak.lock()) {

@@ -101,8 +101,9 @@ public:
 protected:
     explicit AsyncOperationHandleBase(std::shared_ptr<detail::Lease> lease) : m_lease(std::move(lease)) {}
 
-    // Calls at once when done (returning an empty connection); else keeps the callback until completion.
-    engine::Connection AddCallback(std::function<void()> callback, bool tracked) const;
+    // Calls at once when done (returning an empty connection); else keeps the callback until completion
+    // or until the returned connection goes.
+    engine::Connection AddCallback(std::function<void()> callback) const;
 
     std::shared_ptr<detail::Lease> m_lease;
 
@@ -115,16 +116,13 @@ class AsyncOperationHandle : public AsyncOperationHandleBase {
 public:
     using Callback = std::function<void(const AsyncOperationHandle&)>;
 
-    // The completion event of one handle. Subscribing to a handle that is done calls at once; otherwise the
-    // callback runs in the frame the operation completes, after the asset system's exception handler.
+    // The completion event of one handle, for subscribing only (the asset system completes it). Subscribing
+    // to a handle that is done calls at once; otherwise the callback runs in the frame the operation
+    // completes, after the asset system's exception handler, unless its connection has gone.
     class CompletedEvent {
     public:
         [[nodiscard]] engine::Connection Subscribe(Callback callback) const {
-            return m_handle.AddCallback([h = m_handle, cb = std::move(callback)] { cb(h); }, true);
-        }
-        // Lives as long as the operation.
-        void AddListener(Callback callback) const {
-            m_handle.AddCallback([h = m_handle, cb = std::move(callback)] { cb(h); }, false);
+            return m_handle.AddCallback([h = m_handle, cb = std::move(callback)] { cb(h); });
         }
 
     private:

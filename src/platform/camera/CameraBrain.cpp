@@ -89,8 +89,11 @@ void CameraBrain::ManualUpdate(float dt) {
     }
 
     if (changed && incoming) {
+        // A handler may destroy either camera (or this brain).
+        const engine::Ref<VirtualCamera> live(incoming);
+        const engine::Ref<VirtualCamera> replaced(outgoing);
         m_cameraActivated.Invoke(incoming, outgoing);
-        incoming->OnCameraLive().Invoke(incoming, outgoing);
+        if (VirtualCamera* camera = live.Get()) camera->m_onCameraLive.Invoke(camera, replaced.Get());
     }
 }
 

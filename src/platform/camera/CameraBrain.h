@@ -29,7 +29,7 @@ public:
 
     // (incoming, outgoing or null): raised once each time a different virtual camera becomes live,
     // after the camera took its place, then the incoming camera's own OnCameraLive.
-    engine::Event<VirtualCamera*, VirtualCamera*>& CameraActivatedEvent() { return m_cameraActivated; }
+    engine::EventSink<VirtualCamera*, VirtualCamera*> CameraActivatedEvent() { return m_cameraActivated.Sink(); }
 
     // One brain step with the given time: what the engine's LateUpdate phase does each frame.
     void ManualUpdate(float deltaTime);

@@ -85,7 +85,7 @@ public:
 
     bool IsLive() const { return m_live; }
     // Raised when this camera becomes the live one: (this camera, the one it replaces or null).
-    engine::Event<VirtualCamera*, VirtualCamera*>& OnCameraLive() { return m_onCameraLive; }
+    engine::EventSink<VirtualCamera*, VirtualCamera*> OnCameraLive() { return m_onCameraLive.Sink(); }
 
     void OnEnable() override;
     void OnDisable() override;

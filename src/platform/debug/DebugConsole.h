@@ -57,10 +57,10 @@ public:
     // The category may be left out ("Name=value") when the name is offered in one category only.
     bool Execute(std::string_view command);
 
-    engine::Event<OptionContainer&>& ContainerAdded() { return m_containerAdded; }
-    engine::Event<OptionContainer&>& ContainerRemoved() { return m_containerRemoved; }
+    engine::EventSink<OptionContainer&> ContainerAdded() { return m_containerAdded.Sink(); }
+    engine::EventSink<OptionContainer&> ContainerRemoved() { return m_containerRemoved.Sink(); }
     // Relays each container's notification for properties it declares.
-    engine::Event<OptionContainer&, OptionProperty&>& PropertyChanged() { return m_propertyChanged; }
+    engine::EventSink<OptionContainer&, OptionProperty&> PropertyChanged() { return m_propertyChanged.Sink(); }
 
 private:
     struct Entry {

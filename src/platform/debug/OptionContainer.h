@@ -35,7 +35,7 @@ public:
     // through the console does this on its own.
     void NotifyChanged(const std::string& propertyName);
     // (sender, property name)
-    engine::Event<OptionContainer&, const std::string&>& PropertyChanged() { return m_propertyChanged; }
+    engine::EventSink<OptionContainer&, const std::string&> PropertyChanged() { return m_propertyChanged.Sink(); }
 
 protected:
     virtual void DescribeOptions(DebugOptions& /*options*/) {}

@@ -150,8 +150,8 @@ public:
     // Each event crossed is raised here first, then passed to every IAnimationEventReceiver component on
     // this GameObject (enabled or not). Once per crossing: once per loop for looping clips, never for a state
     // left before its time; events of both states fire during a blend.
-    Event<const AnimationEventData&>& AnimationEvent() {
-        return m_animationEvent;
+    EventSink<const AnimationEventData&> AnimationEvent() {
+        return m_animationEvent.Sink();
     }
 
     std::vector<StateMachineBehaviour*> Behaviours() const;

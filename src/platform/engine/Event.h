@@ -51,7 +51,8 @@ private:
 };
 
 namespace detail {
-// Identity of an (object, member function) pair, so the same pair subscribed twice compares equal.
+// Identity of an (object, member function) pair, so the same pair subscribed twice compares equal: for
+// listener lists whose listeners unsubscribe by value (the flow's state-entry listeners).
 struct ListenerKey {
     const void* object = nullptr;
     std::array<unsigned char, 2 * sizeof(void*)> method{};
@@ -76,7 +77,6 @@ template <class... Args>
 struct EventState {
     struct Entry {
         uint64_t id;
-        ListenerKey key;  // TRANSITIONAL: only for the (object, method) form below
         // Empty once disconnected; shared so a running handler outlives its own disconnection.
         std::shared_ptr<std::function<void(Args...)>> handler;
     };
@@ -133,33 +133,12 @@ public:
 
     [[nodiscard]] Connection Subscribe(Handler handler) {
         const uint64_t id = m_state->nextId++;
-        m_state->entries.push_back({id, {}, std::make_shared<Handler>(std::move(handler))});
+        m_state->entries.push_back({id, std::make_shared<Handler>(std::move(handler))});
         std::weak_ptr<State> weak = m_state;
         return Connection([weak, id] {
             if (auto state = weak.lock()) state->Remove(id);
         });
     }
-
-    // TRANSITIONAL, to be removed: subscriptions with no link to the subscriber's lifetime.
-    template <class T>
-    void Subscribe(T* object, void (T::*method)(Args...)) {
-        const uint64_t id = m_state->nextId++;
-        m_state->entries.push_back(
-            {id, detail::ListenerKey::Of(object, method),
-             std::make_shared<Handler>([object, method](Args... a) { (object->*method)(a...); })});
-    }
-    template <class T>
-    bool Unsubscribe(T* object, void (T::*method)(Args...)) {
-        const auto key = detail::ListenerKey::Of(object, method);
-        for (auto& e : m_state->entries) {
-            if (e.handler && e.key == key) {
-                m_state->Remove(e.id);
-                return true;
-            }
-        }
-        return false;
-    }
-    void AddListener(Handler handler) { Subscribe(std::move(handler)).Release(); }
 
     void Invoke(Args... args) const {
         if (m_state->entries.empty()) return;

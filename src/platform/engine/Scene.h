@@ -74,8 +74,8 @@ public:
 
     void DontDestroyOnLoad(GameObject& object);
 
-    Event<Scene, LoadSceneMode>& SceneLoaded() { return m_sceneLoaded; }
-    Event<Scene>& SceneUnloaded() { return m_sceneUnloaded; }
+    EventSink<Scene, LoadSceneMode> SceneLoaded() { return m_sceneLoaded.Sink(); }
+    EventSink<Scene> SceneUnloaded() { return m_sceneUnloaded.Sink(); }
 
     // The scene new root objects go to: the one being built, else the active one.
     int CreationSceneHandle();

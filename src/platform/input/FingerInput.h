@@ -36,13 +36,13 @@ public:
     // Lifts every finger where it is (the window lost focus, the app paused); none of them is a tap.
     void FeedCancelAll();
 
-    engine::Event<Finger&>& OnFingerDown() { return m_onDown; }
-    engine::Event<Finger&>& OnFingerUpdate() { return m_onUpdate; }
-    engine::Event<Finger&>& OnFingerUp() { return m_onUp; }
-    engine::Event<Finger&>& OnFingerTap() { return m_onTap; }
+    engine::EventSink<Finger&> OnFingerDown() { return m_onDown.Sink(); }
+    engine::EventSink<Finger&> OnFingerUpdate() { return m_onUpdate.Sink(); }
+    engine::EventSink<Finger&> OnFingerUp() { return m_onUp.Sink(); }
+    engine::EventSink<Finger&> OnFingerTap() { return m_onTap.Sink(); }
     // Raised at the start of each Input phase, before the queue is applied: scripted sources feed here
     // so that their feeds count for the same frame.
-    engine::Event<>& BeforeFingers() { return m_beforeFingers; }
+    engine::EventSink<> BeforeFingers() { return m_beforeFingers.Sink(); }
 
     // The fingers on the screen now (not those lifted this frame).
     std::vector<Finger*> GetFingers(bool ignoreStartedOverGui = false) const;

@@ -90,7 +90,7 @@ public:
     [[nodiscard]] engine::Connection RegisterParamsProvider(ParamsProvider provider);
 
     // Raised when the current language changes; Localize components re-localise on it.
-    engine::Event<>& OnLocalizeEvent() { return m_onLocalize; }
+    engine::EventSink<> OnLocalizeEvent() { return m_onLocalize.Sink(); }
     // Raises OnLocalizeEvent without a language change (e.g. after sources were replaced).
     void LocalizeAll() { m_onLocalize.Invoke(); }
 

@@ -55,9 +55,9 @@ public:
     // Moves the cursor by `delta` world units now, exactly as an Update does.
     void Advance(float delta);
 
-    engine::Event<CurveCursorMover&, const PointReachedArgs&>& PointReached() { return m_pointReached; }
-    engine::Event<CurveCursorMover&, float>& ParameterChanged() { return m_parameterChanged; }
-    engine::Event<CurveCursorMover&>& EndReached() { return m_endReached; }
+    engine::EventSink<CurveCursorMover&, const PointReachedArgs&> PointReached() { return m_pointReached.Sink(); }
+    engine::EventSink<CurveCursorMover&, float> ParameterChanged() { return m_parameterChanged.Sink(); }
+    engine::EventSink<CurveCursorMover&> EndReached() { return m_endReached.Sink(); }
 
     void Update() override;
 

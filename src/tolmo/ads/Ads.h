@@ -17,19 +17,19 @@ class IAds {
 public:
     virtual ~IAds() = default;
 
-    virtual platform::engine::Event<bool>& EventRewardedVideoAvailabilityChanged() = 0;
-    virtual platform::engine::Event<>& EventRewardedVideoAdShowFailed() = 0;
-    virtual platform::engine::Event<>& EventRewardedVideoAdRequested() = 0;
-    virtual platform::engine::Event<>& EventRewardedVideoAdStarted() = 0;
-    virtual platform::engine::Event<>& EventRewardedVideoAdRewarded() = 0;
-    virtual platform::engine::Event<>& EventRewardedVideoAdClicked() = 0;
-    virtual platform::engine::Event<>& EventRewardedVideoAdCanceled() = 0;
-    virtual platform::engine::Event<>& EventRewardedVideoAdClosed() = 0;
-    virtual platform::engine::Event<>& EventInterstitialAdRequested() = 0;
-    virtual platform::engine::Event<>& EventInterstitialAdClicked() = 0;
-    virtual platform::engine::Event<>& EventInterstitialAdClosed() = 0;
-    virtual platform::engine::Event<>& EventInterstitialAdShowFailed() = 0;
-    virtual platform::engine::Event<>& EventBannerAdClicked() = 0;
+    virtual platform::engine::EventSink<bool> EventRewardedVideoAvailabilityChanged() = 0;
+    virtual platform::engine::EventSink<> EventRewardedVideoAdShowFailed() = 0;
+    virtual platform::engine::EventSink<> EventRewardedVideoAdRequested() = 0;
+    virtual platform::engine::EventSink<> EventRewardedVideoAdStarted() = 0;
+    virtual platform::engine::EventSink<> EventRewardedVideoAdRewarded() = 0;
+    virtual platform::engine::EventSink<> EventRewardedVideoAdClicked() = 0;
+    virtual platform::engine::EventSink<> EventRewardedVideoAdCanceled() = 0;
+    virtual platform::engine::EventSink<> EventRewardedVideoAdClosed() = 0;
+    virtual platform::engine::EventSink<> EventInterstitialAdRequested() = 0;
+    virtual platform::engine::EventSink<> EventInterstitialAdClicked() = 0;
+    virtual platform::engine::EventSink<> EventInterstitialAdClosed() = 0;
+    virtual platform::engine::EventSink<> EventInterstitialAdShowFailed() = 0;
+    virtual platform::engine::EventSink<> EventBannerAdClicked() = 0;
 
     virtual bool IsSkipRewardedVideo() const = 0;
     virtual void SetIsSkipRewardedVideo(bool skip) = 0;
@@ -54,26 +54,56 @@ struct AdsInitedSignal {
     std::string AdName;
 };
 
-// Base of the ad systems that own their events (rather than forwarding another's).
+// Base of the ad systems that own their events (rather than forwarding another's): the ad system raises
+// them, everyone else subscribes.
 class AdsWithOwnEvents : public IAds {
 public:
-    platform::engine::Event<bool>& EventRewardedVideoAvailabilityChanged() override { return m_availability; }
-    platform::engine::Event<>& EventRewardedVideoAdShowFailed() override { return m_events[0]; }
-    platform::engine::Event<>& EventRewardedVideoAdRequested() override { return m_events[1]; }
-    platform::engine::Event<>& EventRewardedVideoAdStarted() override { return m_events[2]; }
-    platform::engine::Event<>& EventRewardedVideoAdRewarded() override { return m_events[3]; }
-    platform::engine::Event<>& EventRewardedVideoAdClicked() override { return m_events[4]; }
-    platform::engine::Event<>& EventRewardedVideoAdCanceled() override { return m_events[5]; }
-    platform::engine::Event<>& EventRewardedVideoAdClosed() override { return m_events[6]; }
-    platform::engine::Event<>& EventInterstitialAdRequested() override { return m_events[7]; }
-    platform::engine::Event<>& EventInterstitialAdClicked() override { return m_events[8]; }
-    platform::engine::Event<>& EventInterstitialAdClosed() override { return m_events[9]; }
-    platform::engine::Event<>& EventInterstitialAdShowFailed() override { return m_events[10]; }
-    platform::engine::Event<>& EventBannerAdClicked() override { return m_events[11]; }
+    platform::engine::EventSink<bool> EventRewardedVideoAvailabilityChanged() override {
+        return m_eventRewardedVideoAvailabilityChanged.Sink();
+    }
+    platform::engine::EventSink<> EventRewardedVideoAdShowFailed() override {
+        return m_eventRewardedVideoAdShowFailed.Sink();
+    }
+    platform::engine::EventSink<> EventRewardedVideoAdRequested() override {
+        return m_eventRewardedVideoAdRequested.Sink();
+    }
+    platform::engine::EventSink<> EventRewardedVideoAdStarted() override {
+        return m_eventRewardedVideoAdStarted.Sink();
+    }
+    platform::engine::EventSink<> EventRewardedVideoAdRewarded() override {
+        return m_eventRewardedVideoAdRewarded.Sink();
+    }
+    platform::engine::EventSink<> EventRewardedVideoAdClicked() override {
+        return m_eventRewardedVideoAdClicked.Sink();
+    }
+    platform::engine::EventSink<> EventRewardedVideoAdCanceled() override {
+        return m_eventRewardedVideoAdCanceled.Sink();
+    }
+    platform::engine::EventSink<> EventRewardedVideoAdClosed() override { return m_eventRewardedVideoAdClosed.Sink(); }
+    platform::engine::EventSink<> EventInterstitialAdRequested() override {
+        return m_eventInterstitialAdRequested.Sink();
+    }
+    platform::engine::EventSink<> EventInterstitialAdClicked() override { return m_eventInterstitialAdClicked.Sink(); }
+    platform::engine::EventSink<> EventInterstitialAdClosed() override { return m_eventInterstitialAdClosed.Sink(); }
+    platform::engine::EventSink<> EventInterstitialAdShowFailed() override {
+        return m_eventInterstitialAdShowFailed.Sink();
+    }
+    platform::engine::EventSink<> EventBannerAdClicked() override { return m_eventBannerAdClicked.Sink(); }
 
-private:
-    platform::engine::Event<bool> m_availability;
-    platform::engine::Event<> m_events[12];
+protected:
+    platform::engine::Event<bool> m_eventRewardedVideoAvailabilityChanged;
+    platform::engine::Event<> m_eventRewardedVideoAdShowFailed;
+    platform::engine::Event<> m_eventRewardedVideoAdRequested;
+    platform::engine::Event<> m_eventRewardedVideoAdStarted;
+    platform::engine::Event<> m_eventRewardedVideoAdRewarded;
+    platform::engine::Event<> m_eventRewardedVideoAdClicked;
+    platform::engine::Event<> m_eventRewardedVideoAdCanceled;
+    platform::engine::Event<> m_eventRewardedVideoAdClosed;
+    platform::engine::Event<> m_eventInterstitialAdRequested;
+    platform::engine::Event<> m_eventInterstitialAdClicked;
+    platform::engine::Event<> m_eventInterstitialAdClosed;
+    platform::engine::Event<> m_eventInterstitialAdShowFailed;
+    platform::engine::Event<> m_eventBannerAdClicked;
 };
 
 // Bound by the core installation until an ad manager replaces it: it has nothing to show. A rewarded

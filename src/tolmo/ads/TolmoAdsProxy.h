@@ -22,27 +22,33 @@ public:
     bool IsUnderShowing() const { return m_isUnderShowing; }
     float LastShowingTime() const { return m_lastShowingTime; }
 
-    platform::engine::Event<bool>& EventRewardedVideoAvailabilityChanged() override {
+    platform::engine::EventSink<bool> EventRewardedVideoAvailabilityChanged() override {
         return m_ads.EventRewardedVideoAvailabilityChanged();
     }
-    platform::engine::Event<>& EventRewardedVideoAdShowFailed() override {
+    platform::engine::EventSink<> EventRewardedVideoAdShowFailed() override {
         return m_ads.EventRewardedVideoAdShowFailed();
     }
-    platform::engine::Event<>& EventRewardedVideoAdRequested() override {
+    platform::engine::EventSink<> EventRewardedVideoAdRequested() override {
         return m_ads.EventRewardedVideoAdRequested();
     }
-    platform::engine::Event<>& EventRewardedVideoAdStarted() override { return m_ads.EventRewardedVideoAdStarted(); }
-    platform::engine::Event<>& EventRewardedVideoAdRewarded() override { return m_ads.EventRewardedVideoAdRewarded(); }
-    platform::engine::Event<>& EventRewardedVideoAdClicked() override { return m_ads.EventRewardedVideoAdClicked(); }
-    platform::engine::Event<>& EventRewardedVideoAdCanceled() override { return m_ads.EventRewardedVideoAdCanceled(); }
-    platform::engine::Event<>& EventRewardedVideoAdClosed() override { return m_ads.EventRewardedVideoAdClosed(); }
-    platform::engine::Event<>& EventInterstitialAdRequested() override { return m_ads.EventInterstitialAdRequested(); }
-    platform::engine::Event<>& EventInterstitialAdClicked() override { return m_ads.EventInterstitialAdClicked(); }
-    platform::engine::Event<>& EventInterstitialAdClosed() override { return m_ads.EventInterstitialAdClosed(); }
-    platform::engine::Event<>& EventInterstitialAdShowFailed() override {
+    platform::engine::EventSink<> EventRewardedVideoAdStarted() override { return m_ads.EventRewardedVideoAdStarted(); }
+    platform::engine::EventSink<> EventRewardedVideoAdRewarded() override {
+        return m_ads.EventRewardedVideoAdRewarded();
+    }
+    platform::engine::EventSink<> EventRewardedVideoAdClicked() override { return m_ads.EventRewardedVideoAdClicked(); }
+    platform::engine::EventSink<> EventRewardedVideoAdCanceled() override {
+        return m_ads.EventRewardedVideoAdCanceled();
+    }
+    platform::engine::EventSink<> EventRewardedVideoAdClosed() override { return m_ads.EventRewardedVideoAdClosed(); }
+    platform::engine::EventSink<> EventInterstitialAdRequested() override {
+        return m_ads.EventInterstitialAdRequested();
+    }
+    platform::engine::EventSink<> EventInterstitialAdClicked() override { return m_ads.EventInterstitialAdClicked(); }
+    platform::engine::EventSink<> EventInterstitialAdClosed() override { return m_ads.EventInterstitialAdClosed(); }
+    platform::engine::EventSink<> EventInterstitialAdShowFailed() override {
         return m_ads.EventInterstitialAdShowFailed();
     }
-    platform::engine::Event<>& EventBannerAdClicked() override { return m_ads.EventBannerAdClicked(); }
+    platform::engine::EventSink<> EventBannerAdClicked() override { return m_ads.EventBannerAdClicked(); }
 
     bool IsSkipRewardedVideo() const override { return m_ads.IsSkipRewardedVideo(); }
     void SetIsSkipRewardedVideo(bool skip) override { m_ads.SetIsSkipRewardedVideo(skip); }

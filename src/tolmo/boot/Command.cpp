@@ -26,12 +26,13 @@ void SequenceCommand::RunNext() {
     CommandPtr member = std::move(m_commands.front());
     m_commands.pop_front();
     m_started.push_back(member);
-    member->Completed().Subscribe(this, &SequenceCommand::OnMemberCompleted);
+    m_memberConnection =
+        member->Completed().Subscribe([this](ICommand& command, bool result) { OnMemberCompleted(command, result); });
     member->Execute();
 }
 
 void SequenceCommand::OnMemberCompleted(ICommand& command, bool result) {
-    command.Completed().Unsubscribe(this, &SequenceCommand::OnMemberCompleted);
+    m_memberConnection.Disconnect();
     if (result) {
         RunNext();
         return;
@@ -48,13 +49,16 @@ void ParallelCommand::Execute() {
     const auto members = m_commands;
     for (const CommandPtr& member : members) {
         m_started.push_back(member);
-        member->Completed().Subscribe(this, &ParallelCommand::OnMemberCompleted);
+        m_memberConnections.emplace_back(
+            member.get(), member->Completed().Subscribe(
+                              [this](ICommand& command, bool result) { OnMemberCompleted(command, result); }));
         member->Execute();
     }
 }
 
 void ParallelCommand::OnMemberCompleted(ICommand& command, bool result) {
-    command.Completed().Unsubscribe(this, &ParallelCommand::OnMemberCompleted);
+    // Unsubscribe from this member: the entry goes, its connection with it.
+    std::erase_if(m_memberConnections, [&](const auto& entry) { return entry.first == &command; });
     if (!result) {
         Log::Error("Error on execute command " + command.ToString() + ". Parallel command failed.");
         OnCompleted(false);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Event.h"
@@ -15,8 +16,8 @@ namespace Tolmo::Boot {
 class ICommand {
 public:
     virtual ~ICommand() = default;
-    // Subscribe before Execute(): a command may complete inside it.
-    virtual platform::engine::Event<ICommand&, bool>& Completed() = 0;
+    // Subscribe before Execute(): a command may complete inside it. Only the command reports.
+    virtual platform::engine::EventSink<ICommand&, bool> Completed() = 0;
     virtual void Execute() = 0;
     // The name used in log lines: the class name unless a class gives its own.
     virtual std::string ToString() const = 0;
@@ -27,7 +28,7 @@ using CommandPtr = std::shared_ptr<ICommand>;
 
 class AbstractCommand : public ICommand {
 public:
-    platform::engine::Event<ICommand&, bool>& Completed() override { return m_completed; }
+    platform::engine::EventSink<ICommand&, bool> Completed() override { return m_completed.Sink(); }
     bool IsCompleted() const { return m_isCompleted; }
     std::string ToString() const override { return "AbstractCommand"; }
 
@@ -84,6 +85,8 @@ private:
     std::deque<CommandPtr> m_commands;
     // Started members stay alive as long as the sequence: one may still be on the stack reporting.
     std::vector<CommandPtr> m_started;
+    // The running member's report; a sequence destroyed first is no longer called.
+    platform::engine::Connection m_memberConnection;
 };
 
 class ParallelCommand : public MacroCommand {
@@ -103,6 +106,8 @@ private:
 
     std::vector<CommandPtr> m_commands;
     std::vector<CommandPtr> m_started;  // kept alive as long as the group, like the sequence's
+    // The reports still awaited, one per running member.
+    std::vector<std::pair<const ICommand*, platform::engine::Connection>> m_memberConnections;
 };
 
 enum class MacroCommandType { Sequence = 0, Parallel = 1 };

@@ -47,7 +47,8 @@ void LoadModuleByConfigCommand::Execute() {
     }
     m_sequence = m_macros.Create(Boot::MacroCommandType::Sequence);
     for (const auto& settings : m_config.Scenes()) m_sequence->Add(m_scenes.Create(settings));
-    m_sequence->Completed().Subscribe(this, &LoadModuleByConfigCommand::OnSequenceCompleted);
+    m_sequenceConnection = m_sequence->Completed().Subscribe(
+        [this](Boot::ICommand& command, bool result) { OnSequenceCompleted(command, result); });
     m_sequence->Execute();
 }
 

@@ -96,6 +96,7 @@ private:
     Boot::MacroCommandsFactory& m_macros;
     const LoadModuleSceneCommand::Factory& m_scenes;
     std::shared_ptr<Boot::MacroCommand> m_sequence;
+    platform::engine::Connection m_sequenceConnection;
 };
 
 // Binds the parts found under a module's roots in the module's container: every state behaviour of every

@@ -99,18 +99,18 @@ void ModulesController::AddModuleFromContainer(DiContainer& container) {
             return;
         }
         if (showed) {
-            OnModuleShowEvent.Invoke(module);
+            m_onModuleShowEvent.Invoke(module);
         } else {
-            OnModuleHideEvent.Invoke(module);
+            m_onModuleHideEvent.Invoke(module);
         }
     });
-    ModuleAddedEvent.Invoke(module);
+    m_moduleAddedEvent.Invoke(module);
 }
 
 void ModulesController::RemoveModule(DiContainer& container) {
     Module* module = m_modules->GetModule(container);
     if (!module) return;
-    ModuleRemoveEvent.Invoke(*module);
+    m_moduleRemoveEvent.Invoke(*module);
     m_showSubscriptions.erase(module);
     m_modules->Remove(*module);
 }

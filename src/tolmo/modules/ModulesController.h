@@ -30,10 +30,10 @@ class ModulesController {
 public:
     void Inject(platform::di::DiContainer& container);
 
-    platform::engine::Event<Module&> ModuleAddedEvent;
-    platform::engine::Event<Module&> ModuleRemoveEvent;
-    platform::engine::Event<Module&> OnModuleShowEvent;
-    platform::engine::Event<Module&> OnModuleHideEvent;
+    platform::engine::EventSink<Module&> ModuleAddedEvent() { return m_moduleAddedEvent.Sink(); }
+    platform::engine::EventSink<Module&> ModuleRemoveEvent() { return m_moduleRemoveEvent.Sink(); }
+    platform::engine::EventSink<Module&> OnModuleShowEvent() { return m_onModuleShowEvent.Sink(); }
+    platform::engine::EventSink<Module&> OnModuleHideEvent() { return m_onModuleHideEvent.Sink(); }
 
     ModulesContainer& Container() const { return *m_modules; }
     ModulesLoader& Loader() const { return *m_loader; }
@@ -57,6 +57,10 @@ private:
     // Operations run over later frames; the controller keeps them until they report.
     void Keep(const std::shared_ptr<Boot::AbstractCommand>& operation);
 
+    platform::engine::Event<Module&> m_moduleAddedEvent;
+    platform::engine::Event<Module&> m_moduleRemoveEvent;
+    platform::engine::Event<Module&> m_onModuleShowEvent;
+    platform::engine::Event<Module&> m_onModuleHideEvent;
     ModulesContainer* m_modules = nullptr;
     ModulesLoader* m_loader = nullptr;
     ShowModuleOperationFactory* m_showFactory = nullptr;

@@ -37,7 +37,8 @@ public:
         : m_load(std::move(load)), m_config(config), m_callback(std::move(callback)) {}
 
     void Execute() override {
-        m_load->Completed().Subscribe(this, &ModuleLoaderCommand::OnLoaded);
+        m_loadConnection =
+            m_load->Completed().Subscribe([this](Boot::ICommand& command, bool result) { OnLoaded(command, result); });
         m_load->Execute();
     }
     std::string ToString() const override { return m_load->ToString(); }
@@ -59,6 +60,7 @@ private:
     std::shared_ptr<Boot::AbstractCommand> m_load;
     const LoadingModuleConfig& m_config;
     std::function<void(const LoadingModuleConfig*)> m_callback;
+    platform::engine::Connection m_loadConnection;
     platform::engine::Connection m_endOfFrame;
 };
 

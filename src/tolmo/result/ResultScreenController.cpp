@@ -32,8 +32,8 @@ void ResultScreenController::Show(platform::di::DiContainer& container, GameCore
     m_container = &container;
     m_args = &args;
     m_running = true;
-    m_levelResult.OnLevelRestartEvent().Subscribe(this, &ResultScreenController::OnRequestLevelRestart);
-    m_levelExit.OnReturnToMenuEvent().Subscribe(this, &ResultScreenController::OnRequestReturnToMenuEvent);
+    m_levelRestartSubscription = m_levelResult.OnLevelRestartEvent().Subscribe([this] { OnRequestLevelRestart(); });
+    m_returnToMenuSubscription = m_levelExit.OnReturnToMenuEvent().Subscribe([this] { OnRequestReturnToMenuEvent(); });
     m_screenQueue.clear();
     for (const auto& item : m_gameCoreConfig.ResultScreenItems()) {
         if (item.m_resultType != ResultScreenType::Undefined) m_screenQueue.push_back(item);
@@ -155,9 +155,8 @@ void ResultScreenController::OnPanelStartHide(const Tolmo::UI::StartHidePanelSig
     // The result panel stays behind the module until the module is up.
     signal.Command->Cancel();
     const std::string panelId = signal.Panel->PanelId();
-    opening->Completed()
-        .Subscribe([this, panelId](Boot::ICommand&, bool) { m_uiManager.HidePanel(panelId); })
-        .Release();
+    m_openingSubscription =
+        opening->Completed().Subscribe([this, panelId](Boot::ICommand&, bool) { m_uiManager.HidePanel(panelId); });
 }
 
 void ResultScreenController::OnRequestLevelRestart() {
@@ -174,8 +173,8 @@ void ResultScreenController::Hide() {
     }
     m_screenQueue.clear();
     m_panelHideSubscription.Disconnect();
-    m_levelExit.OnReturnToMenuEvent().Unsubscribe(this, &ResultScreenController::OnRequestReturnToMenuEvent);
-    m_levelResult.OnLevelRestartEvent().Unsubscribe(this, &ResultScreenController::OnRequestLevelRestart);
+    m_returnToMenuSubscription.Disconnect();
+    m_levelRestartSubscription.Disconnect();
     m_startHidePanelSubscription.Disconnect();
     m_running = false;
 }

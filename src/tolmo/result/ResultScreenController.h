@@ -80,6 +80,10 @@ private:
     platform::di::SignalConnection m_hideModuleSubscription;
     platform::di::SignalConnection m_startHidePanelSubscription;
     platform::engine::Connection m_panelHideSubscription;
+    platform::engine::Connection m_levelRestartSubscription;
+    platform::engine::Connection m_returnToMenuSubscription;
+    // The module opened over the result panel: the panel is hidden once it is up, even after Hide().
+    platform::engine::Connection m_openingSubscription;
 };
 
 }  // namespace Tolmo::ResultScreen

@@ -96,8 +96,8 @@ public:
         return nullptr;
     }
 
-    platform::engine::Event<UIPanel&>& EventPanelShow() { return m_eventPanelShow; }
-    platform::engine::Event<UIPanel&>& EventPanelHide() { return m_eventPanelHide; }
+    platform::engine::EventSink<UIPanel&> EventPanelShow() { return m_eventPanelShow.Sink(); }
+    platform::engine::EventSink<UIPanel&> EventPanelHide() { return m_eventPanelHide.Sink(); }
 
     const std::vector<PanelRequest>& Requests() const { return m_requests; }
 

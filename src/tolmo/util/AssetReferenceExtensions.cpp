@@ -6,9 +6,9 @@ namespace Tolmo::Util {
 
 using namespace platform::assets;
 
-std::map<uint64_t, std::vector<AssetReferenceExtension::Loaded>>& AssetReferenceExtension::Waiting() {
+std::map<uint64_t, AssetReferenceExtension::Waiters>& AssetReferenceExtension::Waiting() {
     // Operation ids count per world, and so does the map: it lives as long as its world.
-    return platform::engine::WorldValue<std::map<uint64_t, std::vector<Loaded>>, AssetReferenceExtension>::Value();
+    return platform::engine::WorldValue<std::map<uint64_t, Waiters>, AssetReferenceExtension>::Value();
 }
 
 void AssetReferenceExtension::LoadAssetReferenceAsync(AssetReference& assetReference, Loaded eventLoaded) {
@@ -23,12 +23,12 @@ void AssetReferenceExtension::LoadAssetReferenceAsync(AssetReference& assetRefer
                                                       ? assetReference.OperationHandle().Convert<ObjectTemplate>()
                                                       : assetReference.LoadAssetAsync<ObjectTemplate>();
     auto& waiting = Waiting()[handle.Id()];
-    waiting.push_back(std::move(eventLoaded));
-    if (waiting.size() > 1) return;  // the first caller's subscription tells everyone
-    handle.Completed().AddListener([](const AsyncOperationHandle<ObjectTemplate>& done) {
+    waiting.callbacks.push_back(std::move(eventLoaded));
+    if (waiting.callbacks.size() > 1) return;  // the first caller's subscription tells everyone
+    waiting.completion = handle.Completed().Subscribe([](const AsyncOperationHandle<ObjectTemplate>& done) {
         auto it = Waiting().find(done.Id());
         if (it == Waiting().end()) return;
-        auto callbacks = std::move(it->second);
+        auto callbacks = std::move(it->second.callbacks);
         Waiting().erase(it);
         for (auto& callback : callbacks) {
             if (callback) callback(done.Result());

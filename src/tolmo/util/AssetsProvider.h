@@ -18,7 +18,7 @@ public:
     static constexpr const char* PRELOAD_LABEL = "Preload";
 
     // Raised once every preload has finished (a failing load ends the preload without it).
-    platform::engine::Event<>& PreloadCompleted() { return m_preloadCompleted; }
+    platform::engine::EventSink<> PreloadCompleted() { return m_preloadCompleted.Sink(); }
 
     // Loaded assets stay loaded, so later loads of them are immediate.
     void PreloadAssets();

@@ -11,7 +11,7 @@ class GiftAnimatorEventListener : public platform::engine::Component, public pla
 public:
     static constexpr const char* kGiftOpenFinishedEvent = "OnGiftOpenFinished";
 
-    platform::engine::Event<>& OnGiftOpenFinishedEvent() { return m_onGiftOpenFinishedEvent; }
+    platform::engine::EventSink<> OnGiftOpenFinishedEvent() { return m_onGiftOpenFinishedEvent.Sink(); }
 
     // The animation event's handler; raises OnGiftOpenFinishedEvent.
     void OnGiftOpenFinished();

@@ -16,7 +16,7 @@ class AssetSystemTest : public AssetsTestBase {};
 TEST_F(AssetSystemTest, LoadCompletesOnTheNextFrameNeverInsideTheCall) {
     int calls = 0;
     auto handle = assets.LoadAssetAsync<TextAsset>("Hello");
-    handle.Completed().AddListener([&](const AsyncOperationHandle<TextAsset>& h) {
+    auto completed = handle.Completed().Subscribe([&](const AsyncOperationHandle<TextAsset>& h) {
         ++calls;
         EXPECT_EQ(h.Status(), AsyncOperationStatus::Succeeded);
     });
@@ -161,8 +161,9 @@ TEST_F(AssetSystemTest, LoadsOfOneAssetShareItAndCountReferences) {
     EXPECT_TRUE(cached.IsDone()) << "a loaded asset is there at once";
     EXPECT_EQ(cached.Result(), byName.Result());
     int calledAtOnce = 0;
-    cached.Completed().AddListener([&](const auto&) { ++calledAtOnce; });
+    auto atOnce = cached.Completed().Subscribe([&](const auto&) { ++calledAtOnce; });
     EXPECT_EQ(calledAtOnce, 1);
+    EXPECT_FALSE(atOnce.Connected()) << "called already: nothing left to disconnect";
     EXPECT_EQ(assets.LoadedCount(assets_test::kGameConfigKey), 3);
 
     EXPECT_TRUE(assets.Release(byName));
@@ -188,7 +189,7 @@ TEST_F(AssetSystemTest, LoadsOfOneAssetShareItAndCountReferences) {
 TEST_F(AssetSystemTest, ReleasingTheLastShareInFlightCancelsTheLoad) {
     int calls = 0;
     auto handle = assets.LoadAssetAsync<ConfigAsset>("GameConfig");
-    handle.Completed().AddListener([&](const auto&) { ++calls; });
+    auto completed = handle.Completed().Subscribe([&](const auto&) { ++calls; });
     assets.Release(handle);
     world.RunFrames(2);
     EXPECT_EQ(calls, 0);
@@ -209,9 +210,9 @@ TEST_F(AssetSystemTest, CompletedSubscriptionsEndWithTheirConnection) {
     {
         engine::Connection scoped = handle.Completed().Subscribe([&](const auto&) { calls.push_back("scoped"); });
     }
-    handle.Completed().AddListener([&](const auto&) { calls.push_back("listener"); });
+    engine::Connection kept = handle.Completed().Subscribe([&](const auto&) { calls.push_back("kept"); });
     world.Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "listener"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "kept"}));
 }
 
 TEST_F(AssetSystemTest, TheExceptionHandlerSeesFailuresBeforeTheirCallbacks) {
@@ -222,7 +223,7 @@ TEST_F(AssetSystemTest, TheExceptionHandlerSeesFailuresBeforeTheirCallbacks) {
     });
     EXPECT_FALSE(previous) << "the default handler";
     auto handle = assets.LoadAssetAsync<ConfigAsset>("Nope");
-    handle.Completed().AddListener([&](const auto&) { order.push_back("completed"); });
+    auto completed = handle.Completed().Subscribe([&](const auto&) { order.push_back("completed"); });
     world.Step();
     EXPECT_EQ(order, (std::vector<std::string>{"handler:Nope", "completed"}));
     EXPECT_EQ(world.Logs().Count(LogLevel::Error), 0u) << "the replaced handler does not log";

@@ -29,6 +29,36 @@ struct Watcher {
     Connection connection;
 };
 
+TEST(EventTest, HandlersRunInSubscriptionOrderAndEachConnectionRemovesOnlyItsOwn) {
+    struct Listener {
+        int hits = 0;
+        void On(int v) { hits += v; }
+    };
+    Door door;
+    Listener a;
+    std::vector<int> order;
+    auto first = door.Opened().Subscribe([&](int) { order.push_back(1); });
+    // The same subscriber twice: two connections, two calls per raise.
+    auto a1 = door.Opened().Subscribe([&a](int v) { a.On(v); });
+    auto a2 = door.Opened().Subscribe([&a](int v) { a.On(v); });
+    auto last = door.Opened().Subscribe([&](int) { order.push_back(2); });
+    door.Open(1);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(a.hits, 2);
+    a1.Disconnect();
+    door.Open(1);
+    EXPECT_EQ(a.hits, 3) << "one connection removes one of the two";
+    first.Disconnect();
+    a2.Disconnect();
+    a2.Disconnect();  // twice: harmless
+    order.clear();
+    door.Open(1);
+    EXPECT_EQ(order, (std::vector<int>{2}));
+    EXPECT_EQ(a.hits, 3);
+    EXPECT_FALSE(a1.Connected());
+    EXPECT_TRUE(last.Connected());
+}
+
 TEST(EventTest, AHandlerDisconnectedDuringAnInvokeIsNotCalledByIt) {
     Door door;
     std::vector<int> log;

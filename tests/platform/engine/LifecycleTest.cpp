@@ -207,33 +207,6 @@ TEST(TimeTest, WallClockIsInjected) {
     EXPECT_GT(SystemWallClock().UtcNowTicks(), kUnixEpochTicks + 1'700'000'000LL * kTicksPerSecond);
 }
 
-TEST(EventTest, SnapshotOrderAndMemberIdentity) {
-    struct Listener {
-        int hits = 0;
-        void On(int v) { hits += v; }
-    };
-    Event<int> event;
-    Listener a;
-    std::vector<int> order;
-    auto first = event.Subscribe([&](int) { order.push_back(1); });
-    event.Subscribe(&a, &Listener::On);
-    event.Subscribe(&a, &Listener::On);
-    Connection late;
-    auto adder = event.Subscribe([&](int) {
-        order.push_back(2);
-        late = event.Subscribe([&](int) { order.push_back(3); });  // only for later raises
-    });
-    event.Invoke(1);
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    EXPECT_EQ(a.hits, 2);
-    EXPECT_TRUE(event.Unsubscribe(&a, &Listener::On));
-    event.Invoke(1);
-    EXPECT_EQ(a.hits, 3) << "one unsubscribe removes one of two";
-    first.Disconnect();
-    EXPECT_TRUE(event.Unsubscribe(&a, &Listener::On));
-    EXPECT_FALSE(event.Unsubscribe(&a, &Listener::On));
-}
-
 }  // namespace
 
 namespace {

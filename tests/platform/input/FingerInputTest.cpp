@@ -30,7 +30,7 @@ protected:
         Record(input.OnFingerUp(), "up");
     }
 
-    void Record(Event<Finger&>& event, std::string kind) {
+    void Record(EventSink<Finger&> event, std::string kind) {
         connections.push_back(event.Subscribe([this, kind](Finger& f) {
             const auto d = f.ScreenDelta();
             const auto s = f.SwipeScreenDelta();
@@ -185,13 +185,13 @@ TEST(FingerInputEngineTest, EachEngineGetsAFreshService) {
     int calls = 0;
     {
         TestWorld first;
-        FingerInput::Instance().OnFingerDown().AddListener([&](Finger&) { ++calls; });
+        // Never disconnected: the subscription must still end with its world.
+        FingerInput::Instance().OnFingerDown().Subscribe([&](Finger&) { ++calls; }).Release();
         FingerInput::Instance().FeedDown(0, {1, 1});
         first.Step();
         EXPECT_EQ(calls, 1);
     }
     TestWorld second;
-    EXPECT_TRUE(FingerInput::Instance().OnFingerDown().Empty());
     FingerInput::Instance().FeedDown(0, {1, 1});
     second.Step();
     EXPECT_EQ(calls, 1);

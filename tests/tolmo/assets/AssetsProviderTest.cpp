@@ -71,11 +71,25 @@ TEST_F(AssetsProviderTest, ReferenceLoadsCallBackOnceEachAndAtOnceWhenLoaded) {
 
     int calls = 0;
     AssetReference other("hero");
-    AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(other,
-                                                             [&](const auto& h) { calls += h.IsDone() ? 1 : 100; });
-    AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(other, [&](const auto&) { ++calls; });
+    auto first = AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
+        other, [&](const auto& h) { calls += h.IsDone() ? 1 : 100; });
+    auto second = AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(other, [&](const auto&) { ++calls; });
     world.RunFrames(3);
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(AssetsProviderTest, AReferenceLoadCallsNoOneWhoLetTheirConnectionGo) {
+    AssetReference reference("greeting");
+    std::vector<std::string> calls;
+    auto kept =
+        AssetRefLoadExtension::TryLoadOrCallback<TextAsset>(reference, [&](const auto&) { calls.push_back("kept"); });
+    {
+        auto gone = AssetRefLoadExtension::TryLoadOrCallback<TextAsset>(reference,
+                                                                        [&](const auto&) { calls.push_back("gone"); });
+        EXPECT_TRUE(gone.Connected()) << "still loading";
+    }  // its caller went away before the load completed
+    world.RunFrames(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept"}));
 }
 
 }  // namespace

@@ -56,9 +56,10 @@ TEST_F(UserTest, AddingAnOwnedIdAddsToItsValue) {
 
 TEST_F(UserTest, EquippingReplacesTheSameClassWithEventsInOrder) {
     std::vector<std::string> events;
-    auto a = user->EventItemUnequiped.Subscribe([&](IItem* i) { events.push_back("unequip " + (i ? *i->Id() : "-")); });
-    auto b = user->EventItemEquiped.Subscribe([&](IItem* i) { events.push_back("equip " + *i->Id()); });
-    auto c = user->EventEquipedItemChanged.Subscribe(
+    auto a =
+        user->EventItemUnequiped().Subscribe([&](IItem* i) { events.push_back("unequip " + (i ? *i->Id() : "-")); });
+    auto b = user->EventItemEquiped().Subscribe([&](IItem* i) { events.push_back("equip " + *i->Id()); });
+    auto c = user->EventEquipedItemChanged().Subscribe(
         [&](IItem* from, IItem* to) { events.push_back("changed " + *from->Id() + ">" + *to->Id()); });
     user->AddItem(std::make_shared<Hat>("old"));
     events.clear();

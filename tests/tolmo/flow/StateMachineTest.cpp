@@ -23,6 +23,13 @@ struct Probe {
     void Heard(BaseGameState&) { log->push_back(name); }
 };
 
+// The entry listeners of a proxy, dispatched the only way there is: a state reporting its entry.
+struct EntryDispatch {
+    StateManagerProxy proxy;
+    BaseGameStateEvent& event = proxy.StateEnterSubscribers();
+    void Enter(BaseGameState& state) { static_cast<IGameStateListener&>(proxy).OnStateEnter(state); }
+};
+
 struct DispatchCase {
     const char* entered;
     std::vector<std::string> heard;
@@ -36,7 +43,8 @@ class DispatchTest : public ::testing::TestWithParam<DispatchCase> {};
 TEST_P(DispatchTest, ListenersHearStatesOfTheirTypeAndSubtypesInKeyOrder) {
     std::vector<std::string> log;
     Probe all{&log, "all"}, fail{&log, "fail"}, sub{&log, "sub"};
-    BaseGameStateEvent event;
+    EntryDispatch dispatch;
+    BaseGameStateEvent& event = dispatch.event;
     event.Subscribe(Listener(&all, &Probe::Heard));
     event.Subscribe<LevelFailState>(Listener(&fail, &Probe::Heard));
     event.Subscribe<SubLevelStartState>(Listener(&sub, &Probe::Heard));
@@ -49,7 +57,7 @@ TEST_P(DispatchTest, ListenersHearStatesOfTheirTypeAndSubtypesInKeyOrder) {
                                                        {"CustomLevelFailState", &customFail},
                                                        {"LevelCompleteState", &levelComplete},
                                                        {"SubLevelStartState", &subLevelStart}};
-    event.CallEvent(*states.at(GetParam().entered));
+    dispatch.Enter(*states.at(GetParam().entered));
     EXPECT_EQ(log, GetParam().heard);
 }
 
@@ -63,30 +71,32 @@ INSTANTIATE_TEST_SUITE_P(States, DispatchTest,
 TEST(BaseGameStateEventTest, KeysKeepTheOrderTheyWereFirstUsedIn) {
     std::vector<std::string> log;
     Probe all{&log, "all"}, sub{&log, "sub"};
-    BaseGameStateEvent event;
+    EntryDispatch dispatch;
+    BaseGameStateEvent& event = dispatch.event;
     event.Subscribe<SubLevelStartState>(Listener(&sub, &Probe::Heard));
     event.Subscribe(Listener(&all, &Probe::Heard));
     event.Subscribe<SubLevelStartState>(Listener(&sub, &Probe::Heard));
     SubLevelStartState state;
-    event.CallEvent(state);
+    dispatch.Enter(state);
     EXPECT_EQ(log, (std::vector<std::string>{"sub", "sub", "all"}));
 }
 
 TEST(BaseGameStateEventTest, EqualListenersAreCountedAndRemovedOneAtATime) {
     std::vector<std::string> log;
     Probe probe{&log, "p"}, other{&log, "o"};
-    BaseGameStateEvent event;
+    EntryDispatch dispatch;
+    BaseGameStateEvent& event = dispatch.event;
     EXPECT_FALSE(event.Unsubscribe(Listener(&probe, &Probe::Heard))) << "unknown key";
     event.Subscribe(Listener(&probe, &Probe::Heard));
     event.Subscribe(Listener(&probe, &Probe::Heard));
     LevelCompleteState state;
-    event.CallEvent(state);
+    dispatch.Enter(state);
     EXPECT_EQ(log.size(), 2u);
     EXPECT_FALSE(event.Unsubscribe(Listener(&other, &Probe::Heard))) << "not in the list";
     EXPECT_FALSE(event.Unsubscribe<LevelFailState>(Listener(&probe, &Probe::Heard))) << "another key";
     EXPECT_TRUE(event.Unsubscribe(Listener(&probe, &Probe::Heard)));
     log.clear();
-    event.CallEvent(state);
+    dispatch.Enter(state);
     EXPECT_EQ(log.size(), 1u);
 
     Listener callable([&](BaseGameState&) { log.push_back("callable"); });
@@ -96,7 +106,8 @@ TEST(BaseGameStateEventTest, EqualListenersAreCountedAndRemovedOneAtATime) {
 }
 
 TEST(BaseGameStateEventTest, ChangesDuringADispatchCountFromTheNextOne) {
-    BaseGameStateEvent event;
+    EntryDispatch dispatch;
+    BaseGameStateEvent& event = dispatch.event;
     std::vector<std::string> log;
     Listener late([&](BaseGameState&) { log.push_back("late"); });
     std::optional<Listener> self;
@@ -108,10 +119,10 @@ TEST(BaseGameStateEventTest, ChangesDuringADispatchCountFromTheNextOne) {
     event.Subscribe(*self);
     event.Subscribe(Listener([&](BaseGameState&) { log.push_back("after"); }));
     LevelCompleteState state;
-    event.CallEvent(state);
+    dispatch.Enter(state);
     EXPECT_EQ(log, (std::vector<std::string>{"self", "after"}));
     log.clear();
-    event.CallEvent(state);
+    dispatch.Enter(state);
     EXPECT_EQ(log, (std::vector<std::string>{"after", "late"}));
 }
 

@@ -121,12 +121,12 @@ protected:
                                  GameObject::Create("Module").AddComponent<TestModule>();
                              }}});
         world.Engine().Scenes().LoadScene(0, platform::engine::LoadSceneMode::Additive);
-        added = controller->ModuleAddedEvent.Subscribe(
+        added = controller->ModuleAddedEvent().Subscribe(
             [this](Module& m) { log.push_back("added " + std::string(m.TypeName())); });
-        removed = controller->ModuleRemoveEvent.Subscribe(
+        removed = controller->ModuleRemoveEvent().Subscribe(
             [this](Module& m) { log.push_back("removed " + std::string(m.TypeName())); });
-        showed = controller->OnModuleShowEvent.Subscribe([this](Module&) { log.push_back("shown"); });
-        hidden = controller->OnModuleHideEvent.Subscribe([this](Module&) { log.push_back("hidden"); });
+        showed = controller->OnModuleShowEvent().Subscribe([this](Module&) { log.push_back("shown"); });
+        hidden = controller->OnModuleHideEvent().Subscribe([this](Module&) { log.push_back("hidden"); });
     }
     ~ModulesControllerTest() override {
         // The module's scene context is a child of the fixture's container: it goes first.

@@ -8,7 +8,7 @@ namespace platform::engine {
 
 class Button : public Selectable, public IPointerClickHandler {
 public:
-    Event<>& OnClick() { return m_onClick; }
+    EventSink<> OnClick() { return m_onClick.Sink(); }
 
     // Raises OnClick directly when active and interactable; false when it did not.
     bool Press();

@@ -53,7 +53,7 @@ public:
     float VerticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float value);
     // Raised with the normalised position when content, view or position changed in a frame.
-    Event<Vector2>& OnValueChanged() { return m_onValueChanged; }
+    EventSink<Vector2> OnValueChanged() { return m_onValueChanged.Sink(); }
 
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void OnBeginDrag(PointerEventData& eventData) override;

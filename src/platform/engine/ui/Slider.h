@@ -27,7 +27,7 @@ public:
     // 0 at the minimum, 1 at the maximum (0 when they are equal).
     float NormalizedValue() const;
     void SetNormalizedValue(float value);
-    Event<float>& OnValueChanged() { return m_onValueChanged; }
+    EventSink<float> OnValueChanged() { return m_onValueChanged.Sink(); }
 
     Direction GetDirection() const { return m_direction; }
     void SetDirection(Direction direction);

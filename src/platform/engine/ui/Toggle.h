@@ -12,7 +12,7 @@ public:
     // Raises OnValueChanged when the value changes.
     void SetIsOn(bool value);
     void SetIsOnWithoutNotify(bool value);
-    Event<bool>& OnValueChanged() { return m_onValueChanged; }
+    EventSink<bool> OnValueChanged() { return m_onValueChanged.Sink(); }
 
     // The graphic shown while on (hidden through its tint alpha while off).
     Graphic* Checkmark() const { return m_checkmark.Get(); }

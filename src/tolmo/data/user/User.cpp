@@ -62,8 +62,8 @@ void User::EquipItem(std::shared_ptr<IItem> item, bool unequipSameType) {
         if (previous) UnequipItem(previous.get());
     }
     Data()->EquippedItems().push_back(item);
-    if (!EventItemEquiped.Empty()) EventItemEquiped.Invoke(item.get());
-    if (previous && !EventEquipedItemChanged.Empty()) EventEquipedItemChanged.Invoke(previous.get(), item.get());
+    m_eventItemEquiped.Invoke(item.get());
+    if (previous) m_eventEquipedItemChanged.Invoke(previous.get(), item.get());
 }
 
 void User::UnequipItem(const IItem* item) {
@@ -72,7 +72,7 @@ void User::UnequipItem(const IItem* item) {
 
 void User::UnequipItem(const std::optional<std::string>& itemId) {
     std::erase_if(Data()->EquippedItems(), [&](const auto& e) { return e && e->Id() == itemId; });
-    if (!EventItemUnequiped.Empty()) EventItemUnequiped.Invoke(GetItem(itemId).get());
+    m_eventItemUnequiped.Invoke(GetItem(itemId).get());
 }
 
 void User::IncAttemptsCount() {

@@ -21,9 +21,10 @@ public:
     static constexpr std::string_view kFullTypeName = "Modules.Core.Modules.Scripts.Model.User.User";
     std::string_view FullTypeName() const override { return kFullTypeName; }
 
-    platform::engine::Event<IItem*> EventItemEquiped;
-    platform::engine::Event<IItem*> EventItemUnequiped;
-    platform::engine::Event<IItem*, IItem*> EventEquipedItemChanged;
+    // Raised by the user only, on equipping and unequipping.
+    platform::engine::EventSink<IItem*> EventItemEquiped() { return m_eventItemEquiped.Sink(); }
+    platform::engine::EventSink<IItem*> EventItemUnequiped() { return m_eventItemUnequiped.Sink(); }
+    platform::engine::EventSink<IItem*, IItem*> EventEquipedItemChanged() { return m_eventEquipedItemChanged.Sink(); }
 
     // Mirrors the coins item's value (0 until a record with coins is installed).
     const platform::rx::IReadOnlyReactiveProperty<double>& CoinsCountReactive() const { return m_coinsCountReactive; }
@@ -87,6 +88,9 @@ protected:
 private:
     std::shared_ptr<IItem> AddItemRaw(std::shared_ptr<IItem> addItem, bool autoEquip, bool autoUnequip);
 
+    platform::engine::Event<IItem*> m_eventItemEquiped;
+    platform::engine::Event<IItem*> m_eventItemUnequiped;
+    platform::engine::Event<IItem*, IItem*> m_eventEquipedItemChanged;
     platform::rx::ReactiveProperty<double> m_coinsCountReactive{0.0};
     platform::rx::Disposable m_coinsSubscription;
 };

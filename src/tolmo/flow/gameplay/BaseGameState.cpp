@@ -2,8 +2,10 @@
 
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Check.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
 
@@ -11,9 +13,20 @@ namespace Tolmo::GameCore::Gameplay {
 
 using platform::di::DiContainer;
 
+namespace {
+std::string NoStateMachine(const BaseGameState& state, std::string_view what, std::string_view name) {
+    return "no state machine bound to " + StateManagerProxy::StateName(state) + " for " + std::string(what) + " \"" +
+           std::string(name) + "\"";
+}
+std::string NotInjected(const BaseGameState& state) {
+    return StateManagerProxy::StateName(state) + " reached by its state machine before it was injected";
+}
+}  // namespace
+
 BaseGameState::~BaseGameState() {
     // A state machine destroyed mid-state never reports the exit: nothing may keep calling this object.
-    if (m_subscribed) Unsubscribe();
+    // The request connections go with the object; the proxy must forget it as current or previous.
+    UnsubscribeRequests();
     if (m_gameStateListener) m_gameStateListener->OnStateDestroyed(*this);
 }
 
@@ -40,11 +53,12 @@ void BaseGameState::QueueSelfForInject(DiContainer& container) {
 
 void BaseGameState::OnStateEnter(platform::engine::Animator& animator, const platform::engine::AnimatorStateInfo&,
                                  int) {
+    ENGINE_CHECK(m_gameStateListener, NotInjected(*this));
     if (!m_isInit) {
         m_isInit = true;
         OnInit(animator);
     }
-    Subscribe();
+    SubscribeRequests();
     m_isOnState = true;
     OnEnter();
     m_gameStateListener->OnStateEnter(*this);
@@ -55,26 +69,26 @@ void BaseGameState::OnStateUpdate(platform::engine::Animator&, const platform::e
 }
 
 void BaseGameState::OnStateExit(platform::engine::Animator&, const platform::engine::AnimatorStateInfo&, int) {
+    ENGINE_CHECK(m_gameStateListener, NotInjected(*this));
     m_gameStateListener->OnStateExit(*this);
     OnExit();
     m_isOnState = false;
-    Unsubscribe();
+    UnsubscribeRequests();
 }
 
-void BaseGameState::Subscribe() {
-    m_stateComplete->OnStateCompleteEvent().Subscribe(this, &BaseGameState::OnStateComplete);
-    m_levelResult->OnLevelCompleteEvent().Subscribe(this, &BaseGameState::OnLevelComplete);
-    m_levelResult->OnLevelRestartEvent().Subscribe(this, &BaseGameState::OnLevelRestart);
-    m_levelExit->OnReturnToMenuEvent().Subscribe(this, &BaseGameState::OnReturnToMenu);
-    m_subscribed = true;
+// Each callback calls the most derived override.
+void BaseGameState::SubscribeRequests() {
+    m_onStateCompleteConnection = m_stateComplete->OnStateCompleteEvent().Subscribe([this] { OnStateComplete(); });
+    m_onLevelCompleteConnection = m_levelResult->OnLevelCompleteEvent().Subscribe([this] { OnLevelComplete(); });
+    m_onLevelRestartConnection = m_levelResult->OnLevelRestartEvent().Subscribe([this] { OnLevelRestart(); });
+    m_onReturnToMenuConnection = m_levelExit->OnReturnToMenuEvent().Subscribe([this] { OnReturnToMenu(); });
 }
 
-void BaseGameState::Unsubscribe() {
-    m_levelExit->OnReturnToMenuEvent().Unsubscribe(this, &BaseGameState::OnReturnToMenu);
-    m_levelResult->OnLevelRestartEvent().Unsubscribe(this, &BaseGameState::OnLevelRestart);
-    m_levelResult->OnLevelCompleteEvent().Unsubscribe(this, &BaseGameState::OnLevelComplete);
-    m_stateComplete->OnStateCompleteEvent().Unsubscribe(this, &BaseGameState::OnStateComplete);
-    m_subscribed = false;
+void BaseGameState::UnsubscribeRequests() {
+    m_onReturnToMenuConnection.Disconnect();
+    m_onLevelRestartConnection.Disconnect();
+    m_onLevelCompleteConnection.Disconnect();
+    m_onStateCompleteConnection.Disconnect();
 }
 
 BaseGameState* BaseGameState::CameFrom() const {
@@ -82,16 +96,21 @@ BaseGameState* BaseGameState::CameFrom() const {
     return current && current != this ? current : m_gameState->PreviewState();
 }
 
+// The state machine is bound at the first entry (OnInit): firing or reading the graph before, or from an
+// OnInit override that skipped the base, is a wiring fault.
 void BaseGameState::SetTrigger(std::string_view trigger) const {
-    if (m_stateMachine) m_stateMachine->SetTrigger(trigger);
+    ENGINE_CHECK(m_stateMachine, NoStateMachine(*this, "trigger", trigger));
+    m_stateMachine->SetTrigger(trigger);
 }
 
 int BaseGameState::GetInteger(std::string_view parameter) const {
-    return m_stateMachine ? m_stateMachine->GetInteger(parameter) : 0;
+    ENGINE_CHECK_V(m_stateMachine, 0, NoStateMachine(*this, "parameter", parameter));
+    return m_stateMachine->GetInteger(parameter);
 }
 
 void BaseGameState::SetInteger(std::string_view parameter, int value) const {
-    if (m_stateMachine) m_stateMachine->SetInteger(parameter, value);
+    ENGINE_CHECK(m_stateMachine, NoStateMachine(*this, "parameter", parameter));
+    m_stateMachine->SetInteger(parameter, value);
 }
 
 }  // namespace Tolmo::GameCore::Gameplay

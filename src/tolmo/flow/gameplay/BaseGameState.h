@@ -85,8 +85,8 @@ protected:
     void SetInteger(std::string_view parameter, int value) const;
 
 private:
-    void Subscribe();
-    void Unsubscribe();
+    void SubscribeRequests();
+    void UnsubscribeRequests();
     void QueueSelfForInject(platform::di::DiContainer& container);
 
     ILevelExit* m_levelExit = nullptr;
@@ -101,7 +101,11 @@ private:
     platform::engine::Animator* m_stateMachine = nullptr;
     bool m_isOnState = false;
     bool m_isInit = false;
-    bool m_subscribed = false;
+    // The four request handlers, live from entry to exit; a state destroyed while active drops them.
+    platform::engine::Connection m_onStateCompleteConnection;
+    platform::engine::Connection m_onLevelCompleteConnection;
+    platform::engine::Connection m_onLevelRestartConnection;
+    platform::engine::Connection m_onReturnToMenuConnection;
 };
 
 }  // namespace Tolmo::GameCore::Gameplay

@@ -7,11 +7,11 @@
 namespace Tolmo::GameCore::Gameplay {
 
 BaseGameStateEvent::Listener::Listener(std::function<void(BaseGameState&)> callback)
-    : m_call(std::move(callback)), m_id(std::make_shared<const char>()) {}
+    : m_call(std::make_shared<const Call>(std::move(callback))) {}
 
 bool operator==(const BaseGameStateEvent::Listener& a, const BaseGameStateEvent::Listener& b) {
-    if (a.m_id || b.m_id) return a.m_id == b.m_id;
-    return a.m_key == b.m_key;
+    if (a.m_key.valid || b.m_key.valid) return a.m_key == b.m_key;
+    return a.m_call == b.m_call;
 }
 
 std::vector<BaseGameStateEvent::Listener>& BaseGameStateEvent::ListFor(std::type_index type,

@@ -2,7 +2,6 @@
 // a K or derives from K. Keys keep the order in which they were first used and are never removed.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -14,6 +13,7 @@
 namespace Tolmo::GameCore::Gameplay {
 
 class BaseGameState;
+class StateManagerProxy;
 
 class BaseGameStateEvent {
 public:
@@ -23,18 +23,19 @@ public:
     public:
         template <class T>
         Listener(T* object, void (T::*method)(BaseGameState&))
-            : m_call([object, method](BaseGameState& state) { (object->*method)(state); }),
+            : m_call(
+                  std::make_shared<const Call>([object, method](BaseGameState& state) { (object->*method)(state); })),
               m_key(platform::engine::detail::ListenerKey::Of(object, method)) {}
         Listener(std::function<void(BaseGameState&)> callback);
 
-        void operator()(BaseGameState& state) const { m_call(state); }
+        void operator()(BaseGameState& state) const { (*m_call)(state); }
         friend bool operator==(const Listener& a, const Listener& b);
 
     private:
-        std::function<void(BaseGameState&)> m_call;
+        using Call = std::function<void(BaseGameState&)>;
+        // Shared by the copies of a listener: a callable listener is identified by it.
+        std::shared_ptr<const Call> m_call;
         platform::engine::detail::ListenerKey m_key;
-        // Identity of a callable listener, shared by its copies: no counter, so nothing outlives a run.
-        std::shared_ptr<const char> m_id;
     };
 
     // K = BaseGameState hears every state.
@@ -48,12 +49,15 @@ public:
         return Remove(typeid(K), listener);
     }
 
-    // Internal to the proxy. The lists are taken as they are when the dispatch starts.
-    void CallEvent(BaseGameState& state);
-
     size_t KeyCount() const { return m_keys.size(); }
 
 private:
+    // Only the proxy dispatches: others subscribe and unsubscribe.
+    friend class StateManagerProxy;
+
+    // The lists are taken as they are when the dispatch starts.
+    void CallEvent(BaseGameState& state);
+
     struct Key {
         std::type_index type;
         bool (*matches)(const BaseGameState&);

@@ -36,13 +36,8 @@ void LevelStartState::SetLevelParams() {
 
 // ---- sub-level start ----
 
-SubLevelStartState::~SubLevelStartState() {
-    if (m_failSubscribed) LevelResult().OnLevelFailEvent().Unsubscribe(this, &SubLevelStartState::OnLevelFail);
-}
-
 void SubLevelStartState::OnEnter() {
-    LevelResult().OnLevelFailEvent().Subscribe(this, &SubLevelStartState::OnLevelFail);
-    m_failSubscribed = true;
+    m_levelFailConnection = LevelResult().OnLevelFailEvent().Subscribe([this] { OnLevelFail(); });
     LoadLevel();
 }
 
@@ -66,8 +61,7 @@ void SubLevelStartState::OnLevelFail() {
 }
 
 void SubLevelStartState::OnExit() {
-    LevelResult().OnLevelFailEvent().Unsubscribe(this, &SubLevelStartState::OnLevelFail);
-    m_failSubscribed = false;
+    m_levelFailConnection.Disconnect();
 }
 
 // ---- sub-level complete ----

@@ -34,7 +34,6 @@ class SubLevelStartState : public BaseGameState {
 public:
     static constexpr const char* kClassName = "SubLevelStartState";
 
-    ~SubLevelStartState() override;
     void BindInContainer(platform::di::DiContainer& container) override { BindAs<SubLevelStartState>(container); }
 
 protected:
@@ -46,7 +45,8 @@ protected:
     virtual void OnLevelFail();
 
 private:
-    bool m_failSubscribed = false;
+    // Heard from entry to exit only; goes with the state if it is destroyed while active.
+    platform::engine::Connection m_levelFailConnection;
 };
 
 class SubLevelCompleteState : public BaseGameState {

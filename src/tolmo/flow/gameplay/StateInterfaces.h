@@ -1,6 +1,7 @@
 // The flow requests any code may raise (state complete, level result, level exit), what it may learn of
 // the states (current and previous), and how a state reports its entry and exit. StateManagerProxy
-// implements all five.
+// implements all five. The request events are handed out for subscribing only: a request is raised by
+// calling its operation (OnStateComplete() and so on), never by raising the event.
 #pragma once
 
 #include "platform/engine/Event.h"
@@ -12,16 +13,16 @@ class BaseGameState;
 class IStateComplete {
 public:
     virtual ~IStateComplete() = default;
-    virtual platform::engine::Event<>& OnStateCompleteEvent() = 0;
+    virtual platform::engine::EventSink<> OnStateCompleteEvent() = 0;
     virtual void OnStateComplete() = 0;
 };
 
 class ILevelResult {
 public:
     virtual ~ILevelResult() = default;
-    virtual platform::engine::Event<>& OnLevelCompleteEvent() = 0;
-    virtual platform::engine::Event<>& OnLevelRestartEvent() = 0;
-    virtual platform::engine::Event<>& OnLevelFailEvent() = 0;
+    virtual platform::engine::EventSink<> OnLevelCompleteEvent() = 0;
+    virtual platform::engine::EventSink<> OnLevelRestartEvent() = 0;
+    virtual platform::engine::EventSink<> OnLevelFailEvent() = 0;
     virtual void OnLevelComplete() = 0;
     virtual void OnLevelRestart() = 0;
     virtual void OnLevelFail() = 0;
@@ -30,7 +31,7 @@ public:
 class ILevelExit {
 public:
     virtual ~ILevelExit() = default;
-    virtual platform::engine::Event<>& OnReturnToMenuEvent() = 0;
+    virtual platform::engine::EventSink<> OnReturnToMenuEvent() = 0;
     virtual void OnReturnToMenu() = 0;
 };
 

@@ -17,11 +17,11 @@ class StateManagerProxy final : public IStateComplete,
                                 public IGameState,
                                 public IGameStateListener {
 public:
-    platform::engine::Event<>& OnStateCompleteEvent() override { return m_onStateCompleteEvent; }
-    platform::engine::Event<>& OnReturnToMenuEvent() override { return m_onReturnToMenuEvent; }
-    platform::engine::Event<>& OnLevelCompleteEvent() override { return m_onLevelCompleteEvent; }
-    platform::engine::Event<>& OnLevelRestartEvent() override { return m_onLevelRestartEvent; }
-    platform::engine::Event<>& OnLevelFailEvent() override { return m_onLevelFailEvent; }
+    platform::engine::EventSink<> OnStateCompleteEvent() override { return m_onStateCompleteEvent.Sink(); }
+    platform::engine::EventSink<> OnReturnToMenuEvent() override { return m_onReturnToMenuEvent.Sink(); }
+    platform::engine::EventSink<> OnLevelCompleteEvent() override { return m_onLevelCompleteEvent.Sink(); }
+    platform::engine::EventSink<> OnLevelRestartEvent() override { return m_onLevelRestartEvent.Sink(); }
+    platform::engine::EventSink<> OnLevelFailEvent() override { return m_onLevelFailEvent.Sink(); }
 
     // A request raised while no state listens is lost.
     void OnStateComplete() override { Raise(m_onStateCompleteEvent); }
@@ -33,6 +33,7 @@ public:
     BaseGameState* CurrentState() const override { return m_currentState; }
     BaseGameState* PreviewState() const override { return m_previewState; }
 
+    // Subscribing and unsubscribing only: the proxy alone dispatches them.
     BaseGameStateEvent& StateEnterSubscribers() { return m_stateEnterSubscribers; }
     BaseGameStateEvent& StateExitSubscribers() { return m_stateExitSubscribers; }
 
