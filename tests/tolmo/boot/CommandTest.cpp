@@ -108,6 +108,40 @@ TEST_F(CommandTest, EmptyCompositesCompleteInsideExecute) {
     EXPECT_TRUE(seq.IsCompleted());
 }
 
+// A composite stops listening to a member once the member has reported, and a composite that is gone is
+// never called by a member that outlives it.
+TEST_F(CommandTest, CompositesHearEachMemberOnceAndNotAfterTheyAreGone) {
+    for (const bool parallel : {false, true}) {
+        SCOPED_TRACE(parallel ? "parallel" : "sequence");
+        const auto make = [parallel]() -> std::shared_ptr<MacroCommand> {
+            if (parallel) return std::make_shared<ParallelCommand>();
+            return std::make_shared<SequenceCommand>();
+        };
+        Reports heard;
+        auto member = std::make_shared<Probe>("M");
+        auto group = make();
+        group->Add(member);
+        heard.Watch(*group);
+        group->Execute();
+        member->Report(true);
+        member->Report(true);  // the composite has unsubscribed
+        member->Report(false);
+        EXPECT_EQ(heard.results, std::vector<bool>{true});
+
+        auto running = std::make_shared<Probe>("R");
+        auto second = std::make_shared<Probe>("S");
+        group = make();
+        group->Add(running);
+        group->Add(second);
+        group->Execute();
+        group.reset();  // gone while its members run
+        running->Report(true);
+        second->Report(false);
+        EXPECT_FALSE(second->executed && !parallel) << "a dead sequence starts nothing";
+        EXPECT_EQ(logs.Count(LogLevel::Error), 0u) << "a dead group reports no failure";
+    }
+}
+
 TEST_F(CommandTest, ActionCommandReportsEveryCallbackAndNothingWithoutAction) {
     ActionCommand twice([](std::function<void(bool)> done) {
         done(true);

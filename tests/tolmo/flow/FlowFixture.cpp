@@ -140,6 +140,11 @@ void FlowFixture::StartFlow(std::shared_ptr<const platform::engine::AnimatorCont
     world.Step();
 }
 
+void FlowFixture::DestroyFlow() {
+    if (m_flowObject) platform::engine::Object::DestroyImmediate(*m_flowObject);
+    stateMachine = nullptr;
+}
+
 bool FlowFixture::RunUntilShown(const std::string& levelId) {
     return world.RunUntil([&] { return levelLoader->IsLevelShowed() && levelLoader->IsLevel(levelId); }, 60);
 }

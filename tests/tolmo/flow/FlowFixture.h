@@ -92,6 +92,8 @@ protected:
     // Makes the state machine (the content's graph unless another is given), injects its states and runs the
     // first frame (the default state is entered).
     void StartFlow(std::shared_ptr<const platform::engine::AnimatorController> graph = nullptr);
+    // Destroys the state machine with its states at once, as an unloaded scene does: no exit is reported.
+    void DestroyFlow();
     static std::shared_ptr<const platform::engine::AnimatorController> ContentGraph();
 
     template <class TState>

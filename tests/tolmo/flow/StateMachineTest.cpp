@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/StateMachineBehaviour.h"
+#include "support/Checks.h"
 #include "tolmo/flow/FlowFixture.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
 #include "tolmo/flow/gameplay/LevelStates.h"
@@ -172,17 +173,29 @@ class RecorderA final : public RecorderState {
 class RecorderB final : public RecorderState {
     std::string Name() const override { return "B"; }
 };
+// The sub-level start state without a level to show: it only notes the losses it hears.
+class FailListener final : public SubLevelStartState {
+protected:
+    void LoadLevel() override {}
+    void OnLevelComplete() override {}
+    void OnLevelFail() override {
+        if (g_log) g_log->push_back("fail heard");
+    }
+};
 
-std::shared_ptr<const platform::engine::AnimatorController> TwoStateGraph() {
-    return platform::engine::AnimatorController::FromJson(nlohmann::json::parse(R"({
+// A (the given behaviour) blends into B (a recorder) on "blend" and comes back on "back".
+std::shared_ptr<const platform::engine::AnimatorController> TwoStateGraph(
+    const std::string& first = "FlowTestRecorderA") {
+    auto graph = nlohmann::json::parse(R"({
       "parameters": [{"name": "blend", "type": "trigger"}, {"name": "back", "type": "trigger"}],
       "layers": [{"name": "Base Layer", "states": [
-        {"name": "A", "behaviours": ["FlowTestRecorderA"]},
+        {"name": "A", "behaviours": []},
         {"name": "B", "behaviours": ["FlowTestRecorderB"]}],
        "transitions": [
         {"from": "A", "to": "B", "conditions": [{"parameter": "blend", "mode": "If"}], "duration": 0.5},
-        {"from": "B", "to": "A", "conditions": [{"parameter": "back", "mode": "If"}]}]}]})"))
-        .controller;
+        {"from": "B", "to": "A", "conditions": [{"parameter": "back", "mode": "If"}]}]}]})");
+    graph["layers"][0]["states"][0]["behaviours"].push_back(first);
+    return platform::engine::AnimatorController::FromJson(graph).controller;
 }
 
 class StateLifecycleTest : public flow_testing::FlowFixture {
@@ -191,6 +204,7 @@ protected:
         g_log = &log;
         platform::engine::StateMachineBehaviourRegistry::Register<RecorderA>("FlowTestRecorderA");
         platform::engine::StateMachineBehaviourRegistry::Register<RecorderB>("FlowTestRecorderB");
+        platform::engine::StateMachineBehaviourRegistry::Register<FailListener>("FlowTestFailListener");
         proxy->StateEnterSubscribers().Subscribe(
             Listener([this](BaseGameState& s) { log.push_back(StateManagerProxy::StateName(s) + " entered"); }));
         proxy->StateExitSubscribers().Subscribe(
@@ -237,6 +251,65 @@ TEST_F(StateLifecycleTest, RequestsReachTheStatesActiveWhenRaised) {
     proxy->OnLevelRestart();
     proxy->OnReturnToMenu();
     EXPECT_EQ(log, (std::vector<std::string>{"B complete", "B restart", "B menu"})) << "A has left";
+}
+
+TEST_F(StateLifecycleTest, ALossIsHeardOnlyWhileTheSubLevelStateIsActive) {
+    StartFlow(TwoStateGraph("FlowTestFailListener"));
+    for (int round = 0; round < 2; ++round) {
+        log.clear();
+        proxy->OnLevelFail();
+        EXPECT_EQ(log, (std::vector<std::string>{"fail heard"})) << "once, however often the state was entered";
+        stateMachine->SetTrigger("blend");
+        world.Advance(0.6);
+        log.clear();
+        proxy->OnLevelFail();
+        EXPECT_TRUE(log.empty()) << "the state was left";
+        stateMachine->SetTrigger("back");
+        world.Step();
+    }
+}
+
+TEST_F(StateLifecycleTest, StatesDestroyedWhileActiveHearNothingMoreAndAreForgotten) {
+    StartFlow(TwoStateGraph("FlowTestFailListener"));
+    stateMachine->SetTrigger("blend");
+    world.Step();  // both active: the sub-level state and a recorder
+    ASSERT_TRUE(stateMachine->IsInTransition(0));
+    DestroyFlow();  // no exit is reported: the states' connections go with them
+    log.clear();
+    proxy->OnStateComplete();
+    proxy->OnLevelComplete();
+    proxy->OnLevelRestart();
+    proxy->OnReturnToMenu();
+    proxy->OnLevelFail();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(proxy->CurrentState(), nullptr);
+    EXPECT_EQ(proxy->PreviewState(), nullptr);
+}
+
+// A wiring fault is loud: a state that fires into the graph with no state machine bound (an OnInit
+// override that skipped the base), or a state entered before it was injected.
+class UnboundState final : public BaseGameState {
+protected:
+    void OnInit(platform::engine::Animator&) override {}
+    void OnEnter() override { SetTrigger("OnNext"); }
+};
+
+TEST_F(StateLifecycleTest, FiringWithoutABoundStateMachineIsACheckedFailure) {
+    platform::engine::StateMachineBehaviourRegistry::Register<UnboundState>("FlowTestUnboundState");
+    const auto graph = platform::engine::AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "parameters": [{"name": "OnNext", "type": "trigger"}],
+      "layers": [{"name": "Base Layer", "states": [{"name": "U", "behaviours": ["FlowTestUnboundState"]}]}]})"))
+                           .controller;
+    EXPECT_CHECK_FAILS(world.Logs(), StartFlow(graph), "no state machine bound to UnboundState");
+}
+
+TEST(BaseGameStateTest, EnteringAStateThatWasNeverInjectedIsACheckedFailure) {
+    testing_support::TestWorld world;
+    auto& object = platform::engine::GameObject::Create("Flow");
+    auto& animator = object.AddComponent<platform::engine::Animator>();
+    LevelStartState state;
+    platform::engine::AnimatorStateInfo info;
+    EXPECT_CHECK_FAILS(world.Logs(), state.OnStateEnter(animator, info, 0), "LevelStartState reached by its state");
 }
 
 }  // namespace
