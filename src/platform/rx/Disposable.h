@@ -1,4 +1,6 @@
 // Subscription handles: Disposable (ends one subscription when it dies) and CompositeDisposable (many).
+// Both are plain owning values, never used through an interface; the one disposable interface is the
+// container's hook, platform::di::IDisposable (di/Lifecycle.h), for objects a container ends.
 #pragma once
 
 #include <cstddef>
@@ -9,20 +11,9 @@ namespace platform::rx {
 
 class CompositeDisposable;
 
-// Something that can be ended explicitly; ending twice does nothing.
-class IDisposable {
-public:
-    virtual ~IDisposable() = default;
-    virtual void Dispose() = 0;
-
-protected:
-    IDisposable() = default;
-    IDisposable(const IDisposable&) = default;
-    IDisposable& operator=(const IDisposable&) = default;
-};
-
-// Owns one subscription; movable, not copyable. An empty Disposable is already disposed.
-class Disposable final : public IDisposable {
+// Owns one subscription; movable, not copyable. An empty Disposable is already disposed; ending twice
+// does nothing.
+class Disposable final {
 public:
     Disposable() noexcept = default;
     explicit Disposable(std::function<void()> dispose) noexcept : m_dispose(std::move(dispose)) {}
@@ -30,9 +21,9 @@ public:
     Disposable& operator=(Disposable&& other) noexcept;
     Disposable(const Disposable&) = delete;
     Disposable& operator=(const Disposable&) = delete;
-    ~Disposable() override { Dispose(); }
+    ~Disposable() { Dispose(); }
 
-    void Dispose() override;
+    void Dispose();
     // Lets the subscription run for good (until its source ends); the handle becomes empty.
     void Release() noexcept { m_dispose = nullptr; }
     bool IsDisposed() const noexcept { return !m_dispose; }
@@ -46,18 +37,18 @@ private:
 
 // A group of subscriptions ended together. After Dispose() anything added is disposed at once;
 // Clear() ends the current ones and keeps the group usable.
-class CompositeDisposable final : public IDisposable {
+class CompositeDisposable final {
 public:
     CompositeDisposable() = default;
     CompositeDisposable(CompositeDisposable&&) noexcept = default;
     CompositeDisposable& operator=(CompositeDisposable&& other) noexcept;
     CompositeDisposable(const CompositeDisposable&) = delete;
     CompositeDisposable& operator=(const CompositeDisposable&) = delete;
-    ~CompositeDisposable() override { Dispose(); }
+    ~CompositeDisposable() { Dispose(); }
 
     void Add(Disposable item);
     void Clear();
-    void Dispose() override;
+    void Dispose();
 
     bool IsDisposed() const { return m_disposed; }
     size_t Count() const { return m_items.size(); }

@@ -10,7 +10,7 @@ namespace Tolmo::Modules {
 using UI::SubscriptionStage;
 
 void BaseModule::Inject(platform::di::DiContainer& container) {
-    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    m_signalBus = &container.Resolve<platform::di::SignalBus>();
     OnInject(container);
     if (m_initialised) return;
     m_initialised = true;

@@ -67,12 +67,10 @@ void HideModuleOperation::Start() {
         return;
     }
     // The new module is shown first; the old one goes once it is up (or could not come up).
-    m_showFirst->Completed()
-        .Subscribe([this](Boot::ICommand&, bool result) {
-            HideTheModule();
-            OnCompleted(result);
-        })
-        .Release();
+    m_showFirstConnection = m_showFirst->Completed().Subscribe([this](Boot::ICommand&, bool result) {
+        HideTheModule();
+        OnCompleted(result);
+    });
     m_showFirst->RunSteps();
 }
 

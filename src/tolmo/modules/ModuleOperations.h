@@ -86,6 +86,7 @@ private:
 
     platform::engine::Ref<Module> m_hideModule;
     std::shared_ptr<ShowModuleOperation> m_showFirst;
+    platform::engine::Connection m_showFirstConnection;
 };
 
 class ShowModuleOperationFactory {

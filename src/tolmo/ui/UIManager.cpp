@@ -2,6 +2,7 @@
 
 #include "platform/assets/IInjectable.h"
 #include "platform/di/SignalBus.h"
+#include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "tolmo/ui/UISignals.h"
@@ -12,7 +13,7 @@ using platform::engine::GameObject;
 
 void UIManager::Inject(platform::di::DiContainer& container) {
     m_container = &container;
-    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    m_signalBus = &container.Resolve<platform::di::SignalBus>();
 }
 
 void UIManager::Update() {
@@ -86,7 +87,8 @@ std::shared_ptr<PanelCommand> UIManager::HidePanel(const std::string& panelGuid,
     auto command = std::make_shared<PanelCommand>(PanelCommandKind::Hide, panelGuid);
     command->SetPanel(panel);
     panel->HidePanel(hideInstance);
-    if (m_signalBus) m_signalBus->TryFire(StartHidePanelSignal{panel, command});
+    ENGINE_CHECK_V(m_signalBus, command, "the UI manager hides panels before it was injected");
+    m_signalBus->TryFire(StartHidePanelSignal{panel, command});
     if (command->Canceled()) return command;
     m_panels.erase(panelGuid);
     panel->DeInitialize();

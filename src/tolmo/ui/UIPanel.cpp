@@ -1,14 +1,21 @@
 #include "tolmo/ui/UIPanel.h"
 
 #include "platform/di/SignalBus.h"
+#include "platform/engine/Check.h"
 #include "tolmo/ui/UIManager.h"
 #include "tolmo/ui/UISignals.h"
 
 namespace Tolmo::UI {
 
+namespace {
+std::string NotInjected(const UIPanel& panel) {
+    return "panel " + panel.PanelId() + " used before it was injected";
+}
+}  // namespace
+
 void UIPanel::Inject(platform::di::DiContainer& container) {
-    m_uiManager = container.TryResolve<UIManager>();
-    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    m_uiManager = &container.Resolve<UIManager>();
+    m_signalBus = &container.Resolve<platform::di::SignalBus>();
     OnInject(container);
 }
 
@@ -31,7 +38,8 @@ void UIPanel::ShowPanel(bool /*showInstance*/) {
     m_stage = SubscriptionStage::Show;
     m_state = PanelState::Showing;
     m_state = PanelState::Show;
-    if (m_signalBus) m_signalBus->TryFire(ShowPanelSignal{this});
+    ENGINE_CHECK(m_signalBus, NotInjected(*this));
+    m_signalBus->TryFire(ShowPanelSignal{this});
 }
 
 void UIPanel::HidePanel(bool /*hideInstance*/) {
@@ -39,11 +47,13 @@ void UIPanel::HidePanel(bool /*hideInstance*/) {
     m_state = PanelState::Hide;
     m_subscribers.FreeSubscribers(SubscriptionStage::Show);
     m_stage = SubscriptionStage::Inactive;
-    if (m_signalBus) m_signalBus->TryFire(HidePanelSignal{this});
+    ENGINE_CHECK(m_signalBus, NotInjected(*this));
+    m_signalBus->TryFire(HidePanelSignal{this});
 }
 
 void UIPanel::InvokeHidePanel() {
-    if (m_uiManager) m_uiManager->HidePanel(m_panelId);
+    ENGINE_CHECK(m_uiManager, NotInjected(*this));
+    m_uiManager->HidePanel(m_panelId);
 }
 
 }  // namespace Tolmo::UI

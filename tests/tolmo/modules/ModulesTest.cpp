@@ -58,6 +58,7 @@ TEST(ModuleTest, AModuleWithoutInterfaceCompletesItsRequestsWithinTheCalls) {
     auto& module = object.AddComponent<TestModule>();
     auto& environment = GameObject::Create("Environment");
     module._environment = &environment;
+    world.Container().BindSignalBus();  // every module part is given the bus
     platform::assets::InjectGameObject(object, world.Container());
     EXPECT_EQ(module.CurrentSubscriptionStage(), Tolmo::UI::SubscriptionStage::Inactive);
     EXPECT_FALSE(environment.ActiveSelf()) << "the environment is off until shown";

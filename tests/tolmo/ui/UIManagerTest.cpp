@@ -4,6 +4,7 @@
 
 #include "platform/di/SignalBus.h"
 #include "platform/rx/Subject.h"
+#include "support/Checks.h"
 #include "support/TestWorld.h"
 #include "tolmo/ui/UIManager.h"
 #include "tolmo/ui/UISignals.h"
@@ -118,6 +119,15 @@ TEST_F(UIManagerTest, APanelKnownOnlyByKeyStillRunsItsLifeCycle) {
     EXPECT_EQ(manager->Requests()[0].PanelId, "some-key");
     manager->HidePanel("some-key");
     EXPECT_FALSE(manager->IsShow("some-key"));
+}
+
+// A panel placed by hand and never injected has no manager or bus to report to: a wiring fault, not a
+// request to ignore.
+TEST_F(UIManagerTest, APanelThatWasNeverInjectedFailsLoudlyWhenItReports) {
+    auto& panel = GameObject::Create("Stray").AddComponent<CountPanel>();
+    panel.SetPanelId("stray-key");
+    EXPECT_CHECK_FAILS(world.Logs(), panel.InvokeHidePanel(), "panel stray-key used before it was injected");
+    EXPECT_CHECK_FAILS(world.Logs(), panel.ShowPanel(true), "panel stray-key used before it was injected");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tolmo/flow/debug/DebugGame.h"
 
+#include "platform/engine/Check.h"
 #include "platform/rx/FrameStreams.h"
 #include "tolmo/ads/Ads.h"
 #include "tolmo/analytics/Analytics.h"
@@ -18,7 +19,7 @@ void DebugGame::Inject(platform::di::DiContainer& container) {
     m_analytics = &container.Resolve<Tolmo::Analytics::IAnalytics>();
     m_gameCoreConfig = &container.Resolve<Configs::GameCoreConfig>();
     m_user = &container.Resolve<::Modules::Core::Modules::Scripts::Model::User::User>();
-    m_levelLoader = container.TryResolve<Level::LevelLoader>();
+    m_levelLoader = &container.Resolve<Level::LevelLoader>();
     Init();
 }
 
@@ -56,7 +57,7 @@ void DebugGame::SetCoinsCount(double value) {
 }
 
 void DebugGame::ReloadLevel() {
-    if (!m_levelLoader) return;
+    ENGINE_CHECK(m_levelLoader, "the game's debug options reload a level before they were injected");
     const auto& progress = *m_user->Data();
     const auto& entry = m_gameCoreConfig->LevelsConfig().GetLevelConfig(progress.CurrentLevelIndex.Value());
     const int subLevel = progress.CurrentSubLevel.Value();

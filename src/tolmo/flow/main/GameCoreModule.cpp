@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/debug/DebugConsole.h"
+#include "platform/engine/Check.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/debug/DebugGame.h"
@@ -16,7 +17,7 @@ using Tolmo::Analytics::ParameterTablePtr;
 
 void GameCoreModule::OnInject(platform::di::DiContainer& container) {
     m_injectedFrom = &container;
-    m_loadingState = container.TryResolve<Gameplay::ILoadingState>();
+    m_loadingState = &container.Resolve<Gameplay::ILoadingState>();
     m_resultScreenController = &container.Resolve<ResultScreen::IResultScreenController>();
     m_analytics = &container.Resolve<Tolmo::Analytics::IAnalytics>();
     m_user = &container.Resolve<::Modules::Core::Modules::Scripts::Model::User::User>();
@@ -47,7 +48,9 @@ void GameCoreModule::ShowResult(SessionArgs& args) {
 }
 
 bool GameCoreModule::NeedWaitLoadingScreen() {
-    return m_loadingState && !m_loadingState->IsComplete();
+    ENGINE_CHECK_V(m_loadingState, false,
+                   "the game-core module was asked to hold the loading screen before it was injected");
+    return !m_loadingState->IsComplete();
 }
 
 ParameterTablePtr GameCoreModule::DefaultParameters(ParameterTablePtr parameters) {
