@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Transform.h"
 
@@ -176,12 +177,109 @@ bool RayCylinderSide(Vector3 o, Vector3 n, Vector3 a, Vector3 b, float radius, f
 }
 
 // Most colliders sit at their object's origin, where the position alone is cheaper than the full matrix.
-Vector3 WorldCenter(const Transform& t, Vector3 localCenter) {
-    if (localCenter == Vector3(0, 0, 0)) return t.Position();
-    return Vector3(t.LocalToWorldMatrix() * Vector4(localCenter, 1.0f));
+Vector3 WorldCenter(const WorldPlacement& p, Vector3 localCenter) {
+    if (localCenter == Vector3(0, 0, 0)) return p.Position();
+    return p.TransformPoint(localCenter);
+}
+
+// The Transform's local matrix, built the way the Transform builds it.
+Matrix4x4 Trs(Vector3 t, Quaternion r, Vector3 s) {
+    Matrix4x4 m = glm::mat4_cast(r);
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = Vector4(t, 1.0f);
+    return m;
 }
 
 }  // namespace
+
+// ---- WorldPlacement ----
+
+void ParentPlacements::Reset() {
+    if (++m_generation == 0) {
+        // Wrapped round: no slot may look current by chance.
+        m_slots = {};
+        m_generation = 1;
+    }
+}
+
+template <bool kCheckGone>
+bool WorldPlacement::PlaceParent(const GameObject& object, Link& out, ParentPlacements* parents) {
+    ParentPlacements::Slot* slot = nullptr;
+    if (parents) {
+        slot = &parents->SlotFor(object);
+        if (slot->object == &object && slot->generation == parents->m_generation) {
+            if (slot->live) out = slot->link;
+            return slot->live;
+        }
+    }
+    bool live = true;
+    if constexpr (kCheckGone) live = !object.IsDestroyPending();
+    if (live) {
+        const Transform& t = object.GetTransform();
+        const Matrix4x4 local = Trs(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+        if (const GameObject* parent = object.Parent()) {
+            Link up;
+            live = PlaceParent<kCheckGone>(*parent, up, parents);
+            if (live) {
+                out = {up.matrix * local, glm::normalize(up.rotation * t.LocalRotation()), up.scale * t.LocalScale()};
+            }
+        } else {
+            out = {local, t.LocalRotation(), t.LocalScale()};
+        }
+    }
+    if (slot) {
+        // The recursion above may have taken this slot for an ancestor: claim it again.
+        slot->object = &object;
+        slot->generation = parents->m_generation;
+        slot->live = live;
+        if (live) slot->link = out;
+    }
+    return live;
+}
+
+template <bool kCheckGone>
+bool WorldPlacement::Place(const GameObject& object, WorldPlacement& out, ParentPlacements* parents) {
+    if constexpr (kCheckGone) {
+        if (object.IsDestroyPending()) return false;
+    }
+    const Transform& t = object.GetTransform();
+    out.m_transform = &t;
+    const GameObject* parent = object.Parent();
+    if (!parent) {
+        out.m_position = t.LocalPosition();
+        out.m_lossyScale = t.LocalScale();
+        out.m_hasParent = false;
+        return true;
+    }
+    if (!PlaceParent<kCheckGone>(*parent, out.m_parent, parents)) return false;
+    out.m_position = Vector3(out.m_parent.matrix * Vector4(t.LocalPosition(), 1.0f));
+    out.m_lossyScale = out.m_parent.scale * t.LocalScale();
+    out.m_hasParent = true;
+    return true;
+}
+
+WorldPlacement WorldPlacement::Of(const Transform& transform) {
+    WorldPlacement out;
+    Place<false>(transform.GetGameObject(), out, nullptr);
+    return out;
+}
+
+bool WorldPlacement::OfLive(const GameObject& object, WorldPlacement& out, ParentPlacements* parents) {
+    return Place<true>(object, out, parents);
+}
+
+Quaternion WorldPlacement::Rotation() const {
+    const Quaternion local = m_transform->LocalRotation();
+    return m_hasParent ? glm::normalize(m_parent.rotation * local) : local;
+}
+
+Vector3 WorldPlacement::TransformPoint(Vector3 local) const {
+    const Transform& t = *m_transform;
+    const Matrix4x4 own = Trs(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    return Vector3((m_hasParent ? m_parent.matrix * own : own) * Vector4(local, 1.0f));
+}
 
 // ---- WorldShape ----
 
@@ -343,6 +441,39 @@ void Collider::OnDisable() {
     detail::RemoveCollider(*this);
 }
 
+void Collider::ShapeAt(const WorldPlacement& placement, WorldShape& out) const {
+    switch (m_kind) {
+        case WorldShape::Kind::Sphere:
+            static_cast<const SphereCollider&>(*this).ShapeAt(placement, out);
+            return;
+        case WorldShape::Kind::Box:
+            static_cast<const BoxCollider&>(*this).ShapeAt(placement, out);
+            return;
+        case WorldShape::Kind::Capsule:
+            static_cast<const CapsuleCollider&>(*this).ShapeAt(placement, out);
+            return;
+    }
+}
+
+WorldShape Collider::ComputeWorldShape() const {
+    WorldShape shape;
+    ShapeAt(WorldPlacement::Of(GetTransform()), shape);
+    return shape;
+}
+
+bool Collider::ComputeLiveWorldShape(WorldShape& out, ParentPlacements* parents) const {
+    if (IsDestroyPending()) return false;
+    WorldPlacement placement;
+    if (!WorldPlacement::OfLive(GetGameObject(), placement, parents)) return false;
+    ShapeAt(placement, out);
+    return true;
+}
+
+// Normally gone from the world since its OnDisable; if it is freed without one, the world must not keep it.
+Collider::~Collider() {
+    detail::ForgetCollider(*this);
+}
+
 bool Collider::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit) const {
     const float len = glm::length(direction);
     if (len <= 0 || maxDistance < 0) return false;
@@ -359,42 +490,34 @@ bool Collider::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Ray
     return true;
 }
 
-WorldShape SphereCollider::ComputeWorldShape() const {
-    const Transform& t = GetTransform();
-    WorldShape s;
+void SphereCollider::ShapeAt(const WorldPlacement& p, WorldShape& s) const {
     s.kind = WorldShape::Kind::Sphere;
-    s.center = WorldCenter(t, m_center);
-    s.radius = m_radius * MaxAbs(t.LossyScale());
-    return s;
+    s.center = WorldCenter(p, m_center);
+    s.radius = m_radius * MaxAbs(p.LossyScale());
 }
 
-WorldShape BoxCollider::ComputeWorldShape() const {
-    const Transform& t = GetTransform();
-    WorldShape s;
+void BoxCollider::ShapeAt(const WorldPlacement& p, WorldShape& s) const {
     s.kind = WorldShape::Kind::Box;
-    s.center = WorldCenter(t, m_center);
-    s.rotation = t.Rotation();
-    s.halfExtents = glm::abs(t.LossyScale() * m_size) * 0.5f;
-    return s;
+    s.center = WorldCenter(p, m_center);
+    s.rotation = p.Rotation();
+    s.halfExtents = glm::abs(p.LossyScale() * m_size) * 0.5f;
 }
 
-WorldShape CapsuleCollider::ComputeWorldShape() const {
-    const Transform& t = GetTransform();
-    const Vector3 scale = glm::abs(t.LossyScale());
+void CapsuleCollider::ShapeAt(const WorldPlacement& p, WorldShape& s) const {
+    const Vector3 scale = glm::abs(p.LossyScale());
     const int axis = static_cast<int>(m_direction);
     const float crossScale = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-    WorldShape s;
     s.kind = WorldShape::Kind::Capsule;
-    s.center = WorldCenter(t, m_center);
+    s.center = WorldCenter(p, m_center);
     s.radius = m_radius * crossScale;
     const float halfSegment = std::max(0.0f, m_height * scale[axis] * 0.5f - s.radius);
     Vector3 localAxis{0, 0, 0};
     localAxis[axis] = 1.0f;
-    const Vector3 offset = t.Rotation() * localAxis * halfSegment;
+    const Quaternion rotation = p.Rotation();
+    const Vector3 offset = rotation * localAxis * halfSegment;
     s.segmentA = s.center - offset;
     s.segmentB = s.center + offset;
-    s.rotation = t.Rotation();
-    return s;
+    s.rotation = rotation;
 }
 
 }  // namespace platform::engine

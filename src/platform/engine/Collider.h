@@ -1,6 +1,7 @@
 // Trigger-physics shapes: the Collider base and its sphere, box and capsule forms, placed by their Transform.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/engine/Component.h"
@@ -9,9 +10,72 @@
 
 namespace platform::engine {
 
+class GameObject;
+
 namespace detail {
 class PhysicsWorld;
 }
+
+// The world placement of the parents met while placing many colliders at one moment (a physics step), so
+// that siblings share the walk above them. Valid only while nothing moves: Reset it before every pass.
+class ParentPlacements {
+public:
+    void Reset();
+
+private:
+    friend class WorldPlacement;
+    struct Link {
+        Matrix4x4 matrix;  // local-to-world
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    struct Slot {
+        const GameObject* object = nullptr;
+        uint32_t generation = 0;
+        bool live = false;  // neither it nor an object above it is being destroyed
+        Link link;
+    };
+    static constexpr size_t kSlots = 64;
+    Slot& SlotFor(const GameObject& object) {
+        // Fibonacci hashing spreads neighbouring allocations over the table.
+        const uint64_t key = reinterpret_cast<uintptr_t>(&object) * 0x9E3779B97F4A7C15ull;
+        return m_slots[key >> 58];
+    }
+
+    std::array<Slot, kSlots> m_slots{};
+    uint32_t m_generation = 1;
+};
+
+// Where an object sits in the world, found in one walk up its hierarchy (each of the Transform's world
+// getters walks it again). The arithmetic is the Transform's own, so both give the same numbers.
+class WorldPlacement {
+public:
+    static WorldPlacement Of(const Transform& transform);
+    // As Of, but false (and nothing placed) when the object or one above it is being destroyed. Parents are
+    // looked up in, and added to, `parents` when given.
+    static bool OfLive(const GameObject& object, WorldPlacement& out, ParentPlacements* parents = nullptr);
+
+    Vector3 Position() const { return m_position; }
+    // Worked out on demand: spheres never need it.
+    Quaternion Rotation() const;
+    Vector3 LossyScale() const { return m_lossyScale; }
+    // As Transform::TransformPoint.
+    Vector3 TransformPoint(Vector3 local) const;
+
+private:
+    using Link = ParentPlacements::Link;
+    template <bool kCheckGone>
+    static bool Place(const GameObject& object, WorldPlacement& out, ParentPlacements* parents);
+    template <bool kCheckGone>
+    static bool PlaceParent(const GameObject& object, Link& out, ParentPlacements* parents);
+
+    // Set by every placing; the parent's placement only when there is a parent.
+    const Transform* m_transform;
+    Vector3 m_position;
+    Vector3 m_lossyScale;
+    bool m_hasParent;
+    Link m_parent;
+};
 
 // The nearest hit of a ray.
 struct RaycastHit {
@@ -43,10 +107,16 @@ struct WorldShape {
 
 class Collider : public Component {
 public:
+    ~Collider() override;
+
     bool IsTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool isTrigger) { m_isTrigger = isTrigger; }
 
-    virtual WorldShape ComputeWorldShape() const = 0;
+    WorldShape ComputeWorldShape() const;
+    // As ComputeWorldShape, but false (and `out` untouched) when the collider or an object above it is being
+    // destroyed: what the physics world asks of every collider in every step, in one walk up the hierarchy
+    // (shared with its siblings through `parents`).
+    bool ComputeLiveWorldShape(WorldShape& out, ParentPlacements* parents = nullptr) const;
     // World-space box around the shape, from the current Transform.
     engine::Bounds Bounds() const { return ComputeWorldShape().ComputeBounds(); }
     // The point of the shape nearest to `position`; `position` itself when it lies inside.
@@ -55,7 +125,7 @@ public:
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit = nullptr) const;
 
 protected:
-    Collider() = default;
+    explicit Collider(WorldShape::Kind kind) : m_kind(kind) {}
     // The physics world knows exactly the live colliders; a disabled, deactivated or destroyed one leaves its
     // contacts here, which is where their exits are sent.
     void OnEnable() final;
@@ -64,34 +134,47 @@ protected:
 private:
     friend class detail::PhysicsWorld;
 
-    int32_t m_slot = -1;  // index in the physics world's list while live
+    // The shape when the Transform sits at `placement`, written over `out` (only the fields of this kind).
+    // By kind rather than virtual, so that the step's loop over every collider makes one call per collider.
+    void ShapeAt(const WorldPlacement& placement, WorldShape& out) const;
+
+    WorldShape::Kind m_kind;
+
+    detail::PhysicsWorld* m_world = nullptr;  // the world it is live in, if any
+    int32_t m_slot = -1;                      // index in that world's list
     bool m_isTrigger = false;
 };
 
 class SphereCollider final : public Collider {
 public:
+    SphereCollider() : Collider(WorldShape::Kind::Sphere) {}
+
     Vector3 Center() const { return m_center; }
     void SetCenter(Vector3 center) { m_center = center; }
     float Radius() const { return m_radius; }
     void SetRadius(float radius) { m_radius = radius < 0 ? 0 : radius; }
 
-    WorldShape ComputeWorldShape() const override;
-
 private:
+    friend class Collider;
+    void ShapeAt(const WorldPlacement& placement, WorldShape& out) const;
+
     Vector3 m_center{0, 0, 0};
     float m_radius = 0.5f;
 };
 
 class BoxCollider final : public Collider {
 public:
+    BoxCollider() : Collider(WorldShape::Kind::Box) {}
+
     Vector3 Center() const { return m_center; }
     void SetCenter(Vector3 center) { m_center = center; }
     Vector3 Size() const { return m_size; }
     void SetSize(Vector3 size) { m_size = glm::abs(size); }
 
-    WorldShape ComputeWorldShape() const override;
-
 private:
+    friend class Collider;
+    void ShapeAt(const WorldPlacement& placement, WorldShape& out) const;
+
     Vector3 m_center{0, 0, 0};
     Vector3 m_size{1, 1, 1};
 };
@@ -99,6 +182,8 @@ private:
 // A segment swept by a sphere: `Height` is the full length including both caps, along the local `Direction`.
 class CapsuleCollider final : public Collider {
 public:
+    CapsuleCollider() : Collider(WorldShape::Kind::Capsule) {}
+
     enum class Axis { X = 0, Y = 1, Z = 2 };
 
     Vector3 Center() const { return m_center; }
@@ -110,9 +195,10 @@ public:
     Axis Direction() const { return m_direction; }
     void SetDirection(Axis axis) { m_direction = axis; }
 
-    WorldShape ComputeWorldShape() const override;
-
 private:
+    friend class Collider;
+    void ShapeAt(const WorldPlacement& placement, WorldShape& out) const;
+
     Vector3 m_center{0, 0, 0};
     float m_radius = 0.5f;
     float m_height = 2.0f;

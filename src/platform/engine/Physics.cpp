@@ -4,7 +4,6 @@
 #include <array>
 #include <compare>
 #include <deque>
-#include <memory>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -27,9 +26,14 @@ std::array<std::string, 32> BuiltInLayerNames() {
     return names;
 }
 
+// The world's table of layer names.
+class LayerNameTable final : public WorldService {
+public:
+    std::array<std::string, 32> names = BuiltInLayerNames();
+};
+
 std::array<std::string, 32>& LayerNames() {
-    static std::array<std::string, 32> s_names = BuiltInLayerNames();
-    return s_names;
+    return Engine::Require().Service<LayerNameTable>().names;
 }
 
 bool ValidLayer(int layer) {
@@ -76,17 +80,18 @@ void LayerMask::ResetLayerNames() {
 
 namespace detail {
 
-class PhysicsWorld {
+// The trigger physics of one world. A step allocates nothing once its lists have grown to the scene's size.
+class PhysicsWorld final : public WorldService {
 public:
     explicit PhysicsWorld(Engine& engine);
-    ~PhysicsWorld();
+    ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    bool Destroying() const { return m_destroying; }
-
     void Add(Collider& collider);
-    void Remove(Collider& collider);
+    // From the world the collider is live in, with its exits, or (quietly) without any: a collider being
+    // freed without having left can no longer be told anything.
+    static void Leave(Collider& collider, bool quietly);
     void Step();
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit,
@@ -108,11 +113,16 @@ public:
 private:
     struct Entry {
         Collider* collider;
-        WorldShape shape;
+        const GameObject* object;  // the collider's, and that object's Transform: fixed for its lifetime
+        const Transform* transform;
+        WorldShape shape;  // this step's, computed once and used by every test of the step
+    };
+    // What the sweep reads, packed apart from the shapes so that it stays in cache.
+    struct SweepBox {
         Vector3 min{0, 0, 0};
         Vector3 max{0, 0, 0};
-        GameObject* object = nullptr;
-        int layer = 0;
+        const GameObject* object = nullptr;
+        int32_t layer = 0;
         bool trigger = false;
         bool valid = false;  // live and not on its way out, this step
     };
@@ -147,34 +157,45 @@ private:
         bool cancelled = false;
     };
 
-    static PairKey KeyOf(const Collider& x, const Collider& y) {
-        const uint64_t i = x.InstanceId();
-        const uint64_t j = y.InstanceId();
-        return i < j ? PairKey{i, j} : PairKey{j, i};
-    }
+    static bool Involves(const PairKey& k, uint64_t id) { return k.lo == id || k.hi == id; }
     // Destroy() was called on the collider or on an object above it: it takes no further part.
     static bool IsGone(const Collider& c);
 
+    void Remove(Collider& collider);
+    void Forget(Collider& collider);
+    void Unlist(Collider& collider);
     void RefreshEntries();
-    int ChooseAxis() const;
+    int ChooseAxis();
     void SortOrder(int axis);
     void FindPairs(int axis);
+    template <int kAxis>
+    void Sweep();
+    void MergeContacts();
     void Drain();
     void Deliver(const Pending& event);
     void DeliverExit(const Pending& event, bool toB);
-    static void Notify(GameObject& target, void (Component::*method)(Collider&), Collider& other);
+    void Notify(GameObject& target, void (Component::*method)(Collider&), Collider& other);
     Contact* FindContact(const PairKey& key);
     void EraseContact(const PairKey& key);
 
     Connection m_fixedStep;
-    bool m_destroying = false;
-    std::vector<Entry> m_entries;  // index == Collider::m_slot
-    std::vector<int32_t> m_order;  // entries sorted by min on the sweep axis, kept between steps
-    bool m_orderDirty = true;
+    ParentPlacements m_parents;     // shared by the colliders placed in one step
+    std::vector<Entry> m_entries;   // index == Collider::m_slot
+    std::vector<SweepBox> m_boxes;  // index == Collider::m_slot
+    std::vector<int32_t> m_order;   // slots sorted by min on the sweep axis, kept between steps
+    bool m_orderDirty = true;       // m_order must be rebuilt from scratch
+    size_t m_unsortedAdds = 0;      // slots appended to m_order since it was last sorted
     int m_lastAxis = -1;
+    int m_stepsSinceAxis = 0;
     std::vector<NewPair> m_pairs;
     std::vector<Contact> m_contacts;  // sorted by key
-    std::deque<Pending> m_queue;
+    std::vector<Contact> m_nextContacts;
+    std::vector<size_t> m_started;  // indexes into m_nextContacts of this step's new contacts
+    std::vector<Pending> m_queue;   // events still to deliver, from m_queueHead on
+    size_t m_queueHead = 0;
+    // Component snapshots of Notify, one per nesting level (a callback may cause another event).
+    std::deque<std::vector<Ref<Component>>> m_snapshots;
+    size_t m_notifyDepth = 0;
     bool m_stepping = false;
     bool m_dispatching = false;
     InFlight* m_inFlight = nullptr;
@@ -185,37 +206,28 @@ private:
 
 namespace {
 
-std::unique_ptr<PhysicsWorld> s_world;
-
-// Rides in the engine's fixed-step callback, so it dies with the engine and takes the world with it.
-struct EngineLifeToken {
-    PhysicsWorld* world;
-    ~EngineLifeToken() {
-        if (s_world.get() == world && !world->Destroying()) {
-            auto dying = std::move(s_world);
-        }
-    }
-};
-
 PhysicsWorld& RequireWorld() {
-    Engine& engine = Engine::Require();
-    if (!s_world) s_world = std::make_unique<PhysicsWorld>(engine);
-    return *s_world;
+    return Engine::Require().Service<PhysicsWorld>();
+}
+
+bool HitsTriggers(QueryTriggerInteraction triggers, bool global) {
+    return triggers == QueryTriggerInteraction::Collide || (triggers == QueryTriggerInteraction::UseGlobal && global);
 }
 
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) {
-    auto token = std::make_shared<EngineLifeToken>(EngineLifeToken{this});
-    m_fixedStep = engine.AddPhaseCallback(EnginePhase::FixedStep, [this, token] {
+    m_fixedStep = engine.AddPhaseCallback(EnginePhase::FixedStep, [this] {
         if (m_autoSimulation) Step();
     });
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    m_destroying = true;
-    m_fixedStep.Disconnect();  // while the flag above is still a live member for the token to read
-    for (Entry& e : m_entries) e.collider->m_slot = -1;
+    m_fixedStep.Disconnect();
+    for (Entry& e : m_entries) {
+        e.collider->m_world = nullptr;
+        e.collider->m_slot = -1;
+    }
 }
 
 bool PhysicsWorld::IsGone(const Collider& c) {
@@ -227,30 +239,46 @@ bool PhysicsWorld::IsGone(const Collider& c) {
 }
 
 void PhysicsWorld::Add(Collider& collider) {
-    if (collider.m_slot >= 0) return;
-    collider.m_slot = static_cast<int32_t>(m_entries.size());
-    m_entries.push_back(Entry{&collider, {}, {}, {}, nullptr, 0, false, false});
-    m_orderDirty = true;
+    if (collider.m_world) return;
+    const auto slot = static_cast<int32_t>(m_entries.size());
+    collider.m_world = this;
+    collider.m_slot = slot;
+    m_entries.push_back(Entry{&collider, &collider.GetGameObject(), &collider.GetTransform(), {}});
+    m_boxes.emplace_back();
+    if (m_orderDirty) return;
+    // Insertion sort moves it into place at the next step; a crowd of newcomers is cheaper to sort afresh.
+    m_order.push_back(slot);
+    if (++m_unsortedAdds > 8 + m_order.size() / 8) m_orderDirty = true;
 }
 
-void PhysicsWorld::Remove(Collider& collider) {
+void PhysicsWorld::Unlist(Collider& collider) {
     const int32_t slot = collider.m_slot;
-    if (slot < 0) return;
-    if (static_cast<size_t>(slot) + 1 != m_entries.size()) {
+    const auto last = static_cast<int32_t>(m_entries.size() - 1);
+    if (slot != last) {
         m_entries[static_cast<size_t>(slot)] = m_entries.back();
+        m_boxes[static_cast<size_t>(slot)] = m_boxes.back();
         m_entries[static_cast<size_t>(slot)].collider->m_slot = slot;
     }
     m_entries.pop_back();
+    m_boxes.pop_back();
+    collider.m_world = nullptr;
     collider.m_slot = -1;
-    m_orderDirty = true;
+    if (m_orderDirty) return;
+    // Keep the order: drop the slot and rename the one that moved into it.
+    m_order.erase(std::find(m_order.begin(), m_order.end(), slot));
+    if (slot != last) *std::find(m_order.begin(), m_order.end(), last) = slot;
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    if (collider.m_world != this) return;
+    Unlist(collider);
 
     const uint64_t id = collider.InstanceId();
-    auto involves = [id](const PairKey& k) { return k.lo == id || k.hi == id; };
     std::vector<Pending> exits;
     std::erase_if(m_contacts, [&](Contact& c) {
-        if (!involves(c.key)) return false;
+        if (!Involves(c.key, id)) return false;
         // An enter still waiting in the queue finds no contact and is dropped: nothing to balance.
-        if (c.entered) exits.push_back({EventKind::Exit, c.key, c.a, c.b});
+        if (c.entered) exits.push_back({EventKind::Exit, c.key, std::move(c.a), std::move(c.b)});
         return true;
     });
 
@@ -259,19 +287,16 @@ void PhysicsWorld::Remove(Collider& collider) {
         Drain();
         return;
     }
-    if (!IsGone(collider)) {
-        // Behind the event being delivered, so nobody hears an exit before its enter has gone round.
-        for (auto& e : exits) m_queue.push_back(std::move(e));
-        return;
-    }
-    // Torn down right now from inside a callback (DestroyImmediate): this is the last moment it exists, so
-    // its exits go now, including any already queued, and only to sides that have heard the enter.
-    for (auto it = m_queue.begin(); it != m_queue.end();) {
-        if (it->kind == EventKind::Exit && involves(it->key)) {
-            exits.push_back(std::move(*it));
-            it = m_queue.erase(it);
+    // Left from inside a callback: its exits go now, including any already queued, and only to sides that
+    // have heard the enter; the other side of an enter still on its way does not hear it. Held back, an exit
+    // would reach its own object after that object had gone quiet or had come back with a new collider
+    // life, or never reach the other side if the collider were freed first.
+    for (size_t i = m_queueHead; i < m_queue.size();) {
+        if (m_queue[i].kind == EventKind::Exit && Involves(m_queue[i].key, id)) {
+            exits.push_back(std::move(m_queue[i]));
+            m_queue.erase(m_queue.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
-            ++it;
+            ++i;
         }
     }
     for (const auto& e : exits) {
@@ -284,36 +309,64 @@ void PhysicsWorld::Remove(Collider& collider) {
     }
 }
 
+void PhysicsWorld::Forget(Collider& collider) {
+    if (collider.m_world != this) return;
+    Unlist(collider);
+    const uint64_t id = collider.InstanceId();
+    std::erase_if(m_contacts, [id](const Contact& c) { return Involves(c.key, id); });
+}
+
 void PhysicsWorld::RefreshEntries() {
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    for (Entry& e : m_entries) {
-        Collider& c = *e.collider;
-        e.valid = !IsGone(c);
-        if (!e.valid) {
+    constexpr size_t kAhead = 4;  // entries whose objects are fetched while this one is placed
+    m_parents.Reset();
+    const size_t n = m_entries.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            // The collider, its object and its Transform are three heap blocks: ask for them early.
+            const Entry& ahead = m_entries[i + kAhead];
+            __builtin_prefetch(ahead.collider);
+            __builtin_prefetch(ahead.object);
+            __builtin_prefetch(ahead.transform);
+        }
+        Entry& e = m_entries[i];
+        SweepBox& box = m_boxes[i];
+        const Collider& c = *e.collider;
+        box.valid = c.ComputeLiveWorldShape(e.shape, &m_parents);
+        if (!box.valid) {
             // Parked past every live entry, so the sweep never pairs it.
-            e.min = e.max = Vector3(kInf);
+            box.min = box.max = Vector3(kInf);
             continue;
         }
-        e.shape = c.ComputeWorldShape();
-        const Bounds b = e.shape.ComputeBounds();
-        e.min = b.Min();
-        e.max = b.Max();
-        e.object = &c.GetGameObject();
-        e.layer = e.object->Layer();
-        e.trigger = c.IsTrigger();
+        if (e.shape.kind == WorldShape::Kind::Sphere) {
+            box.min = e.shape.center - Vector3(e.shape.radius);
+            box.max = e.shape.center + Vector3(e.shape.radius);
+        } else {
+            const Bounds b = e.shape.ComputeBounds();
+            box.min = b.Min();
+            box.max = b.Max();
+        }
+        box.object = e.object;
+        box.layer = e.object->Layer();
+        box.trigger = c.IsTrigger();
     }
 }
 
-int PhysicsWorld::ChooseAxis() const {
+int PhysicsWorld::ChooseAxis() {
+    // Which axis separates most only changes as the scene changes shape: look again now and then, or at once
+    // when the order is rebuilt anyway.
+    constexpr int kStepsPerLook = 16;
+    if (m_lastAxis >= 0 && !m_orderDirty && ++m_stepsSinceAxis < kStepsPerLook) return m_lastAxis;
+    m_stepsSinceAxis = 0;
     // The axis along which the centres spread most separates the most pairs (a runner's track is long in z).
     Vector3 sum{0, 0, 0};
     Vector3 sumSq{0, 0, 0};
     float count = 0;
-    for (const Entry& e : m_entries) {
-        if (!e.valid) continue;
-        const Vector3 c = (e.min + e.max) * 0.5f;
-        sum += c;
-        sumSq += c * c;
+    for (const SweepBox& box : m_boxes) {
+        if (!box.valid) continue;
+        const Vector3 centre = (box.min + box.max) * 0.5f;
+        sum += centre;
+        sumSq += centre * centre;
         count += 1;
     }
     if (count < 2) return m_lastAxis < 0 ? 0 : m_lastAxis;
@@ -325,7 +378,9 @@ int PhysicsWorld::ChooseAxis() const {
 }
 
 void PhysicsWorld::SortOrder(int axis) {
-    auto key = [&](int32_t slot) { return m_entries[static_cast<size_t>(slot)].min[axis]; };
+    const SweepBox* boxes = m_boxes.data();
+    auto key = [boxes, axis](int32_t slot) { return boxes[slot].min[axis]; };
+    m_unsortedAdds = 0;
     if (m_orderDirty || axis != m_lastAxis) {
         m_order.resize(m_entries.size());
         for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = static_cast<int32_t>(i);
@@ -349,27 +404,80 @@ void PhysicsWorld::SortOrder(int axis) {
 
 void PhysicsWorld::FindPairs(int axis) {
     m_pairs.clear();
-    const int axis1 = (axis + 1) % 3;
-    const int axis2 = (axis + 2) % 3;
-    const size_t n = m_order.size();
-    for (size_t oi = 0; oi < n; ++oi) {
-        const Entry& a = m_entries[static_cast<size_t>(m_order[oi])];
-        if (!a.valid) break;  // the rest are parked
-        for (size_t oj = oi + 1; oj < n; ++oj) {
-            const Entry& b = m_entries[static_cast<size_t>(m_order[oj])];
-            if (b.min[axis] > a.max[axis]) break;
-            if (!a.trigger && !b.trigger) continue;
-            if (b.min[axis1] > a.max[axis1] || a.min[axis1] > b.max[axis1]) continue;
-            if (b.min[axis2] > a.max[axis2] || a.min[axis2] > b.max[axis2]) continue;
-            if (a.object == b.object) continue;
-            if (!LayersCollide(a.layer, b.layer)) continue;
-            if (!a.shape.Overlaps(b.shape)) continue;
-            const PairKey key = KeyOf(*a.collider, *b.collider);
-            const bool aLower = a.collider->InstanceId() == key.lo;
-            m_pairs.push_back({key, aLower ? a.collider : b.collider, aLower ? b.collider : a.collider});
-        }
+    switch (axis) {
+        case 0:
+            Sweep<0>();
+            break;
+        case 1:
+            Sweep<1>();
+            break;
+        default:
+            Sweep<2>();
+            break;
     }
     std::sort(m_pairs.begin(), m_pairs.end(), [](const NewPair& x, const NewPair& y) { return x.key < y.key; });
+}
+
+template <int kAxis>
+void PhysicsWorld::Sweep() {
+    constexpr int kAxis1 = (kAxis + 1) % 3;
+    constexpr int kAxis2 = (kAxis + 2) % 3;
+    const SweepBox* boxes = m_boxes.data();
+    const int32_t* order = m_order.data();
+    const size_t n = m_order.size();
+    for (size_t oi = 0; oi < n; ++oi) {
+        const int32_t ia = order[oi];
+        const SweepBox& a = boxes[ia];
+        if (!a.valid) break;  // the rest are parked
+        for (size_t oj = oi + 1; oj < n; ++oj) {
+            const int32_t ib = order[oj];
+            const SweepBox& b = boxes[ib];
+            if (b.min[kAxis] > a.max[kAxis]) break;
+            if (b.min[kAxis1] > a.max[kAxis1] || a.min[kAxis1] > b.max[kAxis1]) continue;
+            if (b.min[kAxis2] > a.max[kAxis2] || a.min[kAxis2] > b.max[kAxis2]) continue;
+            if (!a.trigger && !b.trigger) continue;
+            if (a.object == b.object) continue;
+            if (!LayersCollide(a.layer, b.layer)) continue;
+            const Entry& ea = m_entries[static_cast<size_t>(ia)];
+            const Entry& eb = m_entries[static_cast<size_t>(ib)];
+            if (!ea.shape.Overlaps(eb.shape)) continue;
+            const uint64_t idA = ea.collider->InstanceId();
+            const uint64_t idB = eb.collider->InstanceId();
+            if (idA < idB) {
+                m_pairs.push_back({{idA, idB}, ea.collider, eb.collider});
+            } else {
+                m_pairs.push_back({{idB, idA}, eb.collider, ea.collider});
+            }
+        }
+    }
+}
+
+void PhysicsWorld::MergeContacts() {
+    // Merge the sorted old contacts with the sorted new pairs: old-only ended, new-only started.
+    m_nextContacts.clear();
+    m_started.clear();
+    size_t i = 0;
+    size_t j = 0;
+    while (i < m_contacts.size() || j < m_pairs.size()) {
+        if (j == m_pairs.size() || (i < m_contacts.size() && m_contacts[i].key < m_pairs[j].key)) {
+            Contact& ended = m_contacts[i++];
+            if (ended.entered) m_queue.push_back({EventKind::Exit, ended.key, std::move(ended.a), std::move(ended.b)});
+        } else if (i == m_contacts.size() || m_pairs[j].key < m_contacts[i].key) {
+            const NewPair& p = m_pairs[j++];
+            m_started.push_back(m_nextContacts.size());
+            m_nextContacts.push_back({p.key, Ref<Collider>(p.a), Ref<Collider>(p.b), false});
+        } else {
+            m_nextContacts.push_back(std::move(m_contacts[i++]));
+            ++j;
+        }
+    }
+    std::swap(m_contacts, m_nextContacts);
+    m_nextContacts.clear();
+    // Exits of a step go before its enters.
+    for (size_t k : m_started) {
+        const Contact& c = m_contacts[k];
+        m_queue.push_back({EventKind::Enter, c.key, c.a, c.b});
+    }
 }
 
 void PhysicsWorld::Step() {
@@ -382,28 +490,7 @@ void PhysicsWorld::Step() {
     const int axis = ChooseAxis();
     SortOrder(axis);
     FindPairs(axis);
-
-    // Merge the sorted old contacts with the sorted new pairs: old-only ended, new-only started.
-    std::vector<Contact> next;
-    next.reserve(m_pairs.size());
-    std::vector<Pending> enters;
-    size_t i = 0;
-    size_t j = 0;
-    while (i < m_contacts.size() || j < m_pairs.size()) {
-        if (j == m_pairs.size() || (i < m_contacts.size() && m_contacts[i].key < m_pairs[j].key)) {
-            Contact& ended = m_contacts[i++];
-            if (ended.entered) m_queue.push_back({EventKind::Exit, ended.key, ended.a, ended.b});
-        } else if (i == m_contacts.size() || m_pairs[j].key < m_contacts[i].key) {
-            const NewPair& p = m_pairs[j++];
-            next.push_back({p.key, Ref<Collider>(p.a), Ref<Collider>(p.b), false});
-            enters.push_back({EventKind::Enter, p.key, next.back().a, next.back().b});
-        } else {
-            next.push_back(std::move(m_contacts[i++]));
-            ++j;
-        }
-    }
-    m_contacts = std::move(next);
-    for (auto& e : enters) m_queue.push_back(std::move(e));
+    MergeContacts();
     m_stepping = false;
     Drain();
 }
@@ -422,9 +509,9 @@ void PhysicsWorld::EraseContact(const PairKey& key) {
 
 void PhysicsWorld::Drain() {
     m_dispatching = true;
-    while (!m_queue.empty()) {
-        Pending event = std::move(m_queue.front());
-        m_queue.pop_front();
+    // By index: callbacks append to the queue, and a collider torn down at once takes its exits out of it.
+    while (m_queueHead < m_queue.size()) {
+        Pending event = std::move(m_queue[m_queueHead++]);
         if (event.kind == EventKind::Enter) {
             Contact* contact = FindContact(event.key);
             if (!contact || contact->entered) continue;  // ended before its turn came
@@ -438,6 +525,8 @@ void PhysicsWorld::Drain() {
         }
         Deliver(event);
     }
+    m_queue.clear();
+    m_queueHead = 0;
     m_dispatching = false;
 }
 
@@ -462,9 +551,18 @@ void PhysicsWorld::DeliverExit(const Pending& event, bool toB) {
 }
 
 void PhysicsWorld::Notify(GameObject& target, void (Component::*method)(Collider&), Collider& other) {
-    // Snapshot: a callback may add, remove or disable components.
-    std::vector<Ref<Component>> live;
-    live.reserve(target.ComponentCount());
+    // Snapshot: a callback may add, remove or disable components. The buffer of each nesting level is
+    // kept (a deque does not move it as deeper levels are added), so events allocate nothing.
+    if (m_notifyDepth == m_snapshots.size()) m_snapshots.emplace_back();
+    std::vector<Ref<Component>>& live = m_snapshots[m_notifyDepth];
+    struct Level {
+        size_t& depth;
+        std::vector<Ref<Component>>& snapshot;
+        ~Level() {
+            snapshot.clear();
+            --depth;
+        }
+    } level{++m_notifyDepth, live};
     for (size_t i = 0; i < target.ComponentCount(); ++i) {
         Component& c = target.ComponentAt(i);
         if (c.IsActiveAndEnabled()) live.emplace_back(c);
@@ -482,20 +580,22 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     const float len = glm::length(direction);
     if (!(len > 0) || maxDistance < 0) return false;
     const Vector3 dir = direction / len;
-    const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                             (triggers == QueryTriggerInteraction::UseGlobal && m_queriesHitTriggers);
+    const bool hitTriggers = HitsTriggers(triggers, m_queriesHitTriggers);
     const LayerMask mask(layerMask);
     const Collider* best = nullptr;
     float bestDistance = maxDistance;
     Vector3 bestNormal{0, 0, 0};
     for (const Entry& e : m_entries) {
         const Collider& c = *e.collider;
-        if (!mask.Contains(c.GetGameObject().Layer())) continue;
+        const GameObject& object = c.GetGameObject();
+        if (!mask.Contains(object.Layer())) continue;
         if (c.IsTrigger() && !hitTriggers) continue;
-        if (IsGone(c)) continue;
+        // Placed now, not as of the last step: the query sees what callers moved since.
+        WorldShape shape;
+        if (!c.ComputeLiveWorldShape(shape)) continue;
         float t = 0;
         Vector3 n{0, 0, 0};
-        if (!c.ComputeWorldShape().Raycast(origin, dir, bestDistance, &t, &n)) continue;
+        if (!shape.Raycast(origin, dir, bestDistance, &t, &n)) continue;
         // Equal distances go to the older collider, so the answer does not depend on list order.
         if (best && (t > bestDistance || (t == bestDistance && c.InstanceId() > best->InstanceId()))) continue;
         best = &c;
@@ -514,8 +614,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask,
                                                    QueryTriggerInteraction triggers) const {
-    const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                             (triggers == QueryTriggerInteraction::UseGlobal && m_queriesHitTriggers);
+    const bool hitTriggers = HitsTriggers(triggers, m_queriesHitTriggers);
     WorldShape probe;
     probe.kind = WorldShape::Kind::Sphere;
     probe.center = center;
@@ -524,10 +623,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     std::vector<Collider*> out;
     for (const Entry& e : m_entries) {
         Collider& c = *e.collider;
-        if (!mask.Contains(c.GetGameObject().Layer())) continue;
+        const GameObject& object = c.GetGameObject();
+        if (!mask.Contains(object.Layer())) continue;
         if (c.IsTrigger() && !hitTriggers) continue;
-        if (IsGone(c)) continue;
-        if (probe.Overlaps(c.ComputeWorldShape())) out.push_back(&c);
+        WorldShape shape;
+        if (c.ComputeLiveWorldShape(shape) && probe.Overlaps(shape)) out.push_back(&c);
     }
     std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->InstanceId() < y->InstanceId(); });
     return out;
@@ -550,12 +650,27 @@ void PhysicsWorld::SetIgnoreLayerCollision(int a, int b, bool ignore) {
     }
 }
 
+void PhysicsWorld::Leave(Collider& collider, bool quietly) {
+    // The world it joined, which need not be the current one.
+    PhysicsWorld* world = collider.m_world;
+    if (!world) return;
+    if (quietly) {
+        world->Forget(collider);
+    } else {
+        world->Remove(collider);
+    }
+}
+
 void AddCollider(Collider& collider) {
     RequireWorld().Add(collider);
 }
 
 void RemoveCollider(Collider& collider) {
-    if (s_world) s_world->Remove(collider);
+    PhysicsWorld::Leave(collider, false);
+}
+
+void ForgetCollider(Collider& collider) {
+    PhysicsWorld::Leave(collider, true);
 }
 
 }  // namespace detail

@@ -1,5 +1,6 @@
-// Trigger physics of the running engine: contact enter/exit in the fixed step, layers and masks, ray and
-// sphere queries.
+// Trigger physics of a world: contact enter/exit in the fixed step, layers and masks, ray and sphere
+// queries. Each world has its own colliders, contacts, settings and layer names; the static calls reach the
+// current world.
 //
 // Contacts: in every fixed step (after FixedUpdate) each pair of live colliders on different objects of which
 // at least one is a trigger, whose layers collide and whose shapes overlap, is a contact. A new contact calls
@@ -13,7 +14,8 @@
 //
 // Broad phase: sort and sweep along the axis on which the colliders spread most, keeping last step's order (so
 // re-sorting is nearly linear); then exact tests: sphere, oriented box (separating axes) and capsule, with the
-// capsule-box distance found by a converging search along the capsule's segment.
+// capsule-box distance found by a converging search along the capsule's segment. Each collider's world shape
+// is computed once per step, in one walk up its hierarchy.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,7 @@ namespace platform::engine {
 
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
-// A bit set of layers 0..31, and the project-wide table of layer names.
+// A bit set of layers 0..31, and the world's table of layer names.
 class LayerMask {
 public:
     constexpr LayerMask() = default;
@@ -59,9 +61,10 @@ private:
 
 namespace detail {
 class PhysicsWorld;
-// Called by Collider as it becomes live and stops being live.
+// Called by Collider as it becomes live and stops being live, and as it is freed.
 void AddCollider(Collider& collider);
 void RemoveCollider(Collider& collider);
+void ForgetCollider(Collider& collider);
 }  // namespace detail
 
 class Physics {

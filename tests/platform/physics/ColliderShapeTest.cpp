@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Collider.h"
 #include "platform/engine/Physics.h"
@@ -278,5 +279,51 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{
             "CapsulePassedOver", {Kind::Capsule, {0, 0, 0}, {}, {0.5f, 3, 0}}, {-5, 1.6f, 0}, {1, 0, 0}, false, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Placing walks the hierarchy once (sharing the parents' part between siblings when asked) but must give the
+// Transform's own numbers: same arithmetic, so equal to the last bit, skew of non-uniform scales included.
+TEST(WorldPlacementTest, GivesTheTransformsNumbersWithOrWithoutSharedParents) {
+    TestWorld world;
+    GameObject& root = world.Create("root");
+    root.GetTransform().SetLocalPosition({1, 2, 3});
+    root.GetTransform().SetLocalEulerAngles({10, 20, 30});
+    root.GetTransform().SetLocalScale({1, 2, 3});
+    GameObject& middle = world.Create("middle", &root.GetTransform());
+    middle.GetTransform().SetLocalPosition({-2, 0.5f, 4});
+    middle.GetTransform().SetLocalEulerAngles({-40, 5, 70});
+    middle.GetTransform().SetLocalScale({0.5f, 1.5f, -2});
+    std::vector<GameObject*> objects{&root, &middle};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& leaf = world.Create("leaf", &middle.GetTransform());
+        leaf.GetTransform().SetLocalPosition({0.25f * i, -1, 2});
+        leaf.GetTransform().SetLocalEulerAngles({15.0f * i, 80, -5});
+        leaf.GetTransform().SetLocalScale({1.5f, 0.75f, 1});
+        objects.push_back(&leaf);
+    }
+
+    ParentPlacements parents;
+    parents.Reset();
+    const Vector3 offset{0.3f, -1, 2};
+    for (GameObject* object : objects) {
+        SCOPED_TRACE(object->Name());
+        const Transform& t = object->GetTransform();
+        WorldPlacement shared;
+        ASSERT_TRUE(WorldPlacement::OfLive(*object, shared, &parents));
+        for (const WorldPlacement& p : {WorldPlacement::Of(t), shared}) {
+            EXPECT_EQ(p.Position(), t.Position());
+            EXPECT_EQ(p.Rotation(), t.Rotation());
+            EXPECT_EQ(p.LossyScale(), t.LossyScale());
+            EXPECT_EQ(p.TransformPoint(offset), t.TransformPoint(offset));
+        }
+    }
+
+    Object::Destroy(root);
+    parents.Reset();
+    WorldPlacement gone;
+    EXPECT_FALSE(WorldPlacement::OfLive(*objects.back(), gone, &parents));
+    EXPECT_FALSE(WorldPlacement::OfLive(*objects.back(), gone));
+    EXPECT_EQ(WorldPlacement::Of(objects.back()->GetTransform()).Position(), objects.back()->GetTransform().Position())
+        << "a plain placement ignores destruction";
+}
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 class LayerNames : public ::testing::Test {
 protected:
-    void TearDown() override { LayerMask::ResetLayerNames(); }
+    TestWorld world;
 };
 
 TEST_F(LayerNames, MapNamesToLayersAndMasks) {
@@ -40,6 +40,20 @@ TEST_F(LayerNames, MapNamesToLayersAndMasks) {
     EXPECT_EQ(LayerMask::NameToLayer("Player"), -1);
 }
 
+TEST_F(LayerNames, BelongToTheirWorld) {
+    LayerMask::SetLayerName(8, "Player");
+    {
+        TestWorld other;  // current while it lives
+        EXPECT_EQ(LayerMask::NameToLayer("Player"), -1);
+        EXPECT_EQ(LayerMask::NameToLayer("Water"), 4) << "a new world starts with the built-in names";
+        LayerMask::SetLayerName(8, "Enemy");
+        platform::engine::WorldScope first(world.Engine());
+        EXPECT_EQ(LayerMask::LayerToName(8), "Player");
+    }
+    EXPECT_EQ(LayerMask::NameToLayer("Player"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer("Enemy"), -1);
+}
+
 // From high above, straight down: a trigger ball, a crate, the ground, and a ball on the Ignore Raycast layer.
 class RaycastScene : public ::testing::Test {
 protected:
@@ -51,8 +65,6 @@ protected:
         Add<SphereCollider>("sensor", {0, 4, 0}, 9).SetIsTrigger(true);         // top at 4.5
         Add<SphereCollider>("ghost", {0, 6, 0}, Physics::kIgnoreRaycastLayer);  // top at 6.5
     }
-    ~RaycastScene() override { LayerMask::ResetLayerNames(); }
-
     template <class T>
     T& Add(const std::string& name, Vector3 position, int layer) {
         GameObject& go = world.Create(name);

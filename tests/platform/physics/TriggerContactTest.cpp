@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Collider.h"
@@ -261,12 +265,23 @@ INSTANTIATE_TEST_SUITE_P(
                        "player enter other", "other enter player"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TriggerContactTest, ACallbackDisablingTheOtherColliderQueuesTheExitBehindTheEnter) {
+TEST_F(TriggerContactTest, ACallbackDisablingTheOtherColliderEndsTheContactAtOnce) {
     GameObject& a = Sphere("a", {0, 0, 0}, 1.0f, true);
     GameObject& b = Sphere("b", {0.5f, 0, 0}, 1.0f, false);
-    a.GetComponent<ContactLog>()->onEnter = [&](Collider&) { b.GetComponent<SphereCollider>()->SetEnabled(false); };
+    auto& bCollider = *b.GetComponent<SphereCollider>();
+    a.GetComponent<ContactLog>()->onEnter = [&](Collider&) {
+        bCollider.SetEnabled(false);
+        log.push_back("a's enter goes on");
+    };
     Frame();
-    EXPECT_THAT(log, ElementsAre("a enter b", "b enter a", "a exit b", "b exit a"));
+    // b's collider left before b's turn: b hears nothing, a hears the exit from inside its own enter.
+    EXPECT_THAT(log, ElementsAre("a enter b", "a exit b", "a's enter goes on"));
+
+    log.clear();
+    a.GetComponent<ContactLog>()->onEnter = nullptr;
+    bCollider.SetEnabled(true);
+    Frame();
+    EXPECT_THAT(log, ElementsAre("a enter b", "b enter a"));
 }
 
 TEST_F(TriggerContactTest, ContactsUpdateOnlyInFixedStepsOrOnSimulate) {
@@ -283,6 +298,68 @@ TEST_F(TriggerContactTest, ContactsUpdateOnlyInFixedStepsOrOnSimulate) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+enum class GoneBy { DestroyParent, DestroyGrandparent };
+
+class GoneAboveTest : public TriggerContactTest, public ::testing::WithParamInterface<GoneBy> {};
+
+TEST_P(GoneAboveTest, EndsTheContactsOfEveryColliderBelow) {
+    GameObject& root = world.Create("root");
+    GameObject& middle = world.Create("middle", &root.GetTransform());
+    Sphere("pickup", {0, 0, 0}, 1.0f, true, &middle.GetTransform());
+    Sphere("player", {0.5f, 0, 0}, 0.5f, false);
+    Frame();
+    ASSERT_EQ(log.size(), 2u);
+    log.clear();
+
+    Object::Destroy(GetParam() == GoneBy::DestroyParent ? middle : root);
+    Frame();
+    EXPECT_THAT(log, UnorderedElementsAre("pickup exit player", "player exit pickup"));
+    EXPECT_EQ(Physics::ContactCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GoneAboveTest, ::testing::Values(GoneBy::DestroyParent, GoneBy::DestroyGrandparent));
+
+TEST_F(TriggerContactTest, ChildrenFollowTheirParentsFromStepToStep) {
+    // Siblings share their parents' placement within a step; the next step must see where the parents went.
+    GameObject& level = world.Create("level");
+    GameObject& segment = world.Create("segment", &level.GetTransform());
+    segment.GetTransform().SetLocalScale({2, 2, 2});
+    for (int i = 0; i < 3; ++i)
+        Sphere("coin" + std::to_string(i), {0, 0, 10.0f * i}, 0.25f, true, &segment.GetTransform());
+    Sphere("player", {0, 0, 0}, 0.5f, false);
+    Frame();
+    EXPECT_THAT(log, UnorderedElementsAre("coin0 enter player", "player enter coin0"));
+
+    log.clear();
+    level.GetTransform().SetPosition({0, 0, -10});  // the coins are 20 apart in the world: coin1 is on the player
+    Frame();
+    EXPECT_THAT(log, ElementsAre("coin0 exit player", "player exit coin0", "coin1 enter player", "player enter coin1"));
+    log.clear();
+    level.GetTransform().SetPosition({0, 0, -20});
+    Frame();
+    EXPECT_THAT(log, ElementsAre("coin1 exit player", "player exit coin1", "coin2 enter player", "player enter coin2"));
+}
+
+// A collider freed by its object's teardown without having left (its object made it under one that is
+// being destroyed, from OnDestroy) must not stay in the world to be read by the next step.
+class SpawnsChildOnDestroy : public Component {
+public:
+    void OnDestroy() override {
+        GameObject& child = GameObject::Create("late", &GetTransform());
+        child.AddComponent<SphereCollider>().SetIsTrigger(true);
+    }
+};
+
+TEST_F(TriggerContactTest, AColliderMadeDuringItsParentsTeardownDoesNotOutliveIt) {
+    Sphere("player", {0, 0, 0}, 0.5f, false);
+    GameObject& doomed = world.Create("doomed");
+    doomed.AddComponent<SpawnsChildOnDestroy>();
+    Object::DestroyImmediate(doomed);
+    for (int i = 0; i < 3; ++i) Frame();  // under ASan: a freed collider left in the world is read here
+    EXPECT_EQ(Physics::ColliderCount(), 1u);
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+}
+
 TEST(PhysicsWorldLifetime, SettingsAndCollidersGoWithTheEngine) {
     {
         TestWorld first;
@@ -293,6 +370,210 @@ TEST(PhysicsWorldLifetime, SettingsAndCollidersGoWithTheEngine) {
     TestWorld second;
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 4));
     EXPECT_EQ(Physics::ColliderCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two worlds in one process, stepped in turn: each has its own colliders, contacts and settings, and a
+// collider always leaves the world it joined, whichever world is current when it goes.
+TEST(PhysicsWorlds, KeepTheirCollidersContactsAndSettingsApart) {
+    std::vector<std::string> log;
+    auto pair = [&](TestWorld& w, const std::string& prefix) {
+        w.Engine().SetFixedDeltaTime(kDt);
+        platform::engine::WorldScope scope(w.Engine());
+        GameObject& a = w.Create(prefix + "a");
+        a.AddComponent<SphereCollider>().SetIsTrigger(true);
+        a.AddComponent<ContactLog>(log);
+        GameObject& b = w.Create(prefix + "b");
+        b.GetTransform().SetPosition({0.5f, 0, 0});
+        b.AddComponent<SphereCollider>();
+        b.AddComponent<ContactLog>(log);
+        return &b;
+    };
+    TestWorld first;
+    TestWorld second;
+    GameObject* firstB = pair(first, "1");
+    pair(second, "2");
+    platform::engine::WorldScope inSecond(second.Engine());
+    Physics::IgnoreLayerCollision(0, 0);  // the second world only
+
+    first.Step(kDt);
+    second.Step(kDt);
+    EXPECT_THAT(log, ElementsAre("1a enter 1b", "1b enter 1a"));
+    EXPECT_EQ(Physics::ContactCount(), 0u);
+    EXPECT_EQ(Physics::ColliderCount(), 2u);
+
+    log.clear();
+    firstB->SetActive(false);  // while the second world is current
+    EXPECT_THAT(log, UnorderedElementsAre("1a exit 1b", "1b exit 1a"));
+    EXPECT_EQ(Physics::ColliderCount(), 2u);
+    {
+        platform::engine::WorldScope inFirst(first.Engine());
+        EXPECT_EQ(Physics::ColliderCount(), 1u);
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, 0));
+    }
+}
+
+// A crowd of trigger balls whose callbacks destroy (now or at the end of the frame), deactivate, disable,
+// re-enable and spawn balls, while some move every frame. Every listener that stays live must hear enter and
+// exit alternately, and once the callbacks stop, the contacts heard must be exactly the overlapping pairs.
+// Run under ASan: the contact loop must read nothing that a callback freed.
+class Churn {
+public:
+    explicit Churn(TestWorld& world) : m_world(world) {}
+
+    struct Ball;
+    void Spawn(Vector3 at) {
+        GameObject& go = m_world.Create("ball" + std::to_string(m_spawned++));
+        go.GetTransform().SetPosition(at);
+        auto& c = go.AddComponent<SphereCollider>();
+        c.SetRadius(0.6f);
+        c.SetIsTrigger(m_random() % 3 != 0);
+        go.AddComponent<Ball>(*this);
+        m_balls.emplace_back(go);
+    }
+    Vector3 RandomPoint() {
+        std::uniform_real_distribution<float> d(-3.0f, 3.0f);
+        return {d(m_random), d(m_random) * 0.3f, d(m_random)};
+    }
+    void React(GameObject& self, Collider& other) {
+        // A few reactions a frame keep the crowd from dying out.
+        if (m_budget == 0) return;
+        --m_budget;
+        GameObject& them = other.GetGameObject();
+        switch (m_random() % 12) {
+            case 0:
+                Object::DestroyImmediate(them);
+                break;
+            case 1:
+                Object::DestroyImmediate(self);
+                break;
+            case 2:
+                Object::Destroy(self);
+                break;
+            case 3:
+                them.SetActive(false);
+                break;
+            case 4:
+                other.SetEnabled(false);
+                break;
+            case 5:
+            case 6:
+            case 7:
+                Spawn(self.GetTransform().Position() + Vector3(0.3f, 0, 0));
+                break;
+            case 8:
+            case 9:
+                WakeOne();
+                break;
+            default:
+                break;
+        }
+    }
+    void WakeOne() {
+        for (auto& ref : m_balls) {
+            GameObject* go = ref.Get();
+            if (!go || go->IsDestroyPending()) continue;
+            if (!go->ActiveSelf()) {
+                go->SetActive(true);
+                return;
+            }
+            if (auto* c = go->GetComponent<SphereCollider>(); c && !c->Enabled()) {
+                c->SetEnabled(true);
+                return;
+            }
+        }
+    }
+    void Shuffle() {
+        for (auto& ref : m_balls) {
+            if (GameObject* go = ref.Get(); go && m_random() % 8 == 0) go->GetTransform().SetPosition(RandomPoint());
+        }
+    }
+    // Pairs of live balls whose shapes overlap, by the same rules as the world (every ball is on layer 0).
+    std::set<std::pair<uint64_t, uint64_t>> Overlapping() const {
+        std::vector<Collider*> live;
+        for (const auto& ref : m_balls) {
+            GameObject* go = ref.Get();
+            if (!go || go->IsDestroyPending()) continue;
+            if (auto* c = go->GetComponent<SphereCollider>(); c && c->IsActiveAndEnabled()) live.push_back(c);
+        }
+        std::set<std::pair<uint64_t, uint64_t>> out;
+        for (Collider* a : live) {
+            for (Collider* b : live) {
+                if (a == b || (!a->IsTrigger() && !b->IsTrigger())) continue;
+                if (a->ComputeWorldShape().Overlaps(b->ComputeWorldShape()))
+                    out.emplace(a->InstanceId(), b->InstanceId());
+            }
+        }
+        return out;
+    }
+    // What the live balls have heard: (own collider, other collider) pairs currently entered.
+    std::set<std::pair<uint64_t, uint64_t>> Heard() const;
+
+    void NewFrame(int reactions) { m_budget = reactions; }
+    int Made() const { return m_spawned; }
+    std::vector<std::string>& Faults() { return m_faults; }
+
+    struct Ball : Component {
+        explicit Ball(Churn& churn) : churn(churn) {}
+        void OnTriggerEnter(Collider& other) override {
+            const uint64_t id = other.InstanceId();
+            if (!inside.insert(id).second) churn.m_faults.push_back(Name() + " entered twice");
+            churn.React(GetGameObject(), other);  // last: it may destroy this very component
+        }
+        void OnTriggerExit(Collider& other) override {
+            if (inside.erase(other.InstanceId()) == 0) churn.m_faults.push_back(Name() + " exit without enter");
+        }
+        // A listener that is not live hears nothing, so it forgets what it was in.
+        void OnDisable() override { inside.clear(); }
+        Churn& churn;
+        std::set<uint64_t> inside;
+    };
+
+private:
+    TestWorld& m_world;
+    std::mt19937 m_random{20240611};
+    std::vector<Ref<GameObject>> m_balls;
+    std::vector<std::string> m_faults;
+    int m_spawned = 0;
+    int m_budget = 0;
+};
+
+std::set<std::pair<uint64_t, uint64_t>> Churn::Heard() const {
+    std::set<std::pair<uint64_t, uint64_t>> out;
+    for (const auto& ref : m_balls) {
+        GameObject* go = ref.Get();
+        if (!go || go->IsDestroyPending()) continue;
+        auto* c = go->GetComponent<SphereCollider>();
+        auto* ball = go->GetComponent<Ball>();
+        if (!c || !c->IsActiveAndEnabled() || !ball || !ball->IsActiveAndEnabled()) continue;
+        for (uint64_t other : ball->inside) out.emplace(c->InstanceId(), other);
+    }
+    return out;
+}
+
+TEST(ContactChurn, CallbacksThatDestroyDeactivateAndSpawnLeaveEveryListenerBalanced) {
+    TestWorld world;
+    world.Engine().SetFixedDeltaTime(kDt);
+    Churn churn(world);
+    for (int i = 0; i < 40; ++i) churn.Spawn(churn.RandomPoint());
+    for (int frame = 0; frame < 200; ++frame) {
+        churn.Shuffle();
+        churn.WakeOne();
+        churn.NewFrame(2);
+        world.Step(kDt);
+    }
+    churn.NewFrame(0);
+    for (int i = 0; i < 20; ++i) churn.WakeOne();
+    world.Step(kDt);
+    world.Step(kDt);
+    EXPECT_THAT(churn.Faults(), IsEmpty());
+    const auto overlapping = churn.Overlapping();
+    EXPECT_GT(overlapping.size(), 10u) << "the scene should still be crowded; balls made: " << churn.Made();
+    EXPECT_EQ(churn.Heard(), overlapping);
+    EXPECT_EQ(Physics::ContactCount() * 2, overlapping.size());
 }
 
 }  // namespace
