@@ -113,9 +113,8 @@ public:
 private:
     struct Entry {
         Collider* collider;
-        const GameObject* object;  // the collider's, and that object's Transform: fixed for its lifetime
-        const Transform* transform;
-        WorldShape shape;  // this step's, computed once and used by every test of the step
+        const GameObject* object;  // the collider's: fixed for its lifetime
+        WorldShape shape;          // this step's, computed once and used by every test of the step
     };
     // What the sweep reads, packed apart from the shapes so that it stays in cache.
     struct SweepBox {
@@ -243,7 +242,7 @@ void PhysicsWorld::Add(Collider& collider) {
     const auto slot = static_cast<int32_t>(m_entries.size());
     collider.m_world = this;
     collider.m_slot = slot;
-    m_entries.push_back(Entry{&collider, &collider.GetGameObject(), &collider.GetTransform(), {}});
+    m_entries.push_back(Entry{&collider, &collider.GetGameObject(), {}});
     m_boxes.emplace_back();
     if (m_orderDirty) return;
     // Insertion sort moves it into place at the next step; a crowd of newcomers is cheaper to sort afresh.
@@ -318,17 +317,9 @@ void PhysicsWorld::Forget(Collider& collider) {
 
 void PhysicsWorld::RefreshEntries() {
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    constexpr size_t kAhead = 4;  // entries whose objects are fetched while this one is placed
     m_parents.Reset();
     const size_t n = m_entries.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            // The collider, its object and its Transform are three heap blocks: ask for them early.
-            const Entry& ahead = m_entries[i + kAhead];
-            __builtin_prefetch(ahead.collider);
-            __builtin_prefetch(ahead.object);
-            __builtin_prefetch(ahead.transform);
-        }
         Entry& e = m_entries[i];
         SweepBox& box = m_boxes[i];
         const Collider& c = *e.collider;
