@@ -73,7 +73,7 @@ void BM_TweenyValueTweens1000(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenyValueTweens1000)->Unit(benchmark::kMicrosecond);
 
-void BM_TolmoDOMove1000(benchmark::State& state) {
+void BM_TolmoTweenMove1000(benchmark::State& state) {
     ManualClock clock;
     Engine engine(&clock);
     for (int i = 0; i < kTweens; ++i) {
@@ -84,7 +84,7 @@ void BM_TolmoDOMove1000(benchmark::State& state) {
     for (auto _ : state) engine.Step(kFrame);
     PerTween(state);
 }
-BENCHMARK(BM_TolmoDOMove1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TolmoTweenMove1000)->Unit(benchmark::kMicrosecond);
 
 void BM_TweenyMove1000(benchmark::State& state) {
     ManualClock clock;
@@ -116,6 +116,6 @@ int main(int argc, char** argv) {
         argc, argv,
         {
             {"1,000 value tweens vs tweeny", "BM_TolmoValueTweens1000", "BM_TweenyValueTweens1000"},
-            {"1,000 TweenMove vs tweeny + SetPosition", "BM_TolmoDOMove1000", "BM_TweenyMove1000"},
+            {"1,000 TweenMove vs tweeny + SetPosition", "BM_TolmoTweenMove1000", "BM_TweenyMove1000"},
         });
 }

@@ -10,7 +10,8 @@
 // no further events; one destroyed with Object::Destroy stops taking part at once and sends its exit at the next
 // fixed step or at the end of the frame, whichever comes first. Unloading a scene (and tearing the engine down)
 // sends exits the same way. Enabling a collider again inside the overlap is a new contact with a new enter.
-// Callbacks may destroy, disable or move anything.
+// Callbacks may destroy, disable or move anything; a collider that leaves from inside a callback sends its exits
+// right then, and only to sides that have heard the enter (the rest of an enter on its way is dropped).
 //
 // Broad phase: sort and sweep along the axis on which the colliders spread most, keeping last step's order (so
 // re-sorting is nearly linear); then exact tests: sphere, oriented box (separating axes) and capsule, with the
