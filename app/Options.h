@@ -31,6 +31,12 @@ struct PrefsOptions {
     std::string type;  // int | float | string; empty: guess from the value
 };
 
+struct LevelgenOptions {
+    std::string kinds;  // "Road,Gates,Road,Finish"
+    int seed = 1;
+    std::filesystem::path out;
+};
+
 struct CommonOptions {
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
@@ -44,6 +50,10 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common);
 int RunPrefs(const PrefsOptions& prefs, const CommonOptions& common);
 // Exit 0 when every configuration loads and every level catalogue is playable; else one line per problem.
 int RunCheckContent(const CommonOptions& common);
+
+// Writes one generated level file; exit 2, with one line naming the fault and nothing written, on bad kinds
+// or unusable segment templates.
+int RunLevelgen(const LevelgenOptions& levelgen, const CommonOptions& common);
 
 // Exit codes: 0 normal end, 1 a failed operation, 2 bad usage or an unusable environment.
 inline constexpr int kExitOk = 0;

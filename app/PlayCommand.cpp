@@ -14,13 +14,13 @@
 #include "SdlAudioBackend.h"
 #include "front/ScreenshotPlan.h"
 #include "front/SdlFrontEnd.h"
+#include "game/GameInstallation.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/ui/Canvas.h"
 #include "tolmo/boot/GameBoot.h"
-#include "tolmo/flow/GameCoreInstallation.h"
 
 namespace app {
 
@@ -167,7 +167,8 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     // Watching the log from before the boot, so no state entry is missed.
     ScreenshotWriter shots(play);
     Tolmo::Boot::GameBoot boot(*store);
-    Tolmo::GameCore::InstallGameCore(boot);
+    // The game's installation puts the framework's game core on the boot too, with the game's flow graph.
+    auto game = Content::VaultrunContent::InstallGame(boot);
     boot.Start();
     return play.headless ? RunHeadless(play, engine, headlessClock, shots) : RunWindow(play, engine, shots);
 }

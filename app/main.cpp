@@ -76,6 +76,14 @@ int main(int argc, char** argv) {
     CLI::App* checkCmd = cli.add_subcommand("check-content", "Load and validate every configuration and level");
     checkCmd->add_option("--content-dir", contentDir, "The game's content directory");
 
+    LevelgenOptions levelgen;
+    CLI::App* levelgenCmd = cli.add_subcommand("levelgen", "Lay out a level from the segment templates and write it");
+    levelgenCmd->add_option("--kinds", levelgen.kinds, "Segment kinds in track order, e.g. Road,Gates,Road,Finish")
+        ->required();
+    levelgenCmd->add_option("--seed", levelgen.seed, "Seed of the template choice");
+    levelgenCmd->add_option("--out", levelgen.out, "The level file to write")->required();
+    levelgenCmd->add_option("--content-dir", contentDir, "The game's content directory");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -88,6 +96,7 @@ int main(int argc, char** argv) {
 
     if (playCmd->parsed()) return RunPlay(play, common);
     if (checkCmd->parsed()) return RunCheckContent(common);
+    if (levelgenCmd->parsed()) return RunLevelgen(levelgen, common);
     if (prefsList->parsed()) prefs.action = "list";
     if (prefsGet->parsed()) prefs.action = "get";
     if (prefsSet->parsed()) prefs.action = "set";

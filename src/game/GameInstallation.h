@@ -1,0 +1,54 @@
+// Puts the runner on a boot: the game's types, its installer (configuration, player, signals), the game
+// core with the game's flow graph and panel rows, and the main scene's camera.
+//
+//   Tolmo::Boot::GameBoot boot(store);
+//   auto game = Content::VaultrunContent::InstallGame(boot);   // after the asset catalogue is loaded
+//   boot.Start();
+#pragma once
+
+#include <memory>
+
+#include "game/level/GameConfig.h"
+#include "game/level/GameInstaller.h"
+#include "tolmo/flow/GameCoreInstallation.h"
+
+namespace Tolmo::Boot {
+class GameBoot;
+}
+namespace platform::engine {
+class Camera;
+}
+
+namespace Content::VaultrunContent {
+
+struct GameOptions {
+    static constexpr const char* kFlowGraphKey = "VaultrunFlow";
+    static constexpr const char* kPlayerKey = "Player";
+
+    // Null: made from the catalogue's "GameConfig" (defaults, with an error line, when it has none).
+    std::shared_ptr<GameConfig> Config;
+    // The game core's options; a flow graph left null is the catalogue's kFlowGraphKey.
+    Tolmo::GameCore::GameCoreOptions Core;
+};
+
+class GameSetup {
+public:
+    GameConfig& Config() const { return *m_config; }
+    GameInstaller& Installer() { return m_installer; }
+    Tolmo::GameCore::GameCoreSetup& Core() const { return *m_core; }
+    // The main scene's camera once the scene is built; null before.
+    platform::engine::Camera* MainCamera() const { return m_camera.Get(); }
+
+private:
+    friend std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions options);
+
+    std::shared_ptr<GameConfig> m_config;
+    GameInstaller m_installer;
+    Tolmo::GameCore::GameCoreSetup* m_core = nullptr;
+    platform::engine::Ref<platform::engine::Camera> m_camera;
+};
+
+// The setup must live as long as the boot. Call once per boot, before Start.
+std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions options = {});
+
+}  // namespace Content::VaultrunContent

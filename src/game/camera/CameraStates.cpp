@@ -1,0 +1,157 @@
+#include "game/camera/CameraStates.h"
+
+#include "game/level/VaultrunLevelInfo.h"
+#include "game/player/Player.h"
+#include "platform/camera/RenderPipelineSettings.h"
+#include "platform/di/DiContainer.h"
+#include "platform/engine/Check.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+
+namespace Content::VaultrunContent {
+
+using platform::camera::VirtualCamera;
+using platform::engine::Transform;
+
+// ---- camera states ----
+
+void BaseCameraState::Inject(platform::di::DiContainer& container) {
+    m_player = container.TryResolve<Player>();
+    ENGINE_CHECK(m_player, "camera state '" + GetGameObject().Name() + "': no player to inject");
+}
+
+VirtualCamera* BaseCameraState::VirtualCamera() {
+    if (!m_virtualCamera) m_virtualCamera = GetComponent<platform::camera::VirtualCamera>();
+    return m_virtualCamera.Get();
+}
+
+void BaseCameraState::OnEnable() {
+    if (auto* camera = VirtualCamera()) {
+        m_cameraLive = camera->OnCameraLive().Subscribe(
+            [this](platform::camera::VirtualCamera*, platform::camera::VirtualCamera*) { OnCameraLive(); });
+    }
+}
+
+void BaseCameraState::OnDisable() {
+    m_cameraLive.Disconnect();
+}
+
+void BaseCameraState::OnCameraLive() {
+    SetShadowDistance(m_shadowDistance);
+}
+
+void BaseCameraState::SetShadowDistance(float shadowDistance) {
+    platform::camera::RenderPipelineSettings::SetShadowDistance(shadowDistance);
+}
+
+namespace {
+void FollowAndLookAt(platform::camera::VirtualCamera* camera, Player* player) {
+    ENGINE_CHECK(camera, "a camera state without a virtual camera beside it");
+    ENGINE_CHECK(player, "a camera state without a player");
+    camera->SetFollow(&player->GetTransform());
+    camera->SetLookAt(&player->GetTransform());
+}
+}  // namespace
+
+void FollowPlayerCameraState::Init(VaultrunLevelInfo& /*levelInfo*/) {
+    FollowAndLookAt(VirtualCamera(), PlayerOf());
+}
+
+void ResultCameraState::Init(VaultrunLevelInfo& levelInfo) {
+    BaseCameraState::Init(levelInfo);
+    FollowAndLookAt(VirtualCamera(), PlayerOf());
+}
+
+void ShooterPhaseCameraState::Awake() {
+    ResolveLink(m_targetGroup, *this, "targetGroup");
+}
+
+void ShooterPhaseCameraState::Init(VaultrunLevelInfo& levelInfo) {
+    BaseCameraState::Init(levelInfo);
+    platform::camera::VirtualCamera* camera = VirtualCamera();
+    ENGINE_CHECK(camera && PlayerOf(), "the gates camera state has no virtual camera or no player");
+    camera->SetFollow(&PlayerOf()->GetTransform());
+    // The group it frames: the cards of the gates being played and the player.
+    if (m_targetGroup) camera->SetLookAt(&m_targetGroup->GetTransform());
+    PlayerOf()->GetShooterPhaseCameraState(this);
+}
+
+void ShooterPhaseCameraState::InitializeTargetPassageItem(const std::vector<Transform*>& positionPassageItems) {
+    if (!m_targetGroup) return;
+    for (Transform* position : positionPassageItems) {
+        if (position) m_targetGroup->AddMember(position, m_weight, m_radius);
+    }
+    if (PlayerOf()) m_targetGroup->AddMember(&PlayerOf()->GetTransform(), m_weight, m_radius);
+}
+
+void ShooterPhaseCameraState::DeInitializeTargetPassageItem(const std::vector<Transform*>& positionPassageItems) {
+    if (!m_targetGroup) return;
+    for (Transform* position : positionPassageItems) {
+        if (position) m_targetGroup->RemoveMember(position);
+    }
+    if (PlayerOf()) m_targetGroup->RemoveMember(&PlayerOf()->GetTransform());
+}
+
+// ---- manager ----
+
+void CameraStatesManager::Awake() {
+    ResolveLink(m_cameraStatesAnimator, *this, "cameraStatesAnimator");
+    ResolveLinks(m_cameraStates, *this, "cameraStates");
+}
+
+void CameraStatesManager::Init(VaultrunLevelInfo& levelInfo) {
+    for (auto& state : m_cameraStates) {
+        if (state) state->Init(levelInfo);
+    }
+}
+
+void CameraStatesManager::SetAnimatorTrigger(const std::string& triggerName) {
+    ENGINE_CHECK(m_cameraStatesAnimator, "the camera states of '" + GetGameObject().Name() + "' have no animator");
+    m_cameraStatesAnimator->SetTrigger(triggerName);
+}
+
+// ---- switcher ----
+
+void CameraStateSwitcher::Awake() {
+    ResolveLink(m_animator, *this, "animator");
+    for (auto& [state, camera] : m_cameras) ResolveLink(camera, *this, "cameras." + state);
+}
+
+void CameraStateSwitcher::LateUpdate() {
+    if (!m_animator) return;
+    platform::engine::AnimatorStateInfo state = m_animator->IsInTransition(0)
+                                                    ? m_animator->GetNextAnimatorStateInfo(0)
+                                                    : m_animator->GetCurrentAnimatorStateInfo(0);
+    if (!state.IsValid() || state.ShortNameHash() == m_shownState) return;
+    m_shownState = state.ShortNameHash();
+    for (auto& [name, camera] : m_cameras) {
+        if (!camera) continue;
+        const bool live = state.IsName(name);
+        camera->SetPriority(live ? m_livePriority : m_idlePriority);
+        if (live) camera->Prioritize();
+    }
+}
+
+// ---- state behaviours ----
+
+void RandomAnimation::OnStateEnter(platform::engine::Animator& animator, const platform::engine::AnimatorStateInfo&,
+                                   int) {
+    animator.SetInteger(m_animationIndexName, platform::engine::Random::Range(0, m_animationsCount));
+}
+
+void TriggerSchedule::OnStateEnter(platform::engine::Animator& animator, const platform::engine::AnimatorStateInfo&,
+                                   int) {
+    m_animator = &animator;
+    m_delay = platform::engine::Random::Range(m_delayRange.x, m_delayRange.y);
+}
+
+void TriggerSchedule::OnStateUpdate(platform::engine::Animator& animator, const platform::engine::AnimatorStateInfo&,
+                                    int) {
+    m_delay -= platform::engine::Engine::Require().DeltaTime();
+    if (m_delay >= 0) return;
+    animator.SetTrigger(m_triggerName);
+    m_delay = 999;
+}
+
+}  // namespace Content::VaultrunContent

@@ -1,0 +1,138 @@
+#include "game/gates/GatesPlatform.h"
+
+#include <algorithm>
+
+#include "game/pickups/BudgetObjectView.h"
+#include "game/pickups/PassageItem.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Material.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/tween/Tweens.h"
+
+namespace Content::VaultrunContent {
+
+using platform::engine::Color;
+using platform::engine::Transform;
+using platform::engine::Vector3;
+
+void GatesPlatform::Awake() {
+    ResolveLink(m_view, *this, "view");
+    ResolveLinks(m_positionPassageItems, *this, "positionPassageItems");
+    ResolveLink(m_gatesAnimator, *this, "gatesAnimator");
+    ResolveLink(m_securityAnimator, *this, "securityAnimator");
+    ResolveLink(m_renderingColor, *this, "renderingColor");
+    if (m_storedLights) SetLightsColor(*m_storedLights);
+}
+
+void GatesPlatform::Start() {
+    for (const auto& trigger : m_storedGatesTriggers) SetGatesTrigger(trigger.c_str());
+    m_storedGatesTriggers.clear();
+    PriceController();
+}
+
+std::vector<Transform*> GatesPlatform::PositionPassageItems() const {
+    std::vector<Transform*> positions;
+    for (const auto& link : m_positionPassageItems) {
+        if (link) positions.push_back(link.Get());
+    }
+    return positions;
+}
+
+int32_t GatesPlatform::MissingPrice() const {
+    return std::max(0, m_gatesPlatformConfig.PriceConditionPassing() - m_currentPrice);
+}
+
+void GatesPlatform::PriceController() {
+    if (m_view) m_view->SetAddedCoinsView(MissingPrice());
+}
+
+void GatesPlatform::Init() {
+    // The generator makes no cards: the cards that count come with the gates template, linked already.
+    for (platform::engine::GameObject* card :
+         m_passageItemGenerator.CreatePassageItems(m_gatesPlatformConfig.RefPassageItems(), PositionPassageItems())) {
+        if (auto* item = card->GetComponent<PassageItem>()) item->SetupGatesPlatform(*this);
+    }
+    SetLightsColor(m_lightsNoreachedColor);
+    SetGatesTrigger(kResetTrigger);
+    PriceController();
+}
+
+void GatesPlatform::GateReached() {
+    SetLightsColor(m_lightsReachedColor);
+}
+
+void GatesPlatform::CheckConditionPassing(int32_t price) {
+    m_currentPrice += price;
+    PriceController();
+    if (m_currentPrice < m_gatesPlatformConfig.PriceConditionPassing()) return;
+
+    if (m_view) m_view->GetGameObject().SetActive(false);
+    for (const auto& position : m_positionPassageItems) {
+        if (position) position->GetGameObject().SetActive(false);
+    }
+    SetLightsColor(m_lightsOpenColor);
+    SetGatesTrigger(kHideTrigger);
+
+    if (m_securityAnimator) {
+        if (Transform* guard = m_securityAnimator->GetTransform().Parent()) {
+            const Vector3 from = guard->Position();
+            auto step = platform::tween::TweenMove(*guard, from + 1.8f * Vector3(-1, 0, 0), 1)
+                            .SetEase(platform::tween::Ease::Linear);
+            auto turn = platform::tween::TweenRotate(*guard, {0, 90, 0}, 1, platform::tween::RotateMode::WorldAxisAdd)
+                            .SetEase(platform::tween::Ease::Linear);
+            auto back =
+                platform::tween::TweenRotate(*guard, {0, -90, 0}, 0.5f, platform::tween::RotateMode::WorldAxisAdd)
+                    .SetEase(platform::tween::Ease::Linear);
+            platform::engine::Ref<GatesPlatform> self(this);
+            m_sequence = platform::tween::Tweens::Sequence().Append(step).Join(turn).Append(back).OnComplete([self] {
+                if (!self) return;
+                self->m_sequence = {};
+                if (self->m_securityAnimator) self->m_securityAnimator->SetTrigger(kIdleTrigger);
+            });
+            m_securityAnimator->SetTrigger(kMoveTrigger);
+        }
+    }
+    m_onPhaseEnded.Invoke(*this);
+}
+
+void GatesPlatform::TryDisableSequence() {
+    auto sequence = m_sequence;
+    m_sequence = {};
+    sequence.Kill();
+}
+
+void GatesPlatform::OnDestroy() {
+    TryDisableSequence();
+}
+
+void GatesPlatform::SetLightsColor(Color lightColor) {
+    if (!m_renderingColor) return;
+    std::vector<platform::engine::Material*> materials = m_renderingColor->Materials();
+    if (m_lightMaterialIndex < 0 || static_cast<size_t>(m_lightMaterialIndex) >= materials.size()) return;
+    platform::engine::Material& light = *materials[static_cast<size_t>(m_lightMaterialIndex)];
+    light.SetColor("_BaseColor", lightColor);
+    light.SetColor("_EmissionColor", lightColor);
+    // The flat-shaded front end draws the main colour.
+    light.SetColor(lightColor);
+}
+
+std::optional<Color> GatesPlatform::LightsColor() const {
+    if (!m_renderingColor || m_lightMaterialIndex < 0 ||
+        static_cast<size_t>(m_lightMaterialIndex) >= m_renderingColor->MaterialCount()) {
+        return std::nullopt;
+    }
+    return m_renderingColor->SharedMaterials()[static_cast<size_t>(m_lightMaterialIndex)]->GetColor("_BaseColor");
+}
+
+void GatesPlatform::SetGatesTrigger(const char* trigger) {
+    m_gatesTriggersSet.emplace_back(trigger);
+    if (m_gatesAnimator) m_gatesAnimator->SetTrigger(trigger);
+}
+
+nlohmann::json GatesPlatform::SavedState() const {
+    nlohmann::json state = {{"config", m_gatesPlatformConfig.ToJson()}, {"gatesTriggers", m_gatesTriggersSet}};
+    if (auto lights = LightsColor()) state["lights"] = FromColor(*lights);
+    return state;
+}
+
+}  // namespace Content::VaultrunContent

@@ -1,0 +1,37 @@
+// The kinds of track segments, and the common base of the two platforms whose phases stop the run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+
+namespace Content::VaultrunContent {
+
+enum class TypePlatform : int32_t { Road = 1, Gates = 2, Empty = 3, Finish = 4 };
+
+std::string_view ToString(TypePlatform kind);
+// By name ("Road", "Gates", "Empty", "Finish"); none for anything else.
+std::optional<TypePlatform> ParseTypePlatform(std::string_view name);
+
+class PlatformBase : public platform::engine::Component {
+public:
+    // Raised with the platform when its phase has ended; each platform keeps its own event.
+    virtual platform::engine::EventSink<PlatformBase&> OnPhaseEnded() = 0;
+
+protected:
+    PlatformBase() = default;
+};
+
+// The pool finish platform of the track's end; its phase comes with the pool finish.
+class PoolFinishPlatform : public PlatformBase {
+public:
+    platform::engine::EventSink<PlatformBase&> OnPhaseEnded() override { return m_onPhaseEnded.Sink(); }
+
+private:
+    platform::engine::Event<PlatformBase&> m_onPhaseEnded;
+};
+
+}  // namespace Content::VaultrunContent

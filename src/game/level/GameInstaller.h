@@ -1,0 +1,45 @@
+// The game's installer: binds its configuration assets, loads the player (one object for the whole game)
+// and binds it once loaded, and declares the game's two signals.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/assets/AssetReference.h"
+#include "platform/di/DiContainer.h"
+#include "platform/di/Installer.h"
+
+namespace Content::VaultrunContent {
+
+class Player;
+
+class GameInstaller final : public platform::di::ConfigInstaller {
+public:
+    using ConfigBinding = std::function<void(platform::di::DiContainer&)>;
+
+    std::vector<ConfigBinding> m_configs;
+    platform::assets::AssetReference m_playerReference;
+
+    // A configuration asset of class T (not owned), found as T and as each of Interfaces.
+    template <class T, class... Interfaces>
+    void AddConfig(T& config) {
+        m_configs.push_back([&config](platform::di::DiContainer& c) {
+            c.BindInterfacesAndSelfTo<T, Interfaces...>().FromInstance(config);
+            c.QueueForInject(config);
+        });
+    }
+
+    void InstallBindings() override;
+
+    // The player once loaded and bound; null before.
+    Player* LoadedPlayer() const { return m_player; }
+
+private:
+    void OnPlayerLoaded(const platform::assets::AsyncOperationHandle<platform::assets::ObjectTemplate>& handle);
+
+    Player* m_player = nullptr;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace Content::VaultrunContent

@@ -1,0 +1,130 @@
+// The component on the root of every playable sub-level: it lends the player the level's spawn point and
+// track, starts the run when the sub-level start state is entered, ends the track at its last point,
+// chooses the finish-follower set by the pool filling degree and reports the result two seconds after the
+// followers have arrived.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/gates/GatesPlatformConfig.h"
+#include "game/gates/PlatformBase.h"
+#include "game/level/GameDataModelFwd.h"
+#include "game/player/RichMeshInfo.h"
+#include "game/template/TemplateParams.h"
+#include "platform/assets/IInjectable.h"
+#include "platform/di/SignalBus.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Routine.h"
+#include "platform/spline/CurveCursorMover.h"
+#include "tolmo/flow/gameplay/BaseGameStateEvent.h"
+#include "tolmo/flow/level/LevelInfo.h"
+#include "tolmo/util/SubscribersContainer.h"
+
+namespace Tolmo::GameCore::Gameplay {
+class BaseGameState;
+class ILevelResult;
+class StateManagerProxy;
+}  // namespace Tolmo::GameCore::Gameplay
+namespace Tolmo::GameCore::Main {
+class SessionArgs;
+}
+namespace Tolmo::UI {
+class UIManager;
+}
+
+namespace Content::VaultrunContent {
+
+class CameraStatesManager;
+class FinishFollowersPoints;
+class GameConfig;
+class Player;
+
+class VaultrunLevelInfo : public Tolmo::GameCore::Level::LevelInfo, public platform::assets::IInjectable {
+public:
+    static constexpr const char* kResultTrigger = "result";
+    static constexpr float kResultDelaySeconds = 2;
+
+    // Generation inputs (the generator's record of how the level was laid out); not read during play.
+    std::vector<TypePlatform> m_numberPlatforms;
+    std::vector<GatesPlatformConfig> m_gatesPlatformConfig;
+    std::string m_levelPlatforms;  // catalogue key of the LevelPlatforms used
+    ObjectLink<platform::engine::Transform> m_levelParent;
+
+    ObjectLink<platform::engine::GameObject> m_trackCurve;
+    ObjectLink<platform::engine::Transform> m_spawnPlayerPoint;
+    ObjectLink<CameraStatesManager> m_statesManager;
+    std::vector<platform::engine::Vector3> m_roadPositions;
+    std::vector<RichMeshInfo> m_meshesInfo;
+
+    void Inject(platform::di::DiContainer& container) override;
+
+    // Returns at once; the level initialises over the next frames (see the Part's steps).
+    void Initialize(Tolmo::GameCore::Configs::LevelConfig* config) override;
+    void DeInitialize() override;
+
+    void GenerateTrackCurve(const std::vector<platform::engine::Vector3>& roadPositions);
+    void SetTransactPanelOpen(bool isOpen, std::function<void()> onComplete);
+    // Reports the result two seconds (scaled time) from now.
+    void ApplyLevelResult(bool isWin);
+
+    bool IsWin() const { return m_isWin; }
+    bool HasResult() const { return m_hasResult; }
+    int32_t CountPoint() const { return m_countPoint; }
+    CameraStatesManager* GetCameraStatesManager() const { return m_statesManager.Get(); }
+    Player* GetPlayer() const { return m_player; }
+    platform::engine::GameObject* TrackCurve() const { return m_trackCurve.Get(); }
+    const std::vector<FinishFollowersPoints*>& FinishFollowersPointsList() const { return m_finishFollowersPoints; }
+    // Initialise has subscribed to the state entries (its step 4 has passed).
+    bool IsListeningForStates() const { return m_stateListenerSubscribed; }
+
+    int32_t StepNumber() const { return m_stepNumber; }
+    void SetStepNumber(int32_t stepNumber) { m_stepNumber = stepNumber; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+protected:
+    virtual void OnSessionArgsFill(Tolmo::GameCore::Main::SessionArgs& session);
+
+private:
+    platform::engine::Routine InitializeRoutine(Tolmo::GameCore::Configs::LevelConfig* config);
+    platform::engine::Routine ApplyLevelResultRoutine(bool isWin);
+    platform::engine::Routine CallLater(float seconds, std::function<void()> callback);
+    void OnPlayerInited(bool isInit);
+    void OnStateEntered(Tolmo::GameCore::Gameplay::BaseGameState& state);
+    void OnSubLevelStart();
+    void OnPointReached(platform::spline::CurveCursorMover& sender,
+                        const platform::spline::CurveCursorMover::PointReachedArgs& args);
+    void OnFollowersPositionReached(FinishFollowersPoints& finishFollowersPoints);
+    void UnsubscribeStates();
+
+    Player* m_player = nullptr;
+    Tolmo::GameCore::Gameplay::StateManagerProxy* m_stateManager = nullptr;
+    Tolmo::GameCore::Gameplay::ILevelResult* m_levelResult = nullptr;
+    platform::di::SignalBus* m_signalBus = nullptr;
+    GameDataModel* m_gameDataModel = nullptr;
+    platform::di::DiContainer* m_container = nullptr;
+    Tolmo::UI::UIManager* m_uiManager = nullptr;
+    GameConfig* m_gameConfig = nullptr;
+
+    std::vector<FinishFollowersPoints*> m_finishFollowersPoints;
+    platform::engine::Ref<platform::engine::Transform> m_basePlayerParent;
+    Tolmo::Util::SubscribersContainer m_subscribersContainer;
+    int32_t m_countPoint = 0;
+    bool m_hasResult = false;
+    bool m_isWin = true;
+    int32_t m_stepNumber = 1;
+
+    Tolmo::GameCore::Gameplay::BaseGameStateEvent::Listener m_stateListener{
+        [this](Tolmo::GameCore::Gameplay::BaseGameState& state) { OnStateEntered(state); }};
+    bool m_stateListenerSubscribed = false;
+    platform::di::SignalConnection m_sessionConnection;
+    platform::engine::Connection m_pointReachedConnection;
+    platform::engine::Connection m_followersConnection;
+};
+
+}  // namespace Content::VaultrunContent

@@ -1,0 +1,291 @@
+#include "game/player/Player.h"
+
+#include <algorithm>
+
+#include "game/camera/CameraStates.h"
+#include "game/gates/GatesPlatform.h"
+#include "game/gates/PlatformBase.h"
+#include "game/level/GameDataModel.h"
+#include "game/level/GameSignals.h"
+#include "game/level/VaultrunLevelInfo.h"
+#include "game/phases/Aiming.h"
+#include "game/player/PersonMesh.h"
+#include "game/player/PlayerMovement.h"
+#include "platform/di/DiContainer.h"
+#include "platform/engine/Check.h"
+#include "platform/engine/Collider.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/tween/Tweens.h"
+#include "tolmo/analytics/Analytics.h"
+#include "tolmo/util/AssetReferenceExtensions.h"
+
+namespace Content::VaultrunContent {
+
+using platform::assets::AsyncOperationHandle;
+using platform::assets::ObjectTemplate;
+using platform::engine::GameObject;
+using platform::engine::Ref;
+using platform::engine::Transform;
+using platform::engine::Vector3;
+
+void BasePerson::SetPersonMesh(PersonMesh* personMesh) {
+    m_personMesh = personMesh;
+}
+
+void Player::Inject(platform::di::DiContainer& container) {
+    m_container = &container;
+    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    m_analytics = container.TryResolve<Tolmo::Analytics::IAnalytics>();
+    ENGINE_CHECK(m_signalBus, "Player: no signal bus to inject");
+    ENGINE_CHECK(m_analytics, "Player: no analytics to inject");
+    m_itemGenerator.SetContainer(&container);
+}
+
+void Player::Awake() {
+    ResolveLink(m_personMeshAnchor, *this, "personMeshAnchor");
+    ResolveLink(m_movement, *this, "movement");
+    ResolveLink(m_poofParticle, *this, "poofParticle");
+    if (!m_movement && m_movement.Path().empty()) m_movement.Set(GetComponent<PlayerMovement>());
+}
+
+void Player::OnEnable() {
+    platform::tween::Tweens::SetTweensCapacity(200, 125);
+}
+
+void Player::Init(GameDataModel& gameDataModel) {
+    BasePerson::Init(gameDataModel);
+    m_isAvailableSkinChanges = true;
+    m_gameDataModel = &gameDataModel;
+    m_meshInfos = gameDataModel.MeshesInfo();
+    ENGINE_CHECK(m_meshInfos && !m_meshInfos->empty(), "Player.Init: the level has no look thresholds");
+    ENGINE_CHECK(m_movement, "Player.Init: the player has no movement");
+    m_maxMoneyCount = static_cast<float>(m_meshInfos->back().boundaryMoneyValue);
+    ++m_initSerial;
+    LoadMesh();
+    m_subscribersContainer.Subscribe(m_reactiveMoneyCount,
+                                     [this](const int32_t& money) { OnMoneyCountChanged(money); });
+    m_budgetConnection = m_signalBus->SubscribeId<int>(GameSignals::kOnBudgetObjectCollected,
+                                                       [this](const int& money) { OnBudgetObjectCollected(money); });
+}
+
+void Player::LoadMesh() {
+    Ref<Player> self(this);
+    const uint64_t serial = m_initSerial;
+    Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
+        m_personMeshReference, [self, serial](const AsyncOperationHandle<ObjectTemplate>& handle) {
+            if (!self || self->m_initSerial != serial || !self->m_meshInfos) return;
+            ObjectTemplate* look = handle.Result();
+            if (!look) {
+                platform::engine::Log::Error("Player: the look '" + self->m_personMeshReference.RuntimeKey() +
+                                             "' did not load");
+                return;
+            }
+            GameObject* instance = look->Instantiate(self->m_personMeshAnchor.Get(), false, nullptr);
+            ENGINE_CHECK(instance, "Player: the look could not be made");
+            instance->GetTransform().SetLocalPosition({0, 0, 0});
+            auto* personMesh = instance->GetComponent<PersonMesh>();
+            ENGINE_CHECK(personMesh, "Player: the look '" + instance->Name() + "' has no PersonMesh");
+            self->SetPersonMesh(personMesh);
+            self->m_playerPersonMesh = dynamic_cast<PlayerPersonMesh*>(personMesh);
+            self->m_movement->Init(*self->m_gameDataModel, personMesh, self->m_config);
+            self->LoadStatesMeshes();
+            self->m_isInited.SetValue(true);
+        });
+}
+
+void Player::LoadStatesMeshes() {
+    ENGINE_CHECK(m_playerPersonMesh, "Player: the look has no PlayerPersonMesh for the other looks");
+    RichMeshInfo base;
+    base.boundaryMoneyValue = 0;
+    base.meshObject = m_playerPersonMesh->BaseMeshObject();
+    m_meshInfos->insert(m_meshInfos->begin(), std::move(base));
+    Ref<Player> self(this);
+    const uint64_t serial = m_initSerial;
+    for (size_t i = 1; i < m_meshInfos->size(); ++i) {
+        Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
+            (*m_meshInfos)[i].meshReference, [self, serial, i](const AsyncOperationHandle<ObjectTemplate>& handle) {
+                if (!self || self->m_initSerial != serial || !self->m_meshInfos || !self->m_playerPersonMesh) return;
+                if (i >= self->m_meshInfos->size()) return;
+                ObjectTemplate* look = handle.Result();
+                if (!look) {
+                    platform::engine::Log::Error("Player: a look of the level did not load");
+                    return;
+                }
+                PlayerPersonMesh& mesh = *self->m_playerPersonMesh.Get();
+                GameObject* instance = look->Instantiate(mesh.RichMeshesParent(), false, nullptr);
+                if (!instance) return;
+                instance->GetTransform().SetLocalPosition({0, 0, 0});
+                instance->SetActive(false);
+                if (auto* state = instance->GetComponent<PlayerStateMesh>()) state->Setup(mesh.MainMeshRenderer());
+                (*self->m_meshInfos)[i].meshObject = instance;
+            });
+    }
+}
+
+void Player::OnBudgetObjectCollected(int32_t money) {
+    m_reactiveMoneyCount.SetValue(m_reactiveMoneyCount.Value() + money);
+}
+
+void Player::EnableLook(int index) {
+    if (m_poofParticle) m_poofParticle->Play();
+    if (GameObject* look = (*m_meshInfos)[static_cast<size_t>(index)].meshObject.Get()) look->SetActive(true);
+}
+
+void Player::OnMoneyCountChanged(int32_t money) {
+    if (!m_isAvailableSkinChanges || !m_meshInfos || m_meshInfos->empty()) return;
+    if (m_playerPersonMesh && m_playerPersonMesh->Animator() && m_maxMoneyCount > 0) {
+        m_playerPersonMesh->Animator()->SetFloat(
+            kWalkBlendParameter, std::min(static_cast<float>(money), m_maxMoneyCount) / m_maxMoneyCount);
+    }
+    std::vector<RichMeshInfo>& infos = *m_meshInfos;
+    const int count = static_cast<int>(infos.size());
+    const int cur = m_currentMeshIndex;
+    auto deactivate = [&](int index) {
+        if (index < 0 || index >= count) return;
+        if (GameObject* look = infos[static_cast<size_t>(index)].meshObject.Get()) look->SetActive(false);
+    };
+    if (cur > 0 && cur < count && money < infos[static_cast<size_t>(cur)].boundaryMoneyValue) {
+        deactivate(cur);
+        m_currentMeshIndex = -1;
+        for (int i = cur - 1; i >= 0; --i) {
+            if (infos[static_cast<size_t>(i)].boundaryMoneyValue <= money) {
+                m_currentMeshIndex = i;
+                EnableLook(i);
+                break;
+            }
+        }
+        return;
+    }
+    const int next = std::min(count - 1, cur + 1);
+    if (next < 0 || money < infos[static_cast<size_t>(next)].boundaryMoneyValue || next == cur) return;
+    deactivate(cur);
+    int chosen = next;
+    for (int j = next; j < count; ++j) {
+        if (infos[static_cast<size_t>(j)].boundaryMoneyValue <= money) chosen = j;
+    }
+    m_currentMeshIndex = chosen;
+    EnableLook(chosen);
+}
+
+void Player::OnLevelStart() {
+    BasePerson::OnLevelStart();
+    m_movement->SetMoveAllowed(true);
+}
+
+void Player::OnLevelWin() {
+    m_movement->SetMoveAllowed(false);
+}
+
+void Player::PlayDanceAnimation() {
+    if (GetPersonMesh() && GetPersonMesh()->Animator()) GetPersonMesh()->Animator()->SetTrigger(kDanceTrigger);
+}
+
+void Player::RotateTo(Vector3 position, float duration) {
+    Vector3 direction = position - GetTransform().Position();
+    direction.y = 0;
+    const platform::engine::Quaternion target = platform::engine::Math::LookRotation(direction, {0, 1, 0});
+    platform::tween::Tweens::Kill(&GetTransform());
+    if (duration <= 0) {
+        GetTransform().SetRotation(target);
+        return;
+    }
+    platform::tween::TweenRotateQuaternion(GetTransform(), target, duration);
+}
+
+void Player::GetShooterPhaseCameraState(ShooterPhaseCameraState* state) {
+    m_shooterPhaseCameraState = state;
+}
+
+void Player::OnTriggerEnter(platform::engine::Collider& other) {
+    Ref<Player> self(this);
+    if (auto* gates = other.GetComponent<GatesPlatform>()) {
+        gates->GateReached();
+        if (m_shooterPhaseCameraState)
+            m_shooterPhaseCameraState->InitializeTargetPassageItem(gates->PositionPassageItems());
+        // Remembered before the phase starts, so a phase that ends at once still releases the camera targets.
+        m_gatesPlatform = gates;
+        const bool canPay = m_reactiveMoneyCount.Value() >= gates->GetGatesPlatformConfig().PriceConditionPassing();
+        InitPhase(*gates, m_shooterPhasePrefab, canPay ? kShooterPhaseTrigger : nullptr);
+    }
+    if (!self) return;
+    if (auto* pool = other.GetComponent<PoolFinishPlatform>())
+        InitPhase(*pool, m_finishPasePrefab, kFinishPhaseTrigger);
+}
+
+void Player::SendStep() {
+    ENGINE_CHECK(m_gameDataModel && m_gameDataModel->VaultrunLevelInfo(), "Player: a phase outside a level");
+    VaultrunLevelInfo& level = *m_gameDataModel->VaultrunLevelInfo();
+    Tolmo::Analytics::ParameterTable parameters;
+    parameters.Set("step_number", static_cast<int32_t>(level.StepNumber()));
+    m_analytics->CustomEvent(kGameCompleteStepEvent, &parameters, Tolmo::Analytics::AnalyticsType::Default, true);
+    level.SetStepNumber(level.StepNumber() + 1);
+}
+
+void Player::SetCameraTrigger(const char* trigger) {
+    VaultrunLevelInfo* level = m_gameDataModel ? m_gameDataModel->VaultrunLevelInfo() : nullptr;
+    if (level && level->GetCameraStatesManager()) level->GetCameraStatesManager()->SetAnimatorTrigger(trigger);
+}
+
+void Player::InitPhase(PlatformBase& platformBase, std::vector<platform::assets::AssetReference>& phaseTemplates,
+                       const char* cameraState) {
+    SendStep();
+    std::vector<Transform*> positions;
+    if (m_playerPersonMesh) positions = m_playerPersonMesh->SpawnMoneyPosition();
+    Ref<Player> self(this);
+    Ref<PlatformBase> platform(platformBase);
+    const uint64_t serial = m_initSerial;
+    m_itemGenerator.CreateItems(
+        phaseTemplates, std::move(positions),
+        [self, platform, cameraState, serial](const std::vector<GameObject*>& items) {
+            if (!self || self->m_initSerial != serial || items.empty() || !platform) return;
+            auto* aiming = items.front()->GetComponent<Aiming>();
+            if (!aiming) return;  // not a phase: the run goes on
+            Player& player = *self.Get();
+            aiming->SetAnimator(player.GetPersonMesh() ? player.GetPersonMesh()->Animator() : nullptr);
+            aiming->OnStartPhase(*platform.Get(), player);
+            if (!self) return;
+            player.m_phaseEndedConnection =
+                aiming->OnEndedPhase().Subscribe([p = &player](Aiming& ended) { p->OnEndedPhase(ended); });
+            player.m_movement->SetMoveAllowed(false);
+            if (cameraState) player.SetCameraTrigger(cameraState);
+        });
+}
+
+void Player::OnEndedPhase(Aiming& aiming) {
+    SendStep();
+    m_phaseEndedConnection.Disconnect();
+    m_movement->SetMoveAllowed(true);
+    SetCameraTrigger(kFollowStickTrigger);
+    Destroy(aiming.GetGameObject());
+    if (GatesPlatform* gates = m_gatesPlatform.Get()) {
+        if (m_shooterPhaseCameraState)
+            m_shooterPhaseCameraState->DeInitializeTargetPassageItem(gates->PositionPassageItems());
+        m_gatesPlatform.Reset();
+    }
+}
+
+void Player::DeInit() {
+    ++m_initSerial;
+    if (m_movement) m_movement->DeInit();
+    if (PersonMesh* look = GetPersonMesh()) Destroy(look->GetGameObject());
+    SetPersonMesh(nullptr);
+    m_playerPersonMesh.Reset();
+    if (m_meshInfos) m_meshInfos->clear();
+    m_meshInfos = nullptr;
+    m_subscribersContainer.FreeAllSubscribers();
+    m_budgetConnection.Disconnect();
+    m_phaseEndedConnection.Disconnect();
+    m_gatesPlatform.Reset();
+    m_reactiveMoneyCount.SetValue(0);
+    m_currentMeshIndex = 0;
+    BasePerson::DeInit();
+}
+
+void Player::OnDestroy() {
+    ++m_initSerial;
+    m_budgetConnection.Disconnect();
+}
+
+}  // namespace Content::VaultrunContent
