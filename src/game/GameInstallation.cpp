@@ -37,6 +37,7 @@ std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions 
     boot.AddConfigInstaller(setup->m_installer);
 
     Tolmo::GameCore::GameCoreOptions& core = options.Core;
+    if (!core.Config) core.Config = Tolmo::GameCore::LoadGameCoreConfig(GameOptions::kCoreConfigKey);
     if (!core.FlowGraph) core.FlowGraph = Tolmo::GameCore::LoadFlowGraph(GameOptions::kFlowGraphKey);
     GameSetup* raw = setup.get();
     auto extend = std::move(core.ExtendScene);

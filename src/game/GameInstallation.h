@@ -24,10 +24,14 @@ namespace Content::VaultrunContent {
 struct GameOptions {
     static constexpr const char* kFlowGraphKey = "VaultrunFlow";
     static constexpr const char* kPlayerKey = "Player";
+    // The game's flow switches: the framework's, with the level shown behind the menu, so the player's look
+    // loads while it stands at the spawn point.
+    static constexpr const char* kCoreConfigKey = "VaultrunCoreConfig";
 
     // Null: made from the catalogue's "GameConfig" (defaults, with an error line, when it has none).
     std::shared_ptr<GameConfig> Config;
-    // The game core's options; a flow graph left null is the catalogue's kFlowGraphKey.
+    // The game core's options; a flow graph or configuration left null is the catalogue's kFlowGraphKey or
+    // kCoreConfigKey.
     Tolmo::GameCore::GameCoreOptions Core;
 };
 

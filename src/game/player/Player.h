@@ -71,6 +71,7 @@ public:
     void Inject(platform::di::DiContainer& container) override;
 
     platform::rx::ReactiveProperty<int32_t>& ReactiveMoneyCount() { return m_reactiveMoneyCount; }
+    int32_t MoneyCount() const { return m_reactiveMoneyCount.Value(); }
     const platform::rx::IReadOnlyReactiveProperty<bool>& IsInited() const { return m_isInited; }
     float PoolFillingDegree() const { return m_poolFillingDegree; }
     void SetPoolFillingDegree(float degree) { m_poolFillingDegree = degree; }

@@ -21,7 +21,8 @@ void PlayerMovement::Init(const GameDataModel& gameDataModel, PersonMesh* person
     ENGINE_CHECK(m_changeLinear, "PlayerMovement.Init: the track curve '" + curve->Name() + "' has no cursor mover");
     m_config = config;
     m_personMesh = personMesh;
-    m_changeLinear->SetSpeed(0);
+    // 0 unless the run already started: a look that loads after the start must not stop the player.
+    m_changeLinear->SetSpeed(m_isMovementAllowed ? m_config.ForwardMovementSpeed() : 0.0f);
     m_isControlAllwed = true;
     FingerInput& input = FingerInput::Instance();
     m_fingerDown = input.OnFingerDown().Subscribe([this](Finger& f) { OnFingerDown(f); });
@@ -30,6 +31,9 @@ void PlayerMovement::Init(const GameDataModel& gameDataModel, PersonMesh* person
 }
 
 void PlayerMovement::DeInit() {
+    // A level taken down mid-run leaves the player standing for the next one.
+    m_isMovementAllowed = false;
+    m_isFingerDown = false;
     m_fingerDown.Disconnect();
     m_fingerUpdate.Disconnect();
     m_fingerUp.Disconnect();

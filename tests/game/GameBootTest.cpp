@@ -1,0 +1,112 @@
+// The whole game booted on the shipped content: from the menu's start into the first generated level,
+// which the player runs from its spawn point to the win, through the game's own sub-level start state.
+#include <gtest/gtest.h>
+
+#include "game/GameInstallation.h"
+#include "game/level/GameDataModel.h"
+#include "game/level/GameSignals.h"
+#include "game/level/VaultrunLevelInfo.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMovement.h"
+#include "game/states/CustomSubLevelStartState.h"
+#include "platform/assets/AssetSystem.h"
+#include "platform/di/SignalBus.h"
+#include "platform/engine/Animator.h"
+#include "support/TestWorld.h"
+#include "tolmo/analytics/RecordingAnalytics.h"
+#include "tolmo/boot/GameBoot.h"
+#include "tolmo/flow/gameplay/LevelEndStates.h"
+#include "tolmo/flow/gameplay/MenuState.h"
+#include "tolmo/flow/gameplay/StateManagerProxy.h"
+#include "tolmo/flow/level/LevelLoader.h"
+#include "tolmo/flow/ui/MenuPanel.h"
+#include "tolmo/ui/UIManager.h"
+
+namespace {
+
+using namespace Content::VaultrunContent;
+namespace Gameplay = Tolmo::GameCore::Gameplay;
+using Tolmo::Analytics::RecordingAnalytics;
+
+class RecordingInstaller final : public platform::di::Installer {
+public:
+    explicit RecordingInstaller(RecordingAnalytics& recorder) : m_recorder(recorder) {}
+    void InstallBindings() override { Container().Rebind<Tolmo::Analytics::IAnalytics>().FromInstance(m_recorder); }
+
+private:
+    RecordingAnalytics& m_recorder;
+};
+
+class GameBootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& assets = platform::assets::AssetSystem::Instance();
+        assets.Reset();
+        const std::string content = VAULTRUN_CONTENT_DIR;
+        ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
+        boot = std::make_unique<Tolmo::Boot::GameBoot>(world.Store());
+        boot->AddInstaller(recording);
+        game = InstallGame(*boot);
+        boot->Start();
+        ASSERT_TRUE(world.RunUntil([&] { return boot->IsFinished(); }, 600));
+        proxy = &boot->Container().Resolve<Gameplay::StateManagerProxy>();
+        ASSERT_TRUE(world.RunUntil([&] { return dynamic_cast<Gameplay::MenuState*>(proxy->CurrentState()); }, 120));
+    }
+    void TearDown() override {
+        boot.reset();
+        game.reset();
+    }
+
+    Tolmo::GameCore::Level::LevelLoader& Loader() { return *game->Core().Scene().LevelLoader; }
+
+    testing_support::TestWorld world;
+    RecordingAnalytics recorder;
+    RecordingInstaller recording{recorder};
+    std::unique_ptr<Tolmo::Boot::GameBoot> boot;
+    std::unique_ptr<GameSetup> game;
+    Gameplay::StateManagerProxy* proxy = nullptr;
+};
+
+TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
+    Player* player = game->Installer().LoadedPlayer();
+    ASSERT_NE(player, nullptr) << "the installer loaded the player during the boot";
+    EXPECT_EQ(&boot->Container().Resolve<Player>(), player);
+    auto& bus = boot->Container().Resolve<platform::di::SignalBus>();
+    int moneyAtTrackEnd = -1;
+    double trackFinishedAt = -1;
+    auto finishing = bus.SubscribeId<bool>(GameSignals::kLevelTrackFinished, [&](const bool&) {
+        trackFinishedAt = world.Engine().Now();
+        moneyAtTrackEnd = player->ReactiveMoneyCount().Value();
+    });
+    double completedAt = -1;
+    auto completing = proxy->OnLevelCompleteEvent().Subscribe([&] { completedAt = world.Engine().Now(); });
+
+    EXPECT_TRUE(Loader().IsLevelShowed() && Loader().IsLevel("level_01"))
+        << "the game shows the level behind the menu, so the player's look loads while it stands";
+    EXPECT_FALSE(player->Movement()->IsMovementAllowed());
+    auto* ui = &boot->Container().Resolve<Tolmo::UI::UIManager>();
+    auto* menu = ui->TryGetPanel<Tolmo::GameCore::UI::Panels::MenuPanel>();
+    ASSERT_NE(menu, nullptr);
+    menu->OnStartGame();
+    ASSERT_TRUE(world.RunUntil([&] { return dynamic_cast<CustomSubLevelStartState*>(proxy->CurrentState()); }, 120))
+        << "the game's flow graph has the game's sub-level start state";
+    ASSERT_TRUE(Loader().IsLevelShowed() && Loader().IsLevel("level_01"));
+    auto* level = dynamic_cast<VaultrunLevelInfo*>(Loader().CurrentLevel());
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(player->Movement()->IsMovementAllowed())
+        << "the level shown before the state's entry heard it: the run started";
+    EXPECT_EQ(boot->Container().Resolve<GameDataModel>().VaultrunLevelInfo(), level);
+
+    ASSERT_TRUE(world.RunUntil([&] { return completedAt >= 0; }, 60 * 60));
+    EXPECT_GT(moneyAtTrackEnd, 0) << "the player collected money on the way";
+    EXPECT_NEAR(completedAt - trackFinishedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.05);
+    ASSERT_TRUE(world.RunUntil([&] { return dynamic_cast<Gameplay::LevelCompleteState*>(proxy->CurrentState()); }, 10));
+
+    const auto steps = recorder.EventsNamed("game_complete_step");
+    ASSERT_EQ(steps.size(), 2u) << "one step at the gates and one at the pool, neither a phase yet";
+    EXPECT_EQ(std::get<int32_t>(*steps[0]->Find("step_number")), 1);
+    EXPECT_EQ(std::get<int32_t>(*steps[1]->Find("step_number")), 2);
+    EXPECT_EQ(recorder.Names().back(), "game_complete_level");
+}
+
+}  // namespace
