@@ -1,0 +1,137 @@
+// The level's own rules: when it hears the sub-level start, which finish set the pool filling degree
+// chooses, a loss reported by a phase, the transition panel, and handing the player back.
+#include <gtest/gtest.h>
+
+#include "game/LevelFixture.h"
+#include "game/followers/Followers.h"
+#include "game/generation/LevelFile.h"
+#include "game/player/PlayerMovement.h"
+#include "game/ui/TransactPanel.h"
+#include "platform/spline/Curve.h"
+#include "tolmo/flow/main/SessionArgs.h"
+
+namespace {
+
+using namespace Content::VaultrunContent;
+using game_testing::LevelFixture;
+
+class LevelInfoTest : public LevelFixture {
+protected:
+    VaultrunLevelInfo* ShowShort(bool waitForLooks = true) {
+        if (!description) {
+            auto generated = GenerateLevelFile({"Road", "Finish"}, 5, [&] { world.Step(); });
+            EXPECT_TRUE(generated.level) << generated.error;
+            description = std::make_unique<nlohmann::json>(*generated.level);
+        }
+        VaultrunLevelInfo* shown = ShowLevelDescription(*description, "Short" + std::to_string(++shownCount));
+        if (waitForLooks) world.RunFrames(3);
+        return shown;
+    }
+    int CurvePoints() const { return level->TrackCurve()->GetComponent<platform::spline::Curve>()->PointCount(); }
+
+    std::unique_ptr<nlohmann::json> description;
+    int shownCount = 0;
+};
+
+TEST_F(LevelInfoTest, TheRunStartsOnceWhenTheSubLevelStartIsEntered) {
+    ShowShort();
+    const int roads = static_cast<int>(level->m_roadPositions.size());
+    EXPECT_TRUE(level->IsListeningForStates());
+    EXPECT_EQ(CurvePoints(), 0) << "no curve before the start";
+    EnterSubLevelStart();
+    EXPECT_EQ(CurvePoints(), roads) << "one point per road position";
+    EXPECT_TRUE(ThePlayer().Movement()->IsMovementAllowed());
+    EnterSubLevelStart();
+    EXPECT_EQ(CurvePoints(), 2 * roads) << "entered again, the points are added again";
+}
+
+TEST_F(LevelInfoTest, ALevelShownAfterTheSubLevelStartWasEnteredStillRuns) {
+    // The sub-level start state is current before the level exists, as when its show had to load first.
+    EnterSubLevelStart();
+    ShowShort();
+    EXPECT_EQ(CurvePoints(), static_cast<int>(level->m_roadPositions.size()));
+    EXPECT_TRUE(ThePlayer().Movement()->IsMovementAllowed());
+    ASSERT_TRUE(RunToTrackEnd(2000));
+}
+
+TEST_F(LevelInfoTest, ThePoolFillingDegreeChoosesTheFirstFinishSetWhoseRangeHoldsIt) {
+    struct Case {
+        float degree;
+        const char* chosen;  // null: none
+    };
+    for (const Case& c : std::vector<Case>{
+             {0.5f, "FinishLow"}, {0, "FinishLow"}, {1, "FinishHigh"}, {0.75f, "FinishHigh"}, {1.2f, nullptr}}) {
+        SCOPED_TRACE(c.degree);
+        ShowShort();
+        std::string chosen;
+        std::vector<platform::engine::Connection> connections;
+        for (FinishFollowersPoints* set : level->GetGameObject().GetComponentsInChildren<FinishFollowersPoints>()) {
+            connections.push_back(set->EventFollowersPositionReached().Subscribe(
+                [&chosen](FinishFollowersPoints& reached) { chosen = reached.GetGameObject().Name(); }));
+        }
+        EnterSubLevelStart();
+        ThePlayer().SetPoolFillingDegree(c.degree);
+        completedAt.clear();
+        ASSERT_TRUE(RunToTrackEnd(2000));
+        const double endedAt = world.Engine().Now();
+        EXPECT_EQ(chosen, c.chosen ? c.chosen : "");
+        ASSERT_TRUE(world.RunUntil([&] { return !completedAt.empty(); }, 200)) << "the win comes in any case";
+        EXPECT_NEAR(completedAt.front() - endedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.05);
+        HideLevel();
+    }
+}
+
+TEST_F(LevelInfoTest, ALossReportedByAPhaseIsWrittenIntoTheSession) {
+    ShowShort();
+    EnterSubLevelStart();
+    world.RunFrames(10);
+    level->ApplyLevelResult(false);
+    EXPECT_FALSE(level->IsWin());
+    EXPECT_FALSE(level->HasResult());
+    world.Advance(2.1);
+    ASSERT_EQ(failedAt.size(), 1u);
+    EXPECT_TRUE(completedAt.empty());
+    Tolmo::GameCore::Main::SessionArgs session;
+    session.IsWin = true;
+    bus->Fire(Tolmo::GameCore::Main::SessionArgsSignal{session});
+    EXPECT_FALSE(session.IsWin);
+}
+
+TEST_F(LevelInfoTest, TheTransitionPanelOpensWithTheLevelAndIsUpdatedWhenShown) {
+    ShowShort();
+    auto* panel = ui->TryGetPanel<TransactPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsOpen());
+    EXPECT_EQ(panel->Data()->ToString(), "[TransactData IsOpen=True]");
+    const size_t requests = ui->Requests().size();
+    level->SetTransactPanelOpen(false, nullptr);
+    ASSERT_EQ(ui->Requests().size(), requests + 1);
+    EXPECT_EQ(ui->Requests().back().Kind, Tolmo::UI::PanelCommandKind::Update) << "updated, not shown twice";
+    EXPECT_FALSE(panel->IsOpen());
+    bool called = false;
+    level->SetTransactPanelOpen(true, [&] { called = true; });
+    world.Advance(0.9);
+    EXPECT_FALSE(called);
+    world.Advance(0.2);
+    EXPECT_TRUE(called) << "a second later";
+}
+
+TEST_F(LevelInfoTest, TakenDownTheLevelHandsThePlayerBack) {
+    ShowShort();
+    EXPECT_EQ(ThePlayer().GetTransform().Parent(), level->m_spawnPlayerPoint.Get());
+    EnterSubLevelStart();
+    world.RunFrames(20);
+    HideLevel();
+    EXPECT_EQ(ThePlayer().GetTransform().Parent(), nullptr);
+    EXPECT_EQ(ThePlayer().GetGameObject().Scene(), world.Engine().Scenes().DontDestroyOnLoadScene())
+        << "it outlives every level";
+    EXPECT_EQ(ThePlayer().MoneyCount(), 0);
+    EXPECT_EQ(ThePlayer().GetPersonMesh(), nullptr) << "the look goes with the level";
+    EXPECT_FALSE(ThePlayer().Movement()->IsMovementAllowed());
+    world.RunFrames(2);
+    ShowShort();
+    EnterSubLevelStart();
+    ASSERT_TRUE(RunToTrackEnd(2000)) << "the next level plays with the same player";
+}
+
+}  // namespace
