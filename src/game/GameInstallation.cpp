@@ -30,6 +30,8 @@ std::shared_ptr<GameConfig> LoadGameConfig() {
 
 std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions options) {
     RegisterGameTypes();
+    // The game's own loading screen (logo, icon and name), which the boot takes down when it ends.
+    boot.Logo().m_useBrevantLoadings = true;
     auto setup = std::unique_ptr<GameSetup>(new GameSetup());
     setup->m_config = options.Config ? options.Config : LoadGameConfig();
     setup->m_installer.AddConfig<GameConfig, Tolmo::RemoteConfig::RemoteConfig>(*setup->m_config);

@@ -112,8 +112,6 @@ void GatesPlatform::SetLightsColor(Color lightColor) {
     platform::engine::Material& light = *materials[static_cast<size_t>(m_lightMaterialIndex)];
     light.SetColor("_BaseColor", lightColor);
     light.SetColor("_EmissionColor", lightColor);
-    // The flat-shaded front end draws the main colour.
-    light.SetColor(lightColor);
 }
 
 std::optional<Color> GatesPlatform::LightsColor() const {

@@ -36,10 +36,12 @@ void BudgetObjectView::Awake() {
 void BudgetObjectView::MakeLabel() {
     auto& canvasObject = GameObject::Create<RectTransform>("Canvas", &GetTransform());
     auto& canvasRect = static_cast<RectTransform&>(canvasObject.GetTransform());
-    canvasRect.SetSizeDelta({300, 80});
-    canvasRect.SetLocalScale(platform::engine::Vector3(kLabelScale));
+    // World space first: a screen canvas would size itself to the screen.
     auto& canvas = canvasObject.AddComponent<platform::engine::Canvas>();
     canvas.SetRenderMode(platform::engine::RenderMode::WorldSpace);
+    canvasRect.SetLocalPosition({0, 0, 0});
+    canvasRect.SetSizeDelta({300, 80});
+    canvasRect.SetLocalScale(platform::engine::Vector3(kLabelScale));
     auto& layout = canvasObject.AddComponent<platform::engine::HorizontalLayoutGroup>();
     layout.SetChildAlignment(platform::engine::TextAnchor::MiddleCenter);
     m_horizontalLayoutGroup.Set(&layout);
