@@ -8,10 +8,17 @@
 #include <sstream>
 
 #include "Options.h"
+#include "game/GameTypes.h"
+#include "game/level/LevelValidation.h"
+#include "game/level/VaultrunLevelInfo.h"
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigAsset.h"
+#include "platform/assets/ObjectTemplate.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
@@ -32,6 +39,8 @@ using Tolmo::GameCore::Configs::LevelsResourcesCheck;
 void RegisterContentConfigTypes() {
     LevelsConfig::RegisterConfigTypes();
     Tolmo::GameCore::Configs::GameCoreConfig::RegisterConfigTypes();
+    // The game's configuration types and the components its templates name.
+    Content::VaultrunContent::RegisterGameTypes();
 }
 
 std::string Name(const AssetEntry& entry) {
@@ -151,13 +160,43 @@ private:
                     ", not an object template or a scene");
             return;
         }
-        // Component types are registered by the game at run time, so only the description's form is checked.
         if (asset->type == AssetType::ObjectTemplate && asset->source != AssetSource::Builder) {
             const std::optional<nlohmann::json> document = ReadDocument(*asset);
             if (document && !document->is_object()) {
                 Problem(prefix + "level asset " + Name(*asset) + " is not a template description (a JSON object)");
+            } else if (document) {
+                CheckGameLevel(prefix + "level asset " + Name(*asset) + ": ", *asset, *document);
             }
         }
+    }
+
+    // A game level is built, without its services, and looked at: what the template links and what the
+    // level needs to be played to its end.
+    void CheckGameLevel(const std::string& prefix, const AssetEntry& asset, const nlohmann::json& document) {
+        std::string error;
+        auto levelTemplate = platform::assets::ObjectTemplate::FromJson(document, asset.Id(), error);
+        if (!levelTemplate) {
+            Problem(prefix + error);
+            return;
+        }
+        if (!levelTemplate->DeclaresRootComponent("VaultrunLevelInfo")) return;
+        platform::engine::CaptureLogSink logs;
+        platform::engine::GameObject* level = nullptr;
+        {
+            platform::engine::ScopedLogSink scope(logs);
+            level = levelTemplate->TryInstantiate({}, nullptr, error);
+        }
+        for (const auto& entry : logs.Entries()) {
+            if (entry.level == platform::engine::LogLevel::Error) Problem(prefix + entry.message);
+        }
+        if (!level) {
+            Problem(prefix + error);
+            return;
+        }
+        if (auto* info = level->GetComponent<Content::VaultrunContent::VaultrunLevelInfo>()) {
+            for (const std::string& fault : Content::VaultrunContent::CheckLevel(*info)) Problem(prefix + fault);
+        }
+        platform::engine::Object::DestroyImmediate(*level);
     }
 
     const AssetCatalog& m_catalog;
@@ -183,8 +222,9 @@ int RunCheckContent(const CommonOptions& common) {
     }
     RegisterContentConfigTypes();
     // Strategy references and level keys are looked up where the game looks them up: in a world's
-    // asset system, so the check makes a world that never steps.
-    platform::engine::Engine world;
+    // asset system, so the check makes a world that never steps; game levels are built in it to be checked.
+    platform::engine::ManualClock clock;
+    platform::engine::Engine world(&clock);
     platform::assets::AssetSystem::Instance().SetCatalog(catalog);
 
     Checker checker(platform::assets::AssetSystem::Instance().Catalog());

@@ -24,9 +24,11 @@ float Steering::ChooseOffset(float currentOffset, float clamp, int money, const 
         float score = 0;
         for (const SteeringPickup& pickup : ahead) {
             if (pickup.ahead <= 0 || pickup.ahead > kLookAhead) continue;
-            if (std::fabs(pickup.lateral - offset) >= kReach) continue;
+            const float miss = std::fabs(pickup.lateral - offset);
+            if (miss >= kReach) continue;
             if (pickup.money < 0 && money + pickup.money < 0) continue;
-            score += static_cast<float>(pickup.money) / (1.0f + pickup.ahead);
+            // Straight at a pickup is surer than its edge.
+            score += static_cast<float>(pickup.money) * (1.0f - miss / kReach) / (1.0f + pickup.ahead);
         }
         // Among equal lanes the nearest wins, so the finger does not wander.
         score -= 0.001f * std::fabs(offset - currentOffset);

@@ -13,6 +13,7 @@
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Screenshots.h"
 #include "platform/spline/Curve.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/SessionArgs.h"
@@ -122,6 +123,8 @@ void VaultrunLevelInfo::OnStateEntered(BaseGameState& state) {
 void VaultrunLevelInfo::OnSubLevelStart() {
     if (m_roadPositions.size() > 1) GenerateTrackCurve(m_roadPositions);
     m_player->OnLevelStart();
+    // A front end that takes screenshots keeps one of the player on the track, once it runs.
+    StartRoutine(CallLater(kLevelScreenshotDelay, [] { platform::engine::Screenshots::Request("level"); }));
 }
 
 void VaultrunLevelInfo::GenerateTrackCurve(const std::vector<Vector3>& roadPositions) {

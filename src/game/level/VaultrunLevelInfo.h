@@ -47,6 +47,7 @@ class VaultrunLevelInfo : public Tolmo::GameCore::Level::LevelInfo, public platf
 public:
     static constexpr const char* kResultTrigger = "result";
     static constexpr float kResultDelaySeconds = 2;
+    static constexpr float kLevelScreenshotDelay = 1.5f;
 
     // Generation inputs (the generator's record of how the level was laid out); not read during play.
     std::vector<TypePlatform> m_numberPlatforms;
