@@ -234,14 +234,4 @@ void VaultrunLevelInfo::DeInitialize() {
     LevelInfo::DeInitialize();
 }
 
-void VaultrunLevelInfo::OnDestroy() {
-    // Taken down without DeInitialize (the scene went): nothing may call back into this level.
-    UnsubscribeStates();
-    m_sessionConnection.Disconnect();
-    if (m_gameDataModel && m_gameDataModel->VaultrunLevelInfo() == this) {
-        m_gameDataModel->SetCurrentTrackCurve(nullptr);
-        m_gameDataModel->SetMeshesInfo(nullptr);
-    }
-}
-
 }  // namespace Content::VaultrunContent

@@ -86,7 +86,6 @@ public:
     void SetStepNumber(int32_t stepNumber) { m_stepNumber = stepNumber; }
 
     void Awake() override;
-    void OnDestroy() override;
 
 protected:
     virtual void OnSessionArgsFill(Tolmo::GameCore::Main::SessionArgs& session);
@@ -120,8 +119,11 @@ private:
     bool m_isWin = true;
     int32_t m_stepNumber = 1;
 
+    // Weak, so a level destroyed without DeInitialize (its scene going) is never called again.
     Tolmo::GameCore::Gameplay::BaseGameStateEvent::Listener m_stateListener{
-        [this](Tolmo::GameCore::Gameplay::BaseGameState& state) { OnStateEntered(state); }};
+        [self = platform::engine::Ref<VaultrunLevelInfo>(this)](Tolmo::GameCore::Gameplay::BaseGameState& state) {
+            if (self) self->OnStateEntered(state);
+        }};
     bool m_stateListenerSubscribed = false;
     platform::di::SignalConnection m_sessionConnection;
     platform::engine::Connection m_pointReachedConnection;

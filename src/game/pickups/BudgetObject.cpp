@@ -17,7 +17,6 @@ namespace Content::VaultrunContent {
 
 using platform::tween::Ease;
 using platform::tween::LoopType;
-using platform::tween::RotateMode;
 
 void BudgetObject::Inject(platform::di::DiContainer& container) {
     m_signalBus = container.TryResolve<platform::di::SignalBus>();
@@ -37,13 +36,29 @@ void BudgetObject::Start() {
     if (m_view) m_view->SetAddedCoinsView(std::abs(m_addedMoney));
     if (!m_animatedTransform) return;
     platform::engine::Transform& model = *m_animatedTransform.Get();
-    auto turn = platform::tween::TweenRotate(model, {0, 360, 0}, m_rotationDuration, RotateMode::WorldAxisAdd)
-                    .SetEase(Ease::Linear);
-    auto bob = platform::tween::TweenMove(model, model.Position() + platform::engine::Vector3(0, m_upAndDownOffset, 0),
-                                          m_rotationDuration * 0.5f)
-                   .SetEase(m_upAndDownEase)
-                   .SetLoops(2, LoopType::Yoyo);
-    m_sequence = platform::tween::Tweens::Sequence().Append(turn).Join(bob).SetLoops(-1);
+    // Turning about world up and bobbing along it, worked out once in the model's parent's space: the
+    // track does not move, and hundreds of pickups stay cheap.
+    const platform::engine::Transform* parent = model.Parent();
+    const platform::engine::Vector3 up =
+        parent ? glm::normalize(parent->InverseTransformDirection({0, 1, 0})) : platform::engine::Vector3(0, 1, 0);
+    const platform::engine::Vector3 bob =
+        parent ? platform::engine::Vector3(parent->WorldToLocalMatrix() *
+                                           platform::engine::Vector4(0, m_upAndDownOffset, 0, 0))
+               : platform::engine::Vector3(0, m_upAndDownOffset, 0);
+    const platform::engine::Quaternion rest = model.LocalRotation();
+    platform::engine::Ref<platform::engine::Transform> target(model);
+    auto turn = platform::tween::Tweens::To<float>(
+                    [] { return 0.0f; },
+                    [target, rest, up](float degrees) {
+                        if (target) target->SetLocalRotation(platform::engine::Math::AngleAxis(degrees, up) * rest);
+                    },
+                    360.0f, m_rotationDuration)
+                    .SetEase(Ease::Linear)
+                    .SetTarget(&model);
+    auto rise = platform::tween::TweenLocalMove(model, model.LocalPosition() + bob, m_rotationDuration * 0.5f)
+                    .SetEase(m_upAndDownEase)
+                    .SetLoops(2, LoopType::Yoyo);
+    m_sequence = platform::tween::Tweens::Sequence().Append(turn).Join(rise).SetLoops(-1);
 }
 
 void BudgetObject::OnTriggerEnter(platform::engine::Collider& other) {
