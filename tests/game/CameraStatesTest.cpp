@@ -136,6 +136,28 @@ TEST_F(CameraStatesTest, ACameraStateRemovedBeforeInitIsSkipped) {
     EXPECT_EQ(Camera("ResultCamera")->Follow(), &ThePlayer().GetTransform()) << "the others still get their targets";
 }
 
+// A camera state that takes another one away while the states are being initialised.
+class DestroyingCameraState final : public BaseCameraState {
+public:
+    void Init(VaultrunLevelInfo&) override {
+        if (victim) platform::engine::Object::DestroyImmediate(*victim);
+    }
+    platform::engine::Ref<BaseCameraState> victim;
+};
+
+TEST_F(CameraStatesTest, AStateThatRemovesAnotherDuringInitLeavesTheRestInitialised) {
+    auto& first = manager->GetGameObject().AddComponent<DestroyingCameraState>();
+    BaseCameraState* follow = Camera("FollowCamera")->GetGameObject().GetComponent<FollowPlayerCameraState>();
+    first.victim = follow;
+    ObjectLink<BaseCameraState> link;
+    link.Set(&first);
+    manager->m_cameraStates.insert(manager->m_cameraStates.begin(), link);
+    Camera("ResultCamera")->SetFollow(nullptr);
+    manager->Init(*level);
+    EXPECT_FALSE(first.victim);
+    EXPECT_EQ(Camera("ResultCamera")->Follow(), &ThePlayer().GetTransform());
+}
+
 TEST(CharacterStateBehavioursTest, RandomAnimationAndTriggerSchedule) {
     testing_support::TestWorld world;
     auto controller = platform::engine::AnimatorController::FromJson(nlohmann::json::parse(R"({

@@ -162,3 +162,21 @@ TEST_F(MoneyItemTest, MoneyThatFallsBurstsWithoutReporting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PickupsTest, ACollectionWhoseListenerDestroysTheObjectEndsSafely) {
+    BudgetObject& budget = MakeBudget(40);
+    platform::engine::Ref<BudgetObject> alive(budget);
+    world.Step();
+    auto destroying = bus->SubscribeId<int>(GameSignals::kOnBudgetObjectCollected, [&](const int&) {
+        if (alive) platform::engine::Object::DestroyImmediate(alive->GetGameObject());
+    });
+    platform::engine::Collider& toucher = Toucher("Player");
+    budget.OnTriggerEnter(toucher);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(ThePlayer().MoneyCount(), 40) << "the player was paid before the object went";
+    world.RunFrames(5);
+}
+
+}  // namespace

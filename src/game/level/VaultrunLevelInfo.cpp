@@ -81,7 +81,10 @@ platform::engine::Routine VaultrunLevelInfo::InitializeRoutine(Tolmo::GameCore::
     m_gameDataModel->SetMeshesInfo(&m_meshesInfo);
     m_player->Init(*m_gameDataModel);
 
-    m_finishFollowersPoints = GetGameObject().GetComponentsInChildren<FinishFollowersPoints>(true);
+    m_finishFollowersPoints.clear();
+    for (FinishFollowersPoints* set : GetGameObject().GetComponentsInChildren<FinishFollowersPoints>(true)) {
+        m_finishFollowersPoints.emplace_back(set);
+    }
     for (BudgetObject* budget : GetGameObject().GetComponentsInChildren<BudgetObject>(true)) {
         platform::assets::InjectGameObject(budget->GetGameObject(), *m_container);
     }
@@ -152,12 +155,13 @@ void VaultrunLevelInfo::OnPointReached(platform::spline::CurveCursorMover& sende
 
     const float ratio = m_player->PoolFillingDegree();
     FinishFollowersPoints* chosen = nullptr;
-    for (FinishFollowersPoints* set : m_finishFollowersPoints) {
+    for (const auto& set : m_finishFollowersPoints) {
+        if (!set) continue;
         const platform::engine::Vector2 range = set->SuccessRatioRange();
         const bool aboveLower = range.x < ratio || platform::engine::Math::Approximately(range.x, ratio);
         const bool belowUpper = ratio < range.y || platform::engine::Math::Approximately(ratio, range.y);
         if (aboveLower && belowUpper) {
-            chosen = set;
+            chosen = set.Get();
             break;
         }
     }

@@ -78,7 +78,6 @@ public:
     CameraStatesManager* GetCameraStatesManager() const { return m_statesManager.Get(); }
     Player* GetPlayer() const { return m_player; }
     platform::engine::GameObject* TrackCurve() const { return m_trackCurve.Get(); }
-    const std::vector<FinishFollowersPoints*>& FinishFollowersPointsList() const { return m_finishFollowersPoints; }
     // Initialise has subscribed to the state entries (its step 4 has passed).
     bool IsListeningForStates() const { return m_stateListenerSubscribed; }
 
@@ -111,7 +110,8 @@ private:
     Tolmo::UI::UIManager* m_uiManager = nullptr;
     GameConfig* m_gameConfig = nullptr;
 
-    std::vector<FinishFollowersPoints*> m_finishFollowersPoints;
+    // Held weakly: a set may go before the end of the track.
+    std::vector<platform::engine::Ref<FinishFollowersPoints>> m_finishFollowersPoints;
     platform::engine::Ref<platform::engine::Transform> m_basePlayerParent;
     Tolmo::Util::SubscribersContainer m_subscribersContainer;
     int32_t m_countPoint = 0;
