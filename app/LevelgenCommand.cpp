@@ -50,10 +50,10 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text, std::
 
 int RunLevelgen(const LevelgenOptions& levelgen, const CommonOptions& common) {
     const std::filesystem::path catalogFile = common.contentDir / "catalog.json";
-    platform::engine::CaptureLogSink logs;
-    platform::engine::ScopedLogSink logScope(logs);
     platform::engine::ManualClock clock;
     platform::engine::Engine world(&clock);
+    platform::engine::CaptureLogSink logs;
+    platform::engine::ScopedLogSink logScope(logs);
     auto& assets = platform::assets::AssetSystem::Instance();
     if (const std::string error = assets.Catalog().LoadFromFile(catalogFile, common.contentDir); !error.empty()) {
         return Fail(catalogFile.string() + ": " + error);

@@ -19,6 +19,8 @@
 #include "tolmo/flow/gameplay/LevelStates.h"
 #include "tolmo/flow/gameplay/MenuState.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
+#include "tolmo/flow/levels/LevelsConfig.h"
+#include "tolmo/flow/levels/LevelsConfigAddressable.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/result/ResultScreenData.h"
@@ -99,7 +101,16 @@ protected:
 
         boot = std::make_unique<Tolmo::Boot::GameBoot>(store);
         boot->AddConfigInstaller(lastInstaller);
-        setup = &Tolmo::GameCore::InstallGameCore(*boot);
+        // The framework's flow alone, over its own bare level: the content's levels are the game's.
+        auto config = Tolmo::GameCore::LoadGameCoreConfig(Tolmo::GameCore::GameCoreOptions::kConfigKey);
+        ASSERT_TRUE(config);
+        config->m_levelsConfig = Tolmo::GameCore::Configs::LevelsConfig::FromJson(
+            json::parse(R"({"levels_config_list": [{"level_id": "one", "sublevel_ids": ["1a"]}]})"));
+        config->m_levelsConfigAddressable = Tolmo::GameCore::Configs::LevelsConfigAddressable::FromJson(
+            json::parse(R"({"levels": ["PlaceholderLevel"], "level_infos": [{"name": "1a"}]})"));
+        Tolmo::GameCore::GameCoreOptions options;
+        options.Config = config;
+        setup = &Tolmo::GameCore::InstallGameCore(*boot, options);
         boot->Start();
         ASSERT_TRUE(world.RunUntil([&] { return boot->IsFinished(); }, 600));
         proxy = &boot->Container().Resolve<Gameplay::StateManagerProxy>();

@@ -16,11 +16,8 @@ using platform::assets::ObjectTemplate;
 
 void GameInstaller::InstallBindings() {
     for (const auto& bind : m_configs) bind(Container());
-    std::weak_ptr<bool> alive = m_alive;
-    Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
-        m_playerReference, [this, alive](const AsyncOperationHandle<ObjectTemplate>& handle) {
-            if (!alive.expired()) OnPlayerLoaded(handle);
-        });
+    m_playerLoad = Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
+        m_playerReference, [this](const AsyncOperationHandle<ObjectTemplate>& handle) { OnPlayerLoaded(handle); });
     auto& signals = Container().Resolve<platform::di::SignalBus>();
     signals.DeclareSignal<int>(GameSignals::kOnBudgetObjectCollected);
     signals.DeclareSignal<bool>(GameSignals::kLevelTrackFinished).OptionalSubscriber();

@@ -9,6 +9,7 @@
 #include "platform/assets/AssetReference.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/Installer.h"
+#include "platform/engine/Event.h"
 
 namespace Content::VaultrunContent {
 
@@ -39,7 +40,8 @@ private:
     void OnPlayerLoaded(const platform::assets::AsyncOperationHandle<platform::assets::ObjectTemplate>& handle);
 
     Player* m_player = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The player's load calls back only while the installer is there.
+    platform::engine::Connection m_playerLoad;
 };
 
 }  // namespace Content::VaultrunContent

@@ -73,7 +73,7 @@ void Player::Init(GameDataModel& gameDataModel) {
 void Player::LoadMesh() {
     Ref<Player> self(this);
     const uint64_t serial = m_initSerial;
-    Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
+    m_lookLoad = Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
         m_personMeshReference, [self, serial](const AsyncOperationHandle<ObjectTemplate>& handle) {
             if (!self || self->m_initSerial != serial || !self->m_meshInfos) return;
             ObjectTemplate* look = handle.Result();
@@ -104,7 +104,7 @@ void Player::LoadStatesMeshes() {
     Ref<Player> self(this);
     const uint64_t serial = m_initSerial;
     for (size_t i = 1; i < m_meshInfos->size(); ++i) {
-        Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
+        m_stateLookLoads.push_back(Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
             (*m_meshInfos)[i].meshReference, [self, serial, i](const AsyncOperationHandle<ObjectTemplate>& handle) {
                 if (!self || self->m_initSerial != serial || !self->m_meshInfos || !self->m_playerPersonMesh) return;
                 if (i >= self->m_meshInfos->size()) return;
@@ -120,7 +120,7 @@ void Player::LoadStatesMeshes() {
                 instance->SetActive(false);
                 if (auto* state = instance->GetComponent<PlayerStateMesh>()) state->Setup(mesh.MainMeshRenderer());
                 (*self->m_meshInfos)[i].meshObject = instance;
-            });
+            }));
     }
 }
 
@@ -268,6 +268,8 @@ void Player::OnEndedPhase(Aiming& aiming) {
 
 void Player::DeInit() {
     ++m_initSerial;
+    m_lookLoad.Disconnect();
+    m_stateLookLoads.clear();
     if (m_movement) m_movement->DeInit();
     if (PersonMesh* look = GetPersonMesh()) Destroy(look->GetGameObject());
     SetPersonMesh(nullptr);

@@ -128,6 +128,9 @@ private:
     Tolmo::Util::SubscribersContainer m_subscribersContainer;
     platform::di::SignalConnection m_budgetConnection;
     platform::engine::Connection m_phaseEndedConnection;
+    // Loads of the looks call back only while the level that asked for them is there.
+    platform::engine::Connection m_lookLoad;
+    std::vector<platform::engine::Connection> m_stateLookLoads;
     ItemGenerator m_itemGenerator;
     // Counts Init calls, so a look that finishes loading after its level went is not used.
     uint64_t m_initSerial = 0;
