@@ -2,6 +2,8 @@
 // which the player runs from its spawn point to the win, through the game's own sub-level start state.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "game/GameInstallation.h"
 #include "game/level/GameDataModel.h"
 #include "game/level/GameSignals.h"
@@ -20,6 +22,7 @@
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/ui/MenuPanel.h"
+#include "tolmo/result/ResultPanelsData.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace {
@@ -107,6 +110,18 @@ TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
     EXPECT_EQ(std::get<int32_t>(*steps[0]->Find("step_number")), 1);
     EXPECT_EQ(std::get<int32_t>(*steps[1]->Find("step_number")), 2);
     EXPECT_EQ(recorder.Names().back(), "game_complete_level");
+    EXPECT_EQ(nlohmann::json::parse(world.Store().GetString(std::string(GameDataModel::kFullTypeName))),
+              nlohmann::json::object())
+        << "the game's record is stored, empty";
+
+    // The result screen's end brings the menu back with the next level behind it, played by the same player.
+    ui->HidePanel(ui->GetPanelKey(Tolmo::ResultScreen::UI::Panels::kResultPanel));
+    ASSERT_TRUE(world.RunUntil([&] { return dynamic_cast<Gameplay::MenuState*>(proxy->CurrentState()); }, 300));
+    EXPECT_TRUE(Loader().IsLevel("level_02"));
+    auto* next = dynamic_cast<VaultrunLevelInfo*>(Loader().CurrentLevel());
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return player->GetTransform().Parent() == next->m_spawnPlayerPoint.Get(); }, 10));
+    EXPECT_EQ(player->MoneyCount(), 0);
 }
 
 }  // namespace
