@@ -23,7 +23,6 @@
 #include "platform/assets/ConfigFromCatalog.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 #include "platform/spline/CurveCursorMover.h"
 #include "support/TestWorld.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
@@ -131,8 +130,6 @@ public:
         if (mover->Distance() > 600) mover->SetDistance(20);
     }
 
-    platform::engine::CaptureLogSink logs;
-    platform::engine::ScopedLogSink quiet{logs};
     testing_support::TestWorld world;
     Tolmo::Analytics::RecordingAnalytics analytics;
     GameConfig config;
@@ -164,8 +161,6 @@ void BM_LevelFrameEngineOnly(benchmark::State& state) {
 BENCHMARK(BM_LevelFrameEngineOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_GenerateLevel40Segments(benchmark::State& state) {
-    platform::engine::CaptureLogSink logs;
-    platform::engine::ScopedLogSink quiet(logs);
     testing_support::TestWorld world;
     LoadContent();
     const auto kinds = Kinds(40);
@@ -180,8 +175,6 @@ void BM_GenerateLevel40Segments(benchmark::State& state) {
 BENCHMARK(BM_GenerateLevel40Segments)->Unit(benchmark::kMillisecond);
 
 void BM_Instantiate40SegmentTemplates(benchmark::State& state) {
-    platform::engine::CaptureLogSink logs;
-    platform::engine::ScopedLogSink quiet(logs);
     testing_support::TestWorld world;
     LoadContent();
     const auto& catalog = platform::assets::AssetSystem::Instance().Catalog();

@@ -22,18 +22,23 @@ void AssetReferenceExtension::LoadAssetReferenceAsync(AssetReference& assetRefer
     AsyncOperationHandle<ObjectTemplate> handle = assetReference.IsValid()
                                                       ? assetReference.OperationHandle().Convert<ObjectTemplate>()
                                                       : assetReference.LoadAssetAsync<ObjectTemplate>();
-    auto& waiting = Waiting()[handle.Id()];
+    const uint64_t id = handle.Id();
+    auto& waiting = Waiting()[id];
     waiting.callbacks.push_back(std::move(eventLoaded));
     if (waiting.callbacks.size() > 1) return;  // the first caller's subscription tells everyone
-    waiting.completion = handle.Completed().Subscribe([](const AsyncOperationHandle<ObjectTemplate>& done) {
-        auto it = Waiting().find(done.Id());
-        if (it == Waiting().end()) return;
-        auto callbacks = std::move(it->second.callbacks);
-        Waiting().erase(it);
-        for (auto& callback : callbacks) {
-            if (callback) callback(done.Result());
-        }
-    });
+    // A load that is done already (a fresh reference to a loaded asset) calls back inside Subscribe and
+    // takes the entry away: the connection is kept only when the entry is still there.
+    platform::engine::Connection completion =
+        handle.Completed().Subscribe([](const AsyncOperationHandle<ObjectTemplate>& done) {
+            auto it = Waiting().find(done.Id());
+            if (it == Waiting().end()) return;
+            auto callbacks = std::move(it->second.callbacks);
+            Waiting().erase(it);
+            for (auto& callback : callbacks) {
+                if (callback) callback(done.Result());
+            }
+        });
+    if (auto entry = Waiting().find(id); entry != Waiting().end()) entry->second.completion = std::move(completion);
 }
 
 }  // namespace Tolmo::Util
