@@ -166,9 +166,11 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     platform::engine::Random::InitState(static_cast<int>(play.seed));
     // Watching the log from before the boot, so no state entry is missed.
     ScreenshotWriter shots(play);
+    // The game's setup outlives the boot it is installed on.
+    std::unique_ptr<Content::VaultrunContent::GameSetup> game;
     Tolmo::Boot::GameBoot boot(*store);
     // The game's installation puts the framework's game core on the boot too, with the game's flow graph.
-    auto game = Content::VaultrunContent::InstallGame(boot);
+    game = Content::VaultrunContent::InstallGame(boot);
     boot.Start();
     return play.headless ? RunHeadless(play, engine, headlessClock, shots) : RunWindow(play, engine, shots);
 }
