@@ -1,9 +1,7 @@
 // Signal bus: declared messages by payload type (and optional string id) with subscribers in subscription order.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -38,24 +36,6 @@ enum class MissingSubscriber {
 
 namespace detail {
 
-// Identity of an (object, member function) subscription, so Unsubscribe can find it again.
-struct MemberKey {
-    const void* object = nullptr;
-    const std::type_info* methodType = nullptr;
-    std::array<unsigned char, 32> method{};
-    bool operator==(const MemberKey&) const = default;
-};
-
-template <class Obj, class Method>
-MemberKey KeyOf(Obj* object, Method method) {
-    static_assert(sizeof(Method) <= sizeof(MemberKey::method), "member function pointer too large");
-    MemberKey key;
-    key.object = object;
-    key.methodType = &typeid(Method);
-    std::memcpy(key.method.data(), &method, sizeof(Method));
-    return key;
-}
-
 class SignalDeclarationBase {
 public:
     SignalDeclarationBase(const TypeKey& key, std::string id);
@@ -75,7 +55,6 @@ public:
     std::size_t SubscriberCount() const { return m_live; }
     virtual bool Remove(std::uint64_t token) = 0;
     virtual bool Contains(std::uint64_t token) const = 0;
-    virtual std::uint64_t FindKey(const MemberKey& key) const = 0;  // 0 when absent
 
 protected:
     std::size_t m_live = 0;
@@ -93,26 +72,22 @@ public:
 
     SignalDeclaration(const TypeKey& key, std::string id) : SignalDeclarationBase(key, std::move(id)) {}
 
-    std::uint64_t Add(Handler handler, const MemberKey* key);
+    std::uint64_t Add(Handler handler);
     bool Remove(std::uint64_t token) override;
     bool Contains(std::uint64_t token) const override;
-    std::uint64_t FindKey(const MemberKey& key) const override;
     void Dispatch(const T& payload);
 
 private:
     struct Entry {
         std::uint64_t token;
         Handler handler;
-        MemberKey key;
-        bool keyed;
-        std::uint64_t removedAt;  // 0 while subscribed, else the latest dispatch epoch when it was removed
+        bool removed;  // during a dispatch, until the outermost one sweeps it
     };
 
     // Entries stay in place while handlers subscribe during a dispatch; removal during a dispatch only marks the
     // entry, and the outermost dispatch sweeps them.
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::uint64_t m_nextToken = 1;
-    std::uint64_t m_epoch = 0;
     int m_depth = 0;
     bool m_swept = true;
 };
@@ -185,17 +160,6 @@ public:
     template <class T>
     [[nodiscard]] SignalConnection SubscribeId(std::string_view id, std::function<void()> handler);
 
-    // Keyed by (object, method): the method takes the payload (by value or const&) or nothing. Subscribing the
-    // same pair twice throws SignalError; Unsubscribe returns false for a pair that is not subscribed.
-    template <class T, class Obj, class Method>
-    void Subscribe(Obj* object, Method method);
-    template <class T, class Obj, class Method>
-    bool Unsubscribe(Obj* object, Method method);
-    template <class T, class Obj, class Method>
-    void SubscribeId(std::string_view id, Obj* object, Method method);
-    template <class T, class Obj, class Method>
-    bool UnsubscribeId(std::string_view id, Obj* object, Method method);
-
     // Throws SignalError when the signal is not declared here or in a parent.
     template <class T>
     void Fire(const T& payload);
@@ -241,10 +205,9 @@ public:
 namespace detail {
 
 template <class T>
-std::uint64_t SignalDeclaration<T>::Add(Handler handler, const MemberKey* key) {
+std::uint64_t SignalDeclaration<T>::Add(Handler handler) {
     const std::uint64_t token = m_nextToken++;
-    m_entries.push_back(
-        std::make_unique<Entry>(Entry{token, std::move(handler), key ? *key : MemberKey{}, key != nullptr, 0}));
+    m_entries.push_back(std::make_unique<Entry>(Entry{token, std::move(handler), false}));
     ++m_live;
     return token;
 }
@@ -252,12 +215,12 @@ std::uint64_t SignalDeclaration<T>::Add(Handler handler, const MemberKey* key) {
 template <class T>
 bool SignalDeclaration<T>::Remove(std::uint64_t token) {
     for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
-        if ((*entry)->token != token || (*entry)->removedAt != 0) continue;
+        if ((*entry)->token != token || (*entry)->removed) continue;
         --m_live;
         if (m_depth == 0) {
             m_entries.erase(entry);
         } else {
-            (*entry)->removedAt = m_epoch;
+            (*entry)->removed = true;
             m_swept = false;
         }
         return true;
@@ -268,37 +231,28 @@ bool SignalDeclaration<T>::Remove(std::uint64_t token) {
 template <class T>
 bool SignalDeclaration<T>::Contains(std::uint64_t token) const {
     for (const auto& entry : m_entries) {
-        if (entry->token == token) return entry->removedAt == 0;
+        if (entry->token == token) return !entry->removed;
     }
     return false;
 }
 
 template <class T>
-std::uint64_t SignalDeclaration<T>::FindKey(const MemberKey& key) const {
-    for (const auto& entry : m_entries) {
-        if (entry->keyed && entry->removedAt == 0 && entry->key == key) return entry->token;
-    }
-    return 0;
-}
-
-template <class T>
 void SignalDeclaration<T>::Dispatch(const T& payload) {
-    const std::uint64_t epoch = ++m_epoch;
     const std::size_t count = m_entries.size();  // entries added by handlers wait for the next dispatch
     struct Depth {
         SignalDeclaration& self;
         explicit Depth(SignalDeclaration& s) : self(s) { ++self.m_depth; }
         ~Depth() {
             if (--self.m_depth == 0 && !self.m_swept) {
-                std::erase_if(self.m_entries, [](const auto& entry) { return entry->removedAt != 0; });
+                std::erase_if(self.m_entries, [](const auto& entry) { return entry->removed; });
                 self.m_swept = true;
             }
         }
     } depth(*this);
     for (std::size_t i = 0; i < count; ++i) {
         Entry& entry = *m_entries[i];
-        // Removed during a dispatch that started before this one: this dispatch still owes it the call.
-        if (entry.removedAt == 0 || entry.removedAt >= epoch) entry.handler(payload);
+        // One removed by an earlier handler is not called: its subscriber may be gone.
+        if (!entry.removed) entry.handler(payload);
     }
 }
 
@@ -330,7 +284,7 @@ detail::SignalDeclaration<T>& SignalBus::Declaration(const DeclarationPtr& decla
 template <class T>
 SignalConnection SignalBus::Connect(std::string_view id, std::function<void(const T&)> handler) {
     const DeclarationPtr& declaration = Require(TypeKey::Of<T>(), id, "Subscribed to");
-    const std::uint64_t token = Declaration<T>(declaration).Add(std::move(handler), nullptr);
+    const std::uint64_t token = Declaration<T>(declaration).Add(std::move(handler));
     TrackForeign(declaration, token);
     return SignalConnection(declaration, token);
 }
@@ -353,45 +307,6 @@ SignalConnection SignalBus::SubscribeId(std::string_view id, std::function<void(
 template <class T>
 SignalConnection SignalBus::SubscribeId(std::string_view id, std::function<void()> handler) {
     return Connect<T>(id, [handler = std::move(handler)](const T&) { handler(); });
-}
-
-template <class T, class Obj, class Method>
-void SignalBus::Subscribe(Obj* object, Method method) {
-    SubscribeId<T>({}, object, method);
-}
-
-template <class T, class Obj, class Method>
-bool SignalBus::Unsubscribe(Obj* object, Method method) {
-    return UnsubscribeId<T>({}, object, method);
-}
-
-template <class T, class Obj, class Method>
-void SignalBus::SubscribeId(std::string_view id, Obj* object, Method method) {
-    static_assert(std::is_member_function_pointer_v<Method>, "subscribe a member function of the object");
-    static_assert(std::is_invocable_v<Method, Obj*, const T&> || std::is_invocable_v<Method, Obj*>,
-                  "the method takes the payload or nothing");
-    const DeclarationPtr& declaration = Require(TypeKey::Of<T>(), id, "Subscribed to");
-    const detail::MemberKey key = detail::KeyOf(object, method);
-    if (declaration->FindKey(key) != 0) {
-        throw SignalError("Subscribed twice to " + declaration->Describe() + " with the same object and method");
-    }
-    auto handler = [object, method](const T& payload) {
-        if constexpr (std::is_invocable_v<Method, Obj*, const T&>) {
-            std::invoke(method, object, payload);
-        } else {
-            std::invoke(method, object);
-        }
-    };
-    const std::uint64_t token = Declaration<T>(declaration).Add(std::move(handler), &key);
-    TrackForeign(declaration, token);
-}
-
-template <class T, class Obj, class Method>
-bool SignalBus::UnsubscribeId(std::string_view id, Obj* object, Method method) {
-    const DeclarationPtr* declaration = Find(TypeKey::Of<T>(), id);
-    if (!declaration) return false;
-    const std::uint64_t token = (*declaration)->FindKey(detail::KeyOf(object, method));
-    return token != 0 && (*declaration)->Remove(token);
 }
 
 template <class T>

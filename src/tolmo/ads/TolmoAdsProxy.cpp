@@ -27,12 +27,10 @@ void TolmoAdsProxy::TryShowRewardedVideo(Action onClosed, Action onFinished, Act
     if (reason == CantShowReason::NotAvailable) {
         // Resolved here rather than at construction: the proxy is made while the container is still
         // being built.
-        if (auto* analytics = m_container.TryResolve<Analytics::IAnalytics>()) {
-            Analytics::AnalyticsEvent failed("ad_rewarded_fail");
-            failed.AddParameter("fail_reason", std::string("RewardedVideo is not ready"));
-            if (!placement.empty()) failed.AddParameter("placement", placement);
-            analytics->CustomEvent(failed, Analytics::AnalyticsType::Default, true);
-        }
+        Analytics::AnalyticsEvent failed("ad_rewarded_fail");
+        failed.AddParameter("fail_reason", std::string("RewardedVideo is not ready"));
+        if (!placement.empty()) failed.AddParameter("placement", placement);
+        m_container.Resolve<Analytics::IAnalytics>().CustomEvent(failed, Analytics::AnalyticsType::Default, true);
         ShowTryAgainNotification();
     }
     if (reason != CantShowReason::None) {

@@ -13,7 +13,7 @@ using namespace UI::Panels;
 ResultScreenSessionFiller::ResultScreenSessionFiller(platform::di::DiContainer& container)
     : m_user(container.Resolve<::Modules::Core::Modules::Scripts::Model::User::User>()),
       m_resultScreenData(container.Resolve<DataModel::ResultScreenData>()),
-      m_levelMultipliersConfig(container.TryResolve<LevelMultipliersConfig>()) {
+      m_levelMultipliersConfig(container.Resolve<LevelMultipliersConfig>()) {
     m_subscription = container.Resolve<platform::di::SignalBus>().Subscribe<GameCore::Main::SessionArgsSignal>(
         [this](const GameCore::Main::SessionArgsSignal& signal) { OnSessionArgsFill(signal.Args); });
 }
@@ -26,10 +26,8 @@ void ResultScreenSessionFiller::OnSessionArgsFill(GameCore::Main::SessionArgs& s
     if (!session.GetWidgetArgs<ResultLevelWidgetData>()) {
         session.GetOrCreateWidgetArgs<ResultLevelWidgetData>()->LevelNumber = levelNumber;
     }
-    const int multiplier = m_levelMultipliersConfig
-                               ? m_levelMultipliersConfig->GetLevelMultiplier(
-                                     levelNumber - 1, m_resultScreenData.Data()->ProfitMultiplierTryIndex)
-                               : 1;
+    const int multiplier = m_levelMultipliersConfig.GetLevelMultiplier(
+        levelNumber - 1, m_resultScreenData.Data()->ProfitMultiplierTryIndex);
     auto profit = session.GetOrCreateWidgetArgs<MoneyProfitData>();
     profit->Multiplier = multiplier;
     profit->IsWin = session.IsWin;

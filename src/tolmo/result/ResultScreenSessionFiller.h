@@ -31,7 +31,7 @@ public:
 private:
     ::Modules::Core::Modules::Scripts::Model::User::User& m_user;
     DataModel::ResultScreenData& m_resultScreenData;
-    LevelMultipliersConfig* m_levelMultipliersConfig;  // no offers without one
+    LevelMultipliersConfig& m_levelMultipliersConfig;
     platform::di::SignalConnection m_subscription;
 };
 

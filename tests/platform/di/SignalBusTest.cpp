@@ -21,7 +21,6 @@ struct ShowPanelSignal {
 
 struct Listener {
     void OnShow(const ShowPanelSignal& signal) { seen.push_back(signal.panel); }
-    void OnAny() { seen.push_back("any"); }
     void OnCollected(int value) { seen.push_back(std::to_string(value)); }
     std::vector<std::string> seen;
 };
@@ -88,23 +87,21 @@ TEST_F(SignalBusTest, IdentifiedSignalsAreSeparateFromPlainOnesOfTheSamePayload)
 
 TEST_F(SignalBusTest, ChangesDuringDispatchAffectOnlyLaterDispatches) {
     m_bus.DeclareSignal<int>();
-    Listener listener;
+    auto listener = std::make_unique<Listener>();
     std::vector<std::string> calls;
-    SignalConnection late;
+    SignalConnection late, heard;
     SignalConnection first = m_bus.Subscribe<int>([&](const int&) {
         calls.push_back("first");
-        m_bus.Unsubscribe<int>(&listener, &Listener::OnCollected);
+        heard.Disconnect();  // the listener goes: this dispatch must not reach it
+        listener.reset();
         if (!late.Connected()) late = m_bus.Subscribe<int>([&](const int&) { calls.push_back("late"); });
     });
-    m_bus.Subscribe<int>(&listener, &Listener::OnCollected);
+    heard = m_bus.Subscribe<int>([&](const int& v) { listener->OnCollected(v); });
 
     m_bus.Fire(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
-    EXPECT_EQ(listener.seen, std::vector<std::string>{"1"});  // removed after the dispatch began
-
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"})) << "one added during a dispatch waits for the next";
     m_bus.Fire(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "late"}));
-    EXPECT_EQ(listener.seen, std::vector<std::string>{"1"});
 }
 
 TEST_F(SignalBusTest, HandlerMayEndItsOwnSubscriptionAndFireAgain) {
@@ -150,24 +147,6 @@ TEST_F(SignalBusTest, ConnectionMayOutliveItsBus) {
     EXPECT_FALSE(connection.Disconnect());
 }
 
-TEST_F(SignalBusTest, MemberSubscriptionsAreKeyedByObjectAndMethod) {
-    m_bus.DeclareSignal<ShowPanelSignal>();
-    Listener one;
-    Listener two;
-    m_bus.Subscribe<ShowPanelSignal>(&one, &Listener::OnShow);
-    m_bus.Subscribe<ShowPanelSignal>(&one, &Listener::OnAny);
-    m_bus.Subscribe<ShowPanelSignal>(&two, &Listener::OnShow);
-    EXPECT_THROW(m_bus.Subscribe<ShowPanelSignal>(&one, &Listener::OnShow), SignalError);
-
-    EXPECT_TRUE(m_bus.Unsubscribe<ShowPanelSignal>(&one, &Listener::OnShow));
-    EXPECT_FALSE(m_bus.Unsubscribe<ShowPanelSignal>(&one, &Listener::OnShow));
-    EXPECT_FALSE(m_bus.Unsubscribe<ShowPanelSignal>(&one, &Listener::OnCollected));
-    m_bus.Fire(ShowPanelSignal{"shop"});
-
-    EXPECT_EQ(one.seen, std::vector<std::string>{"any"});
-    EXPECT_EQ(two.seen, std::vector<std::string>{"shop"});
-}
-
 TEST_F(SignalBusTest, SubContainerBusSeesParentSignalsAndDropsItsSubscriptionsWithTheContainer) {
     DiContainer project;
     SignalBusInstaller::Install(project);
@@ -176,13 +155,14 @@ TEST_F(SignalBusTest, SubContainerBusSeesParentSignalsAndDropsItsSubscriptionsWi
 
     Listener parentListener;
     Listener childListener;
-    parentBus.Subscribe<ShowPanelSignal>(&parentListener, &Listener::OnShow);
+    SignalConnection parentConnection =
+        parentBus.Subscribe<ShowPanelSignal>([&](const ShowPanelSignal& s) { parentListener.OnShow(s); });
     {
         auto module = project.CreateSubContainer();
         SignalBus& childBus = module->Resolve<SignalBus>();
         ASSERT_NE(&childBus, &parentBus);
         childBus.DeclareSignal<int>("local").OptionalSubscriber();
-        childBus.Subscribe<ShowPanelSignal>(&childListener, &Listener::OnShow);
+        childBus.Subscribe<ShowPanelSignal>([&](const ShowPanelSignal& s) { childListener.OnShow(s); }).Release();
         childBus.Subscribe<ShowPanelSignal>([&] { childListener.seen.push_back("released"); }).Release();
 
         childBus.Fire(ShowPanelSignal{"from child"});

@@ -198,6 +198,17 @@ TEST_F(LevelLoaderTest, TheLevelLoaderKeepsAReloadAskedForDuringItsUnload) {
     EXPECT_EQ(Loaded("A"), 1);
 }
 
+TEST_F(LevelLoaderTest, LoadsAskedForWithoutCallbacksDuringAnUnloadKeepTheLoaderUntilTheyAreDone) {
+    loader->Load("A");
+    loader->TryUnload("A");
+    loader->Load("A");
+    loader->Load("A");
+    world.Advance(0.5);  // a retired loader freed under its running load would be read here
+    EXPECT_TRUE(loader->HasLoader("A"));
+    EXPECT_TRUE(loader->GetLevelResourceLoader("A").IsLoaded().Value());
+    EXPECT_EQ(Loaded("A"), 1);
+}
+
 TEST_F(LevelLoaderTest, ATemplateWithoutLevelInfoFailsTheShowAndLeavesNothingBehind) {
     auto& assets = platform::assets::AssetSystem::Instance();
     assets.Catalog().RegisterTemplateBuilder("LevelBad", [](platform::engine::Transform* parent) -> GameObject& {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+
+#include "platform/engine/Check.h"
 
 namespace Modules::Core::Modules::Scripts::Model::User {
 
@@ -13,7 +16,10 @@ double User::CoinsCount() const {
 }
 
 void User::SetCoinsCount(double coins) {
-    if (auto item = GetItem<CoinsCurrency>()) item->SetValue(coins);
+    auto item = GetItem<CoinsCurrency>();
+    // The coins item comes with the user record's load at boot; setting coins earlier loses them.
+    ENGINE_CHECK(item, "User coins set to " + std::to_string(coins) + " before the user record has its coins item");
+    item->SetValue(coins);
 }
 
 std::shared_ptr<IItem> User::GetItem(const std::optional<std::string>& itemId) const {

@@ -2,6 +2,7 @@
 
 #include "platform/assets/ConfigAsset.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
@@ -62,25 +63,36 @@ void LevelLoader::ShowLoaded(LevelResourceLoader& loader, const ShowCallback& ca
     m_currentLevelId = loader.Id();
     LevelInfo* level = nullptr;
     Configs::LevelConfig* configuration = nullptr;
+    // The shows fail (called back with none) when the scene lacks what the asset needs.
+    const auto fail = [&] {
+        m_isLevelShowed = false;
+        if (callback) callback(nullptr);
+    };
     if (auto* levelTemplate = dynamic_cast<const platform::assets::ObjectTemplate*>(loader.Asset())) {
-        if (m_levelRoot) m_levelRoot->GetGameObject().SetActive(true);
+        if (!m_levelRoot) {
+            ENGINE_FAIL("LevelLoader has no level root to put level '" + m_currentLevelId + "' under");
+            return fail();
+        }
+        m_levelRoot->GetGameObject().SetActive(true);
         level = CreateLevel(*levelTemplate);
         if (!level) {
             // Nothing half-made stays behind: the show fails and the next level appears alone.
-            if (m_levelRoot) m_levelRoot->GetGameObject().SetActive(false);
-            m_isLevelShowed = false;
-            if (callback) callback(nullptr);
-            return;
+            m_levelRoot->GetGameObject().SetActive(false);
+            return fail();
         }
         m_instantiatedLevel = level;
     } else {
-        if (m_levelObject) m_levelObject->GetGameObject().SetActive(true);
+        if (!m_levelObject) {
+            ENGINE_FAIL("LevelLoader has no level object to apply level '" + m_currentLevelId + "' to");
+            return fail();
+        }
+        m_levelObject->GetGameObject().SetActive(true);
         level = m_levelObject;
         if (auto* config = dynamic_cast<const platform::assets::ConfigAsset*>(loader.Asset())) {
             configuration = config->As<Configs::LevelConfig>();
         }
     }
-    if (level) level->Initialize(configuration);
+    level->Initialize(configuration);
     m_isLevelShowed = true;
     m_currentLevelReactive.SetValue(level);
     if (callback) callback(level);

@@ -51,7 +51,9 @@ void LevelResourceLoader::CallLoaded() {
 void LevelResourceLoader::Load(Callback callback) {
     if (callback) SubscribeLoaded(std::move(callback));
     if (m_curState.Value() == State::Loaded) return;
-    m_routine = Host().StartRoutine(LoadRoutine());
+    m_loadWanted = true;
+    // One routine does every load of this loader, so nothing it runs can outlive what IsBusy() sees.
+    if (!m_routine.IsRunning()) m_routine = Host().StartRoutine(LoadRoutine());
 }
 
 bool LevelResourceLoader::IsBusy() const {
@@ -59,10 +61,17 @@ bool LevelResourceLoader::IsBusy() const {
 }
 
 Routine LevelResourceLoader::LoadRoutine() {
-    while (m_curState.Value() == State::Unloading) co_await platform::engine::SecondsRealtime{kUnloadPollSeconds};
-    // Another load is running (it calls the waiting callbacks), or finished while this one waited.
-    if (m_curState.Value() != State::None) co_return;
+    while (m_loadWanted) {
+        while (m_curState.Value() == State::Unloading) {
+            co_await platform::engine::SecondsRealtime{kUnloadPollSeconds};
+        }
+        if (m_curState.Value() != State::None) break;  // loaded meanwhile
+        m_loadWanted = false;
+        co_await LoadOnce();
+    }
+}
 
+Routine LevelResourceLoader::LoadOnce() {
     SetState(State::Loading);
     if (!m_targetLoadingAsset) {
         platform::assets::AssetReference* reference = m_gameConfig.LevelsConfigAddressable().GetLevel(m_id);
@@ -97,7 +106,7 @@ Routine LevelResourceLoader::LoadRoutine() {
         auto waiting = std::move(m_beforeUnload);
         m_beforeUnload.clear();
         for (const auto& callback : waiting) callback(this);
-        co_return;
+        co_return;  // a load asked for since then runs next, in the same routine
     }
     CallLoaded();
 }

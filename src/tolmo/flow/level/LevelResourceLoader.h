@@ -57,7 +57,7 @@ public:
     // A routine runs or callbacks wait: destroying the loader now would lose them.
     bool IsBusy() const;
     // Loads were asked for that have not called back yet.
-    bool HasWaitingLoads() const { return !m_loadCallbacks.empty(); }
+    bool HasWaitingLoads() const { return m_loadWanted || !m_loadCallbacks.empty(); }
 
     // The component whose routines carry the waits (the level loader); without one the loader makes a
     // small host object of its own.
@@ -65,6 +65,7 @@ public:
 
 private:
     platform::engine::Routine LoadRoutine();
+    platform::engine::Routine LoadOnce();
     void SetState(State state);
     void CallLoaded();
     void DoUnload(const Callback& callback);
@@ -78,6 +79,7 @@ private:
     std::vector<Callback> m_loadCallbacks;
     // While an unload waits for the running load: the callbacks that came before it, and its own.
     std::vector<Callback> m_beforeUnload;
+    bool m_loadWanted = false;  // a load was asked for that the running routine has not begun yet
     std::optional<platform::assets::AssetReference> m_targetLoadingAsset;
     platform::assets::AsyncOperationHandle<platform::assets::Asset> m_loading;
     platform::engine::Ref<platform::engine::Component> m_host;

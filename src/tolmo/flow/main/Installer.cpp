@@ -6,6 +6,7 @@
 #include "tolmo/flow/level/LevelResourceLoader.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
 #include "tolmo/flow/main/SessionArgs.h"
+#include "tolmo/result/LevelMultipliersConfig.h"
 #include "tolmo/result/ResultScreenController.h"
 #include "tolmo/result/ResultScreenData.h"
 #include "tolmo/result/ResultScreenSessionFiller.h"
@@ -25,6 +26,10 @@ void Installer::InstallBindings(platform::di::DiContainer& container) {
     container.Resolve<platform::di::SignalBus>().DeclareSignal<SessionArgsSignal>().OptionalSubscriber();
     container.BindInterfacesTo<ResultScreen::ResultScreenController, ResultScreen::IResultScreenController>()
         .AsCached();
+    // The content may bind its own multipliers; without them no level offers one.
+    if (!container.HasBinding<ResultScreen::LevelMultipliersConfig>()) {
+        container.Bind<ResultScreen::LevelMultipliersConfig>().AsSingle();
+    }
     container.Bind<ResultScreen::ResultScreenSessionFiller>().AsSingle().NonLazy();
     BindData<ResultScreen::DataModel::ResultScreenData>();
 }
