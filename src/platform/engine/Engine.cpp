@@ -154,6 +154,11 @@ void Engine::Step(float dt) {
     RunPhase(EnginePhase::EndOfFrame);
     m_scenes->RunDeferredLoads();
     RunDestroys();
+    // An OnDestroy of those last destroys may still ask for a load: it belongs to this frame too.
+    while (m_scenes->HasDeferredLoads()) {
+        m_scenes->RunDeferredLoads();
+        RunDestroys();
+    }
     m_inEndOfFrame = false;
     ReapRoutines();
 }

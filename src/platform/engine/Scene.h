@@ -86,6 +86,7 @@ public:
     void ProcessPending();
     // Runs the Single loads asked for during the phase that just ended, and any they ask for in turn.
     void RunDeferredLoads();
+    bool HasDeferredLoads() const { return !m_deferredLoads.empty(); }
     void DestroyAll();
 
 private:

@@ -41,6 +41,7 @@ platform::rx::Observable<bool> Storage::Load(IPersistence& loadingObject, std::s
             std::unique_ptr<Record> fresh = loadingObject.NewRecord();
             platform::json::Decode(text, *fresh);
             loadingObject.SetPersistence(std::move(fresh));
+            m_unkeptKeys.erase(std::string(keyName));
             return platform::rx::Return(true);
         } catch (const platform::json::DecodeError& e) {
             message = e.what();
@@ -67,8 +68,13 @@ std::string Storage::KeepAside(std::string_view key) {
         if (m_store.SameValue(side, key)) return "a copy was kept earlier under '" + side + "'";
         side = CorruptCopyKey(key) + "." + std::to_string(n);
     }
-    if (m_store.CopyKey(key, side)) return "a copy is kept under '" + side + "'";
-    return "it could not be copied aside";
+    if (m_store.CopyKey(key, side)) {
+        m_unkeptKeys.erase(std::string(key));
+        return "a copy is kept under '" + side + "'";
+    }
+    // With no copy, the stored value is the only one: saves under the key are refused until a load succeeds.
+    m_unkeptKeys.emplace(key);
+    return "it could not be copied aside, so nothing is saved over it";
 }
 
 bool Storage::Save(IPersistence& savingObject, std::string_view keyName) {
@@ -79,6 +85,9 @@ bool Storage::Save(IPersistence& savingObject, std::string_view keyName) {
     };
     Record* record = savingObject.Persistence();
     if (!record) return fail("the holder has no record");
+    if (m_unkeptKeys.find(keyName) != m_unkeptKeys.end()) {
+        return fail("the unreadable value stored there could not be copied aside; it is not overwritten");
+    }
     std::string text;
     try {
         text = platform::json::Encode(*record);

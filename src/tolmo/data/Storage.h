@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,8 @@ private:
     std::string KeepAside(std::string_view key);
 
     platform::store::IKeyValueStore& m_store;
+    // Keys whose unreadable value is the only copy: no save may replace it.
+    std::set<std::string, std::less<>> m_unkeptKeys;
 };
 
 }  // namespace Tolmo::Data

@@ -275,6 +275,26 @@ TEST_F(LifetimeTest, SingleLoadFromUpdateRunsAfterThePhaseWithoutADuplicateSingl
     Singleton::s_instance = nullptr;
 }
 
+TEST_F(LifetimeTest, ASingleLoadAskedForByTheFramesLastDestroysRunsInThatFrame) {
+    SceneManager& scenes = world.Engine().Scenes();
+    scenes.SetBuildScenes({{"A",
+                            [](Scene) {
+                                GameObject::Create("bomb").AddComponent<Actor>(
+                                    "bomb", Actor::On::OnDestroy,
+                                    [](Actor&) { Engine::Require().Scenes().LoadScene(1); });
+                            }},
+                           {"B", {}}});
+    scenes.LoadScene(0);
+    // Destroyed from the end-of-frame phase: it goes in the frame's last round of destroys.
+    Connection late = world.Engine().AddPhaseCallback(EnginePhase::EndOfFrame, [&] {
+        late.Disconnect();
+        Object::Destroy(*scenes.GetSceneByName("A").GetRootGameObjects().front());
+    });
+    world.Step();
+    EXPECT_EQ(scenes.GetActiveScene().Name(), "B");
+    EXPECT_FALSE(scenes.GetSceneByName("A").IsValid());
+}
+
 TEST_F(LifetimeTest, StepFromInsideAStepIsACheckedFailure) {
     world.Create("nested").AddComponent<Actor>("n", Actor::On::Update, [](Actor&) { Engine::Require().Step(0.1f); });
     EXPECT_CHECK_FAILS(world.Logs(), world.Step(), "inside");

@@ -172,8 +172,10 @@ TEST_F(RoutineTest, AnOwnerDestroyedFromItsRoutineOutlivesTheStepAndTheRoutineSt
     struct Case {
         const char* name;
         bool fromChild;
+        bool atOnce;  // in the first step, which runs inside StartRoutine, outside any frame
     };
-    for (const Case& test : {Case{"from the routine", false}, Case{"from a child routine", true}}) {
+    for (const Case& test : {Case{"from the routine", false, false}, Case{"from a child routine", true, false},
+                             Case{"in its first step, outside a frame", false, true}}) {
         SCOPED_TRACE(test.name);
         Owner& owner = world.Create("owner").AddComponent<Owner>();
         Ref<Owner> ref(owner);
@@ -184,18 +186,19 @@ TEST_F(RoutineTest, AnOwnerDestroyedFromItsRoutineOutlivesTheStepAndTheRoutineSt
             ++owner->touched;  // the rest of this resume still runs
             log->push_back("child end");
         };
-        owner.StartRoutine([](Owner* owner, std::vector<std::string>* log, bool fromChild, auto child) -> Routine {
-            if (fromChild) {
-                co_await child(owner, log);
-            } else {
+        owner.StartRoutine(
+            [](Owner* owner, std::vector<std::string>* log, bool fromChild, bool atOnce, auto child) -> Routine {
+                if (fromChild) {
+                    co_await child(owner, log);
+                } else {
+                    if (!atOnce) co_await NextFrame{};
+                    Object::DestroyImmediate(owner->GetGameObject());
+                    ++owner->touched;
+                }
+                log->push_back("after");
                 co_await NextFrame{};
-                Object::DestroyImmediate(owner->GetGameObject());
-                ++owner->touched;
-            }
-            log->push_back("after");
-            co_await NextFrame{};
-            log->push_back("next frame");
-        }(&owner, &log, test.fromChild, destroyOwner));
+                log->push_back("next frame");
+            }(&owner, &log, test.fromChild, test.atOnce, destroyOwner));
         world.RunFrames(3);
         EXPECT_FALSE(ref);
         EXPECT_EQ(log, test.fromChild ? std::vector<std::string>{"child end"} : std::vector<std::string>{"after"})

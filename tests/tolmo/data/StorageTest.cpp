@@ -133,6 +133,26 @@ TEST_F(StorageTest, AHolderWhoseFirstLoadFailsGetsAUsableDefaultRecordAndTheBadT
     EXPECT_EQ(world.Store().GetString(kUserKey + ".corrupt"), "{\"CurrentLevelNumber\": ");
 }
 
+TEST_F(StorageTest, ABadValueThatCouldNotBeCopiedAsideIsNeverSavedOver) {
+    world.Store().SetString(kUserKey, "not json");
+    world.Store().SetWritesFail(true);  // the copy aside fails, as on a full disk
+    EXPECT_FALSE(LoadUser());
+    EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "could not be copied aside"));
+    world.Store().SetWritesFail(false);
+
+    world.Logs().Clear();
+    user->SetCoinsCount(5);
+    user->Save();
+    EXPECT_EQ(world.Store().GetString(kUserKey), "not json") << "the only copy of the player's data stays";
+    EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "Error on save " + kUserKey));
+
+    // Once a load copies it aside, saves go through again.
+    EXPECT_FALSE(LoadUser());
+    EXPECT_EQ(world.Store().GetString(kUserKey + ".corrupt"), "not json");
+    user->Save();
+    EXPECT_NE(world.Store().GetString(kUserKey), "not json");
+}
+
 TEST_F(StorageTest, ARowTheStoreCannotReadIsAFailedLoadNotAnAbsentRecord) {
     struct Case {
         const char* label;
