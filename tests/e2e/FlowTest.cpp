@@ -7,6 +7,7 @@
 
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/ui/Button.h"
 #include "support/TestWorld.h"
 #include "tolmo/ads/TolmoAdsProxy.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
@@ -91,6 +92,7 @@ protected:
         proxy = &boot->Container().Resolve<StateManagerProxy>();
         ui = &boot->Container().Resolve<UIManager>();
         user = &boot->Container().Resolve<User>();
+        ASSERT_TRUE(world.RunUntil([&] { return ui->IsShow<MenuPanel>(); }, 60)) << "the menu comes up";
     }
 
     void TearDown() override { boot.reset(); }
@@ -99,6 +101,9 @@ protected:
     bool RunUntilIn(int frames = 120) {
         return world.RunUntil([&] { return dynamic_cast<TState*>(proxy->CurrentState()) != nullptr; }, frames);
     }
+    bool RunUntilPanel(std::string_view name) {
+        return world.RunUntil([&] { return ui->IsShow(PanelKey(name)); }, 60);
+    }
     bool RunUntilShown(const std::string& levelId) {
         auto& loader = *setup->Scene().LevelLoader;
         return world.RunUntil([&] { return loader.IsLevelShowed() && loader.IsLevel(levelId); }, 120);
@@ -106,7 +111,7 @@ protected:
     void StartFromMenu() {
         auto* menu = ui->TryGetPanel<MenuPanel>();
         ASSERT_NE(menu, nullptr);
-        menu->OnStartGame();
+        ASSERT_TRUE(menu->m_startButton && menu->m_startButton->Press()) << "the start button starts the game";
     }
     int Param(const char* name) const { return setup->Scene().StateMachine->GetInteger(name); }
     json StoredUser() { return json::parse(world.Store().GetString(std::string(User::kFullTypeName))); }
@@ -182,7 +187,7 @@ TEST_F(FlowTest, ThreeSubLevelsWon) {
     EXPECT_EQ(won["CurrentLevelIndex"]["Value"], 1);
     EXPECT_EQ(won["CurrentSubLevel"]["Value"], 0);
     EXPECT_EQ(won["CurrentLevelNumber"], 1) << "the number of the level just won until the next level start";
-    EXPECT_TRUE(ui->IsShow(PanelKey(Panels::kResultPanel)));
+    EXPECT_TRUE(RunUntilPanel(Panels::kResultPanel));
 
     ui->HidePanel(PanelKey(Panels::kResultPanel));
     ASSERT_TRUE(RunUntilIn<Gameplay::MenuState>());
@@ -208,7 +213,7 @@ TEST_F(FlowTest, LevelLostTwiceWithOneRestart) {
     ASSERT_TRUE(RunUntilIn<Gameplay::LevelFailState>());
     EXPECT_EQ(Param("restarts"), 0);
     EXPECT_TRUE(recorder.EventsNamed("game_fail_level").empty()) << "a loss with a restart left sends nothing";
-    EXPECT_TRUE(ui->IsShow(PanelKey(Panels::kRestartPanel)));
+    EXPECT_TRUE(RunUntilPanel(Panels::kRestartPanel));
 
     // What the restart panel's button does.
     ui->HidePanel(PanelKey(Panels::kRestartPanel));
@@ -222,13 +227,13 @@ TEST_F(FlowTest, LevelLostTwiceWithOneRestart) {
 
     proxy->OnLevelFail();
     ASSERT_TRUE(RunUntilIn<Gameplay::LevelFailState>());
-    ASSERT_TRUE(ui->IsShow(PanelKey(Panels::kLosePanel)));
+    ASSERT_TRUE(RunUntilPanel(Panels::kLosePanel));
     auto* lose = ui->TryGetPanel(PanelKey(Panels::kLosePanel));
     auto data = std::dynamic_pointer_cast<Panels::LosePanelData>(lose->BaseData());
     ASSERT_TRUE(data && data->EventReturnToMenu);
     ui->HidePanel(PanelKey(Panels::kLosePanel));
     data->EventReturnToMenu();
-    ASSERT_TRUE(ui->IsShow(PanelKey(Panels::kResultPanel)));
+    ASSERT_TRUE(RunUntilPanel(Panels::kResultPanel));
     ui->HidePanel(PanelKey(Panels::kResultPanel));
     ASSERT_TRUE(RunUntilIn<Gameplay::MenuState>());
 

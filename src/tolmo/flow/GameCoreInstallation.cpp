@@ -17,6 +17,7 @@
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/GameCoreModule.h"
 #include "tolmo/flow/main/Installer.h"
+#include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
 #include "tolmo/modules/SceneContext.h"
 
@@ -77,6 +78,7 @@ GameCoreSetup::~GameCoreSetup() = default;
 
 void RegisterGameCoreTypes() {
     Gameplay::RegisterGameStates();
+    UI::Panels::RegisterMenuPanelTemplate();
     Configs::GameCoreConfig::RegisterConfigTypes();
     platform::assets::ComponentFactoryRegistry::Register(
         "LevelInfo", [](GameObject& object, const nlohmann::json&) { object.AddComponent<Level::LevelInfo>(); });

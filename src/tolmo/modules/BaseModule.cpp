@@ -1,8 +1,6 @@
 #include "tolmo/modules/BaseModule.h"
 
 #include "platform/di/SignalBus.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/GameObject.h"
 #include "tolmo/modules/ModulesController.h"
 
 namespace Tolmo::Modules {
@@ -10,7 +8,8 @@ namespace Tolmo::Modules {
 using UI::SubscriptionStage;
 
 void BaseModule::Inject(platform::di::DiContainer& container) {
-    m_signalBus = &container.Resolve<platform::di::SignalBus>();
+    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    InjectKind(container);
     OnInject(container);
     if (m_initialised) return;
     m_initialised = true;
@@ -34,6 +33,9 @@ void BaseModule::LoadAssets(ArgsPtr args, LoadCallback callback) {
 }
 
 void BaseModule::OnAssetsLoaded(bool result) {
+    // Dropped once answered: a module whose interface loads only while the flag rises would otherwise
+    // wait for ever on its second show.
+    m_loadingAssets.SetValue(false);
     if (auto callback = m_loadCallback) callback(result, *this);
 }
 
@@ -59,11 +61,14 @@ void BaseModule::Hide() {
 void BaseModule::InstallBindings(platform::di::DiContainer& container) {
     m_container = &container;
     BindBase(container);
+    OnBindingBase(container);
     if (IsBaseClassItself()) {
         BindBaseInterfaces(container);
+        OnBindingBaseInterfaces(container);
         return;
     }
     BindBaseWithId(container, std::string(TypeName()));
+    OnBindingBaseWithId(container);
     BindInherited(container);
 }
 
@@ -71,6 +76,10 @@ void BaseModule::InstallBindings(platform::di::DiContainer& container) {
 
 std::string Module::ToString() const {
     return GetGameObject().Name() + " (" + std::string(TypeName()) + ")";
+}
+
+void Module::InjectKind(platform::di::DiContainer& container) {
+    m_context = container.TryResolve<Modules::Context>();
 }
 
 void Module::OnDestroy() {
@@ -99,8 +108,8 @@ void Module::OnHide() {
 }
 
 void Module::SetState(bool state) {
-    if (_camera) _camera->SetEnabled(state);
-    if (_environment) _environment->SetActive(state);
+    if (auto* camera = _camera.Get()) camera->SetEnabled(state);
+    if (auto* environment = _environment.Get()) environment->SetActive(state);
 }
 
 void Module::BindBase(platform::di::DiContainer& container) {

@@ -1,17 +1,27 @@
 // The parts of a feature module and their common life cycle (initialise, load assets, show, hide,
 // de-initialise), their arguments and per-phase subscriptions, and how a part registers itself in its
-// module's container. Module is the part that names the module (its TypeName is the module name).
+// module's container. Module is the part that names the module (its TypeName is the module name); the
+// view (ModuleView.h) and the user-interface part (DependedUi.h) are the other two kinds.
+//
+// Registration without reflection: the container is the registry, keyed by kind (the part's BaseClass),
+// by kind and name (TypeName as id) and by class. Each concrete part states its class and interfaces in
+// BindInherited, most simply by deriving through ModulePart<Self, Base, Interfaces...>.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/assets/IInjectable.h"
 #include "platform/di/DiContainer.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Check.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "tolmo/ui/SubscriptionStage.h"
 #include "tolmo/util/SubscribersContainer.h"
@@ -19,15 +29,18 @@
 namespace platform::di {
 class SignalBus;
 }
-namespace platform::engine {
-class Camera;
-class GameObject;
-}  // namespace platform::engine
 
 namespace Tolmo::Modules {
 
 // The kind under which a part registers; also the order in which a module's parts are bound.
 enum class ModuleBaseClass { Module = 1, ModuleViewBase = 2, DependedUiBase = 3 };
+
+// The dependency context that holds a module: the object owning the module's container (a scene's or a
+// template instance's); destroying its object unloads a template module.
+class Context : public platform::engine::Component {
+public:
+    virtual platform::di::DiContainer* Container() const = 0;
+};
 
 class BaseModule : public platform::engine::Component, public platform::assets::IInjectable {
 public:
@@ -45,8 +58,9 @@ public:
     // De-initialises (OnDeInit, Inactive subscriptions freed, stage None).
     void OnDestroy() override;
 
+    // Asks for the part's assets for a show with `args` (none: CreateDefaultArgs()).
     void LoadAssets(ArgsPtr args, LoadCallback callback);
-    // The part's assets are ready: reports to the load callback.
+    // The part's assets are ready: the loading flag drops and the load callback hears the result.
     void OnAssetsLoaded(bool result);
     void Show(ShowCallback showCallback);
     // The show has finished: reports to the show callback.
@@ -55,7 +69,7 @@ public:
 
     UI::SubscriptionStage CurrentSubscriptionStage() const { return m_stage; }
     const ArgsPtr& BaseArgs() const { return m_baseArgs; }
-    // Turns true when assets are first requested; nothing clears it.
+    // True from an asset request until it has been answered, so a later request loads again.
     const platform::rx::IReadOnlyReactiveProperty<bool>& LoadingAssets() const { return m_loadingAssets; }
     const platform::rx::IReadOnlyReactiveProperty<bool>& IsShowed() const { return m_isShowed; }
     Util::SubscribersContainer& SubscribersContainer() { return m_subscribers; }
@@ -79,12 +93,14 @@ public:
     virtual std::string_view TypeName() const = 0;
     virtual ModuleBaseClass BaseClass() const = 0;
 
-    // Registers the part in its module's container: under its base kind; a part of exactly that kind also
-    // under the kind's interfaces, any other under the kind with its TypeName as id and then under its own
+    // Registers the part in its module's container: under its kind; a part whose class is exactly its kind
+    // also under the kind's interfaces; any other under the kind with its TypeName as id, then under its own
     // class and interfaces and its concrete ancestors (BindInherited).
     void InstallBindings(platform::di::DiContainer& container);
 
 protected:
+    // The dependencies of the part's kind and generic bases, taken before OnInject.
+    virtual void InjectKind(platform::di::DiContainer& /*container*/) {}
     virtual void OnInject(platform::di::DiContainer& /*container*/) {}
     virtual void OnInit() {}
     virtual void OnDeInit() {}
@@ -92,13 +108,23 @@ protected:
     virtual void OnLoadAssets() {}
     virtual void OnShow() {}
     virtual void OnHide() {}
+    // The show callback kept from the last Show, for parts that finish showing on their own.
+    const ShowCallback& KeptShowCallback() const { return m_showCallback; }
+    void SetLoadingAssets(bool loading) { m_loadingAssets.SetValue(loading); }
 
-    // C++ cannot list a class's bases and interfaces: each kind and each concrete part states its own.
+    // The registration steps. C++ cannot list a class's bases and interfaces: each kind and each concrete
+    // part states its own. The binding hooks run at their steps and do nothing here.
     virtual void BindBase(platform::di::DiContainer& container) = 0;
     virtual void BindBaseWithId(platform::di::DiContainer& container, const std::string& id) = 0;
     virtual void BindBaseInterfaces(platform::di::DiContainer& /*container*/) {}
-    virtual bool IsBaseClassItself() const = 0;
+    // True only for a part whose class is its kind itself.
+    virtual bool IsBaseClassItself() const { return false; }
     virtual void BindInherited(platform::di::DiContainer& container) = 0;
+    virtual void OnBindingBase(platform::di::DiContainer& container) { OnAnyBindingBase(container); }
+    virtual void OnBindingBaseInterfaces(platform::di::DiContainer& container) { OnAnyBindingBase(container); }
+    virtual void OnBindingBaseWithId(platform::di::DiContainer& container) { OnAnyBindingBase(container); }
+    virtual void OnAnyBindingBase(platform::di::DiContainer& /*container*/) {}
+    virtual void OnBindingInherited(platform::di::DiContainer& /*container*/) {}
 
 private:
     platform::di::SignalBus* m_signalBus = nullptr;
@@ -118,13 +144,16 @@ class Module : public BaseModule {
 public:
     // True when a user-interface part drives the completion of loading and showing.
     bool m_dependent = false;
-    platform::engine::Camera* _camera = nullptr;
-    platform::engine::GameObject* _environment = nullptr;
+    // Editor-set, optional.
+    platform::engine::Ref<platform::engine::Camera> _camera;
+    platform::engine::Ref<platform::engine::GameObject> _environment;
 
     bool Dependent() const { return m_dependent; }
     void SetDependent(bool dependent) { m_dependent = dependent; }
-    platform::engine::Camera* Camera() const { return _camera; }
-    platform::engine::GameObject* Environment() const { return _environment; }
+    platform::engine::Camera* Camera() const { return _camera.Get(); }
+    platform::engine::GameObject* Environment() const { return _environment.Get(); }
+    // The context that holds the module; null for a module made outside one.
+    Modules::Context* Context() const { return m_context.Get(); }
 
     ModuleBaseClass BaseClass() const final { return ModuleBaseClass::Module; }
     std::string ToString() const;
@@ -133,6 +162,7 @@ public:
     void OnDestroy() override;
 
 protected:
+    void InjectKind(platform::di::DiContainer& container) override;
     void OnInit() override;
     void OnLoadAssets() override;
     void OnShow() override;
@@ -140,10 +170,57 @@ protected:
 
     void BindBase(platform::di::DiContainer& container) final;
     void BindBaseWithId(platform::di::DiContainer& container, const std::string& id) final;
-    bool IsBaseClassItself() const final { return false; }
 
 private:
     void SetState(bool state);
+
+    platform::engine::Ref<Modules::Context> m_context;
+};
+
+// A module that takes arguments of class T: Args is the current show's arguments as a T.
+template <class T>
+class ModuleWithArgs : public Module {
+public:
+    static_assert(std::is_base_of_v<BaseModule::AbstractArgs, T>, "module arguments derive from AbstractArgs");
+
+    T* Args() const { return m_args.get(); }
+    const std::shared_ptr<T>& SharedArgs() const { return m_args; }
+
+protected:
+    virtual std::shared_ptr<T> CreateDefaultModuleArgs() { return nullptr; }
+    BaseModule::ArgsPtr CreateDefaultArgs() override { return CreateDefaultModuleArgs(); }
+    void OnShow() override {
+        Module::OnShow();
+        m_args = As(BaseArgs());
+    }
+    void OnHide() override {
+        m_args.reset();
+        Module::OnHide();
+    }
+
+private:
+    static std::shared_ptr<T> As(const BaseModule::ArgsPtr& args) {
+        if (!args) return nullptr;
+        auto typed = std::dynamic_pointer_cast<T>(args);
+        ENGINE_CHECK_V(typed, nullptr, "module arguments of another class given to a module that needs its own");
+        return typed;
+    }
+
+    std::shared_ptr<T> m_args;
+};
+
+// Names a concrete part and registers it under its own class and each of Interfaces:
+//   class ShopModule final : public ModulePart<ShopModule, Module, IShop> { ... kTypeName = "ShopModule" };
+template <class Self, class Base, class... Interfaces>
+class ModulePart : public Base {
+public:
+    std::string_view TypeName() const override { return Self::kTypeName; }
+
+protected:
+    void BindInherited(platform::di::DiContainer& container) override {
+        container.BindInterfacesAndSelfTo<Self, Interfaces...>().FromInstance(static_cast<Self&>(*this));
+        this->OnBindingInherited(container);
+    }
 };
 
 }  // namespace Tolmo::Modules

@@ -1,29 +1,34 @@
 // The configuration of one module: its name, when it is loaded and unloaded, where it comes from (a
 // template or scenes), its project-wide installer and configuration assets, and an optional validator
 // that may refuse a show.
+//
+// Content describes one as JSON (inside the loader configuration's "configs"):
+//   { "name": "ShopModule",                                 the module class's TypeName
+//     "loadMode": "UnloadOnHide",                           "LoadOnStart" | "UnloadOnHide" | "All" or flags 2/4/6
+//     "moduleRef": "<32 hex digits>",                       the module template, or
+//     "scenes": [{"name": "Shop", "mode": "Additive"}],     the scenes that make it up
+//     "installer": "ShopInstaller",                         a class registered in ModuleClassRegistry
+//     "validator": "ShopValidator",                         likewise
+//     "configs": ["ShopConfig"] }                           resource config assets, bound by ConfigBinders
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Scene.h"
 #include "tolmo/modules/BaseModule.h"
+#include "tolmo/modules/ModuleShowValidator.h"
+#include "tolmo/modules/PrefabModuleInstaller.h"
 #include "tolmo/modules/ScriptableModuleInstaller.h"
 
 namespace Tolmo::Modules {
-
-// Decides whether a module may be shown with given arguments.
-class ModuleShowValidator {
-public:
-    virtual ~ModuleShowValidator() = default;
-    // A validator with dependencies takes them here (it is queued for injection with its module config).
-    virtual void Inject(platform::di::DiContainer& /*container*/) {}
-    virtual bool CanShow(const BaseModule::AbstractArgs* args) = 0;
-};
 
 struct SceneLoadingSettings {
     platform::engine::LoadSceneMode m_mode = platform::engine::LoadSceneMode::Additive;
@@ -36,14 +41,22 @@ public:
     // Registers one configuration asset under its class and interfaces and queues it for injection.
     using ConfigBinding = std::function<void(platform::di::DiContainer&)>;
 
+    LoadingModuleConfig() = default;
+    LoadingModuleConfig(const LoadingModuleConfig&) = delete;
+    LoadingModuleConfig& operator=(const LoadingModuleConfig&) = delete;
+    virtual ~LoadingModuleConfig() = default;
+
+    // Not owned unless made from content (then the config keeps them).
     ModuleShowValidator* m_validator = nullptr;
     ScriptableModuleInstaller* m_installer = nullptr;
     std::vector<ConfigBinding> m_configs;
     std::string m_name = "ModuleName";
     Mode m_loadMode = Mode::UnloadOnHide;
     std::vector<SceneLoadingSettings> m_scenes;
-    // Asset key of the module's object template; empty when the module is made of scenes.
-    std::string m_moduleRef;
+    ModuleAssetReference m_moduleRef;
+
+    // Throws std::invalid_argument naming what is wrong.
+    static std::unique_ptr<LoadingModuleConfig> FromJson(const nlohmann::json& description);
 
     // A configuration asset of class T (not owned), found project-wide as T and as each of Interfaces.
     template <class T, class... Interfaces>
@@ -59,10 +72,10 @@ public:
     const std::string& Name() const { return m_name; }
     Mode LoadMode() const { return m_loadMode; }
     virtual const std::vector<SceneLoadingSettings>& Scenes() const { return m_scenes; }
+    // A template reference is present and names an entry of the catalogue.
     bool IsAssetRefValid() const;
-    const std::string& ModuleRef() const { return m_moduleRef; }
-
-    virtual ~LoadingModuleConfig() = default;
+    const ModuleAssetReference& ModuleRef() const { return m_moduleRef; }
+    ModuleAssetReference& ModuleRef() { return m_moduleRef; }
 
     void InstallConfigs(platform::di::DiContainer& container);
     void InstallBindings(platform::di::DiContainer& container);
@@ -70,6 +83,10 @@ public:
     void Init(platform::di::DiContainer& container);
     void Inject(platform::di::DiContainer& container) { Init(container); }
     bool IsCanShow(const BaseModule::AbstractArgs* args) const;
+
+private:
+    std::unique_ptr<ModuleShowValidator> m_ownedValidator;
+    std::unique_ptr<ScriptableModuleInstaller> m_ownedInstaller;
 };
 
 }  // namespace Tolmo::Modules

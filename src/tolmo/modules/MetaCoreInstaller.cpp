@@ -1,7 +1,10 @@
 #include "tolmo/modules/MetaCoreInstaller.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
+#include "platform/assets/ConfigAsset.h"
 #include "platform/assets/Resources.h"
 #include "platform/di/SignalBus.h"
 #include "tolmo/ads/Ads.h"
@@ -15,10 +18,12 @@
 #include "tolmo/modules/ModulesController.h"
 #include "tolmo/modules/ModulesLoader.h"
 #include "tolmo/modules/SceneContext.h"
+#include "tolmo/rewards/CoinsAwaiter.h"
 #include "tolmo/util/AssetsProvider.h"
 
 namespace Tolmo::Modules {
 
+using nlohmann::json;
 using platform::di::DiContainer;
 
 void MetaCoreInstaller::InstallBindings() {
@@ -31,15 +36,28 @@ void MetaCoreInstaller::InstallBindings() {
     c.Bind<SceneContextLoader>().AsSingle();
     c.Bind<LoadSceneCommand::Factory>().AsSingle();
     c.Bind<LoadModuleSceneCommand::Factory>().AsSingle();
+    c.Bind<LoadModulePrefabCommand::Factory>().AsSingle();
     c.Bind<LoadModuleByConfigCommand::Factory>().AsSingle();
     c.Bind<HideModuleOperationFactory>().AsSingle();
     c.Bind<ShowModuleOperationFactory>().AsSingle();
+    c.Bind<HideLoadingOperation::Factory>().AsSingle();
     auto& signals = c.Resolve<platform::di::SignalBus>();
     signals.DeclareSignal<ShowModuleSignal>().OptionalSubscriber();
     signals.DeclareSignal<HideModuleSignal>().OptionalSubscriber();
     c.Bind<PreloadAssetsCommand::Factory>().AsSingle();
     c.Decorate<Ads::IAds>().With<Ads::TolmoAdsProxy>();
     c.Decorate<Analytics::IAnalytics>().With<Analytics::TolmoAnalyticsProxy>();
+    signals.DeclareSignal<Rewards::CoinsAwaiter>().OptionalSubscriber();
+}
+
+// ---- LoaderConfigs ----
+
+LoadingModuleConfig* LoaderConfigs::MainModuleConfig() const {
+    if (m_mainModuleConfig || m_mainModuleName.empty()) return m_mainModuleConfig;
+    for (LoadingModuleConfig* config : m_configs) {
+        if (config->Name() == m_mainModuleName) return config;
+    }
+    return nullptr;
 }
 
 void LoaderConfigs::InstallBindings() {
@@ -55,7 +73,32 @@ void LoaderConfigs::InstallBindings() {
     c.Install(m_metaCore);
 }
 
+std::unique_ptr<LoaderConfigs> LoaderConfigs::FromJson(const json& document) {
+    if (!document.is_object()) throw std::invalid_argument("LoaderConfigs is a JSON object");
+    auto loader = std::make_unique<LoaderConfigs>();
+    for (const auto& [field, value] : document.items()) {
+        if (field == "mainModuleConfig") {
+            if (!value.is_null()) loader->m_mainModuleName = value.get<std::string>();
+        } else if (field == "configs") {
+            for (const auto& description : value) {
+                loader->m_ownedConfigs.push_back(LoadingModuleConfig::FromJson(description));
+                loader->m_configs.push_back(loader->m_ownedConfigs.back().get());
+            }
+        } else {
+            throw std::invalid_argument("unknown LoaderConfigs field \"" + field + "\"");
+        }
+    }
+    return loader;
+}
+
+void LoaderConfigs::RegisterConfigTypes() {
+    platform::assets::ConfigTypeRegistry::Register<LoaderConfigs>(kConfigType, &LoaderConfigs::FromJson);
+    platform::assets::ConfigTypeRegistry::Register<ConfigsInstaller>(ConfigsInstaller::kConfigType,
+                                                                     &ConfigsInstaller::FromJson);
+}
+
 void LoaderConfigs::AddHookTo(Boot::ProjectContext& context) {
+    RegisterConfigTypes();
     context.AddPreInstallHook([](Boot::InstallerLists& lists) {
         LoaderConfigs* configs = platform::assets::Resources::Load<LoaderConfigs>(kResourceName);
         if (!configs) {
@@ -64,6 +107,9 @@ void LoaderConfigs::AddHookTo(Boot::ProjectContext& context) {
             lists.owned.push_back(std::move(fallback));
         }
         lists.configInstallers.insert(lists.configInstallers.begin(), configs);
+        if (auto* extra = platform::assets::Resources::Load<ConfigsInstaller>(ConfigsInstaller::kResourceName)) {
+            lists.configInstallers.push_back(extra);
+        }
         std::stable_sort(lists.configInstallers.begin(), lists.configInstallers.end(),
                          Boot::OrderExtension::Less<platform::di::ConfigInstaller>);
     });
@@ -74,6 +120,25 @@ LoaderConfigs* LoaderConfigs::Find(const Boot::InstallerLists& lists) {
         if (auto* configs = dynamic_cast<LoaderConfigs*>(installer)) return configs;
     }
     return nullptr;
+}
+
+// ---- ConfigsInstaller ----
+
+void ConfigsInstaller::InstallBindings() {
+    for (const auto& bind : m_configs) bind(Container());
+}
+
+std::unique_ptr<ConfigsInstaller> ConfigsInstaller::FromJson(const json& document) {
+    if (!document.is_object()) throw std::invalid_argument("ConfigsInstaller is a JSON object");
+    auto installer = std::make_unique<ConfigsInstaller>();
+    for (const auto& [field, value] : document.items()) {
+        if (field != "configs") throw std::invalid_argument("unknown ConfigsInstaller field \"" + field + "\"");
+        for (const auto& name : value) {
+            installer->m_configs.push_back(
+                [name = name.get<std::string>()](DiContainer& c) { ConfigBinders::BindResource(name, c); });
+        }
+    }
+    return installer;
 }
 
 }  // namespace Tolmo::Modules

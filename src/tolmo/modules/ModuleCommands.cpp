@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/assets/AssetSystem.h"
 #include "platform/di/TypeName.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
@@ -9,9 +10,12 @@
 #include "platform/engine/Log.h"
 #include "tolmo/modules/IContainerBound.h"
 #include "tolmo/modules/ModulesController.h"
+#include "tolmo/modules/PrefabModuleInstaller.h"
 
 namespace Tolmo::Modules {
 
+using platform::assets::AsyncOperationHandle;
+using platform::assets::ObjectTemplate;
 using platform::di::DiContainer;
 using platform::engine::GameObject;
 using platform::engine::Log;
@@ -34,27 +38,70 @@ SceneBindings LoadModuleSceneCommand::ExtraBindings() const {
     return &BindModuleParts;
 }
 
+// ---- LoadModulePrefabCommand ----
+
+void LoadModulePrefabCommand::Execute() {
+    auto keep = shared_from_this();
+    auto onLoaded = [keep](const AsyncOperationHandle<ObjectTemplate>& handle) { keep->OnLoaded(handle); };
+    // A template still loaded from an earlier load is taken as it is: the reference refuses a second load.
+    if (m_moduleRef.IsValid()) {
+        m_moduleRef.OperationHandle().Convert<ObjectTemplate>().Completed().AddListener(onLoaded);
+        return;
+    }
+    m_moduleRef.LoadAssetAsync().Completed().AddListener(onLoaded);
+}
+
+void LoadModulePrefabCommand::OnLoaded(const AsyncOperationHandle<ObjectTemplate>& handle) {
+    const ObjectTemplate* objectTemplate = handle.Result();
+    if (!objectTemplate) {
+        // The load must end: an operation waiting for this module would otherwise wait for good.
+        Log::Error("LoadModulePrefabCommand: the module template " + m_moduleRef.AssetGUID() + " could not be loaded");
+        if (m_moduleRef.IsValid()) m_moduleRef.ReleaseAsset();
+        OnCompleted(false);
+        return;
+    }
+    GameObject* root = nullptr;
+    {
+        // The whole instance wakes up bound and injected.
+        platform::engine::DeferAwakeScope wakeWhenInstalled;
+        root = objectTemplate->Instantiate();
+        if (root) {
+            auto* context = root->GetComponent<ObjectContext>();
+            if (!context) context = &root->AddComponent<ObjectContext>();
+            context->Install(m_project);
+        }
+    }
+    if (!root) {
+        OnCompleted(false);
+        return;
+    }
+    // A module lives until it is unloaded, whichever scene was active when it came.
+    platform::engine::Engine::Require().Scenes().DontDestroyOnLoad(*root);
+    m_instance = root;
+    OnCompleted(true);
+}
+
+// ---- LoadModuleByConfigCommand ----
+
 void LoadModuleByConfigCommand::Execute() {
     if (m_onStart && !m_config.LoadOnStart()) {
         OnCompleted(true);
         return;
     }
-    if (m_config.IsAssetRefValid()) {
-        // Modules made from templates come with the module operations; no configuration uses one yet.
-        Log::Error("LoadModuleByConfigCommand: module templates are not supported yet (" + m_config.Name() + ")");
-        OnCompleted(false);
-        return;
-    }
     m_sequence = m_macros.Create(Boot::MacroCommandType::Sequence);
-    for (const auto& settings : m_config.Scenes()) m_sequence->Add(m_scenes.Create(settings));
-    m_sequenceConnection = m_sequence->Completed().Subscribe(
-        [this](Boot::ICommand& command, bool result) { OnSequenceCompleted(command, result); });
+    if (m_config.IsAssetRefValid()) {
+        m_sequence->Add(m_prefabs.Create(m_config.ModuleRef()));
+    } else {
+        for (const auto& settings : m_config.Scenes()) m_sequence->Add(m_scenes.Create(settings));
+    }
+    m_completed = m_sequence->Completed().Subscribe([this](Boot::ICommand&, bool result) {
+        m_completed.Disconnect();
+        OnCompleted(result);
+    });
     m_sequence->Execute();
 }
 
-void LoadModuleByConfigCommand::OnSequenceCompleted(Boot::ICommand& /*command*/, bool result) {
-    OnCompleted(result);
-}
+// ---- binding a module's parts ----
 
 namespace {
 

@@ -3,101 +3,247 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "tolmo/modules/ModulesContainer.h"
+#include "tolmo/modules/ModulesController.h"
 #include "tolmo/modules/ModulesLoader.h"
+#include "tolmo/ui/messageboards/LoadingPanel.h"
+#include "tolmo/ui/messageboards/UILoadingAwaiter.h"
 
 namespace Tolmo::Modules {
 
+using Boot::ICommand;
+using Meta::UI::MessageBoards::LoadingPanel;
+using platform::engine::Log;
+
+// ---- Operation ----
+
 void Operation::Execute() {
+    auto keep = weak_from_this().lock();
     m_endOfFrame =
-        platform::engine::Engine::Require().AddPhaseCallback(platform::engine::EnginePhase::EndOfFrame, [this] {
+        platform::engine::Engine::Require().AddPhaseCallback(platform::engine::EnginePhase::EndOfFrame, [this, keep] {
             m_endOfFrame.Disconnect();
+            if (m_started) return;
+            m_started = true;
             Start();
         });
 }
 
+void ModuleOperationServices::Inject(platform::di::DiContainer& container) {
+    Loader = &container.Resolve<ModulesLoader>();
+    Container = &container.Resolve<ModulesContainer>();
+    ActionCommands = &container.Resolve<Boot::ActionCommand::Factory>();
+    SequenceCommands = &container.Resolve<Boot::SequenceCommand::Factory>();
+    // Optional here: a world without an interface can still load and show modules that need none.
+    UiManager = container.TryResolve<UI::UIManager>();
+    LoadingAwaiter = container.TryResolve<UI::UILoadingAwaiter>();
+    Controller = container.TryResolve<ModulesController>();
+}
+
+// ---- ModuleOperation ----
+
 bool ModuleOperation::IsCanShow(const std::string& moduleName, const BaseModule::ArgsPtr& args) const {
-    const LoadingModuleConfig* config = m_loader.GetLoadModuleConfig(moduleName);
+    const LoadingModuleConfig* config = m_services.Loader->GetLoadModuleConfig(moduleName);
     return config && config->IsCanShow(args.get());
 }
 
 void ModuleOperation::LoadModule(const std::string& moduleName, const BaseModule::ArgsPtr& args,
-                                 BaseModule::LoadCallback callback) {
-    auto requestAssets = [this, moduleName, args, callback = std::move(callback)](const LoadingModuleConfig*) {
-        Module* module = m_container.TryGetModule(moduleName);
+                                 std::function<void(bool, Module*)> callback) {
+    std::weak_ptr<Operation> weak = weak_from_this();
+    ModulesContainer* modules = m_services.Container;
+    auto requestAssets = [weak, modules, moduleName, args, callback] {
+        if (!weak.lock()) return;
+        Module* module = modules->TryGetModule(moduleName);
         if (!module) {
-            platform::engine::Log::Error("Module '" + moduleName + "' not found");
-            OnCompleted(false);
+            // Raised as an exception this would tear down the frame that delivered the load.
+            Log::Error("Module '" + moduleName + "' not found");
+            callback(false, nullptr);
             return;
         }
-        module->LoadAssets(args, callback);
+        module->LoadAssets(args, [weak, callback](bool result, BaseModule& part) {
+            if (weak.lock()) callback(result, dynamic_cast<Module*>(&part));
+        });
     };
-    if (m_container.TryGetModule(moduleName)) {
-        requestAssets(nullptr);
-        return;
+    std::shared_ptr<Boot::AbstractCommand> loader;
+    if (!modules->TryGetModule(moduleName)) loader = m_services.Loader->GetModuleLoader(moduleName, nullptr);
+    if (!loader) {
+        loader = m_services.ActionCommands->Create([](std::function<void(bool)> done) { done(true); });
     }
-    m_moduleLoader = m_loader.GetModuleLoader(moduleName, requestAssets);
-    if (!m_moduleLoader) {
-        requestAssets(nullptr);
-        return;
-    }
-    m_moduleLoader->Execute();
+    auto connection = std::make_shared<platform::engine::Connection>();
+    *connection = loader->Completed().Subscribe([connection, loader, requestAssets](ICommand&, bool) {
+        connection->Disconnect();
+        requestAssets();
+    });
+    loader->Execute();
+}
+
+// ---- ShowModuleOperation ----
+
+ShowModuleOperation::ShowModuleOperation(const ModuleOperationServices& services, std::string moduleName,
+                                         BaseModule::ArgsPtr args)
+    : ModuleOperation(services), m_moduleName(std::move(moduleName)), m_args(std::move(args)) {
+    auto& actions = *m_services.ActionCommands;
+    m_sequenceCommand = m_services.SequenceCommands->Create();
+    m_sequenceCommand->Add(actions.Create([this](std::function<void(bool)> done) {
+        ENGINE_CHECK(m_services.UiManager, "a module show needs the UIManager for its loading panel");
+        m_services.UiManager->ShowPanel<LoadingPanel>();
+        done(true);
+    }));
+    m_sequenceCommand->Add(actions.Create([this](std::function<void(bool)> done) {
+        LoadModule(m_moduleName, m_args, [this, done](bool result, Module* module) {
+            if (result) m_module = module;
+            done(result);
+        });
+    }));
+    m_sequenceCommand->Add(actions.Create([this](std::function<void(bool)> done) {
+        if (!m_hideLoading) {
+            done(true);
+            return;
+        }
+        std::weak_ptr<Operation> weak = weak_from_this();
+        auto hide = [this, weak, done] {
+            if (!weak.lock()) return;
+            if (m_services.UiManager) m_services.UiManager->HidePanel<LoadingPanel>();
+            done(true);
+        };
+        if (m_services.LoadingAwaiter) {
+            m_services.LoadingAwaiter->Wait(hide);
+        } else {
+            hide();
+        }
+    }));
+    m_sequenceCommand->Add(actions.Create([this](std::function<void(bool)> done) {
+        Module* module = m_module.Get();
+        if (!module || !IsCanShow(m_moduleName, m_args)) {
+            done(false);
+            return;
+        }
+        module->Show(nullptr);
+        done(true);
+    }));
 }
 
 void ShowModuleOperation::Start() {
-    LoadModule(m_moduleName, m_args, [this](bool result, BaseModule& part) {
-        if (!result || !IsCanShow(m_moduleName, m_args)) {
-            OnCompleted(false);
-            return;
-        }
-        part.Show({});
-        OnCompleted(true);
-    });
-}
-
-bool HideModuleOperation::AndShowModule(const std::string& showModuleName, BaseModule::ArgsPtr args) {
-    if (!IsCanShow(showModuleName, args)) return false;
-    m_showFirst = std::make_shared<ShowModuleOperation>(m_loader, m_container, showModuleName, std::move(args));
-    return true;
-}
-
-void HideModuleOperation::Start() {
-    if (!m_showFirst) {
-        HideTheModule();
-        OnCompleted(true);
-        return;
-    }
-    // The new module is shown first; the old one goes once it is up (or could not come up).
-    m_showFirstConnection = m_showFirst->Completed().Subscribe([this](Boot::ICommand&, bool result) {
-        HideTheModule();
+    m_completed = m_sequenceCommand->Completed().Subscribe([this](ICommand&, bool result) {
+        m_completed.Disconnect();
         OnCompleted(result);
     });
-    m_showFirst->RunSteps();
+    m_sequenceCommand->Execute();
+}
+
+// ---- HideModuleOperation ----
+
+HideModuleOperation::HideModuleOperation(const ModuleOperationServices& services, Module* hideModule)
+    : ModuleOperation(services), m_hideModule(hideModule) {
+    if (m_services.LoadingAwaiter) {
+        m_loadingVisualShow = m_services.LoadingAwaiter->LoadingVisualShow().Subscribe([this] {
+            m_loadingVisualShow.Disconnect();
+            HideTheModule();
+        });
+    }
+    m_sequenceCommand = m_services.SequenceCommands->Create();
+    m_sequenceCommand->Add(HideStep());
+}
+
+std::shared_ptr<Boot::ActionCommand> HideModuleOperation::HideStep() {
+    return m_services.ActionCommands->Create([this](std::function<void(bool)> done) {
+        HideTheModule();
+        done(true);
+    });
 }
 
 void HideModuleOperation::HideTheModule() {
     Module* module = m_hideModule.Get();
     if (!module || !module->IsShowed().Value()) return;
     module->Hide();
-    m_loader.TryUnloadModule(*module);
+    m_services.Loader->TryUnloadModule(*module);
 }
 
-void ShowModuleOperationFactory::Inject(platform::di::DiContainer& container) {
-    m_loader = &container.Resolve<ModulesLoader>();
-    m_container = &container.Resolve<ModulesContainer>();
+bool HideModuleOperation::AndShowModule(const std::string& showModuleName, BaseModule::ArgsPtr args) {
+    if (!IsCanShow(showModuleName, args)) return false;
+    m_showFirst = std::make_shared<ShowModuleOperation>(m_services, showModuleName, std::move(args));
+    m_sequenceCommand = m_services.SequenceCommands->Create();
+    m_sequenceCommand->Add(m_showFirst->Command());
+    m_sequenceCommand->Add(HideStep());
+    return true;
 }
 
-std::shared_ptr<ShowModuleOperation> ShowModuleOperationFactory::Create(std::string moduleName,
-                                                                        BaseModule::ArgsPtr args) const {
-    return std::make_shared<ShowModuleOperation>(*m_loader, *m_container, std::move(moduleName), std::move(args));
+void HideModuleOperation::AndShowPanelCommand(const UI::PanelCommandPtr& command) {
+    m_sequenceCommand = m_services.SequenceCommands->Create();
+    m_panelLoaded.Disconnect();
+    m_panelDone.Disconnect();
+    m_waitForPanel = false;
+    auto show = std::dynamic_pointer_cast<UI::ShowPanelCommand>(command);
+    if (!show || show->PanelLoaded()) {
+        if (command && !command->IsCompleted()) {
+            // The command runs already; the sequence only waits for its report.
+            m_sequenceCommand->Add(m_services.ActionCommands->Create([command](std::function<void(bool)> done) {
+                if (command->IsCompleted()) {
+                    done(true);
+                    return;
+                }
+                auto connection = std::make_shared<platform::engine::Connection>();
+                *connection = command->Completed().Subscribe([connection, done](ICommand&, bool result) {
+                    connection->Disconnect();
+                    done(result);
+                });
+            }));
+        }
+        m_sequenceCommand->Add(HideStep());
+        return;
+    }
+    // Reports once, when the module has been hidden (not once more when the empty sequence starts).
+    m_waitForPanel = true;
+    m_panelArrived = false;
+    std::weak_ptr<Operation> weak = weak_from_this();
+    auto arrive = [this, weak](bool result) {
+        if (!weak.lock() || m_panelArrived) return;
+        m_panelArrived = true;
+        m_panelResult = result;
+        m_panelLoaded.Disconnect();
+        m_panelDone.Disconnect();
+        HideTheModule();
+        if (IsStarted()) Finish(result);
+    };
+    m_panelLoaded = show->PanelLoadedEvent().Subscribe([arrive] { arrive(true); });
+    // A template that cannot be loaded never raises the event: the module still goes, and the operation ends.
+    m_panelDone = show->Completed().Subscribe([arrive](ICommand&, bool result) {
+        if (!result) arrive(false);
+    });
 }
 
-void HideModuleOperationFactory::Inject(platform::di::DiContainer& container) {
-    m_loader = &container.Resolve<ModulesLoader>();
-    m_container = &container.Resolve<ModulesContainer>();
+void HideModuleOperation::Start() {
+    if (m_waitForPanel) {
+        if (m_panelArrived) Finish(m_panelResult);
+        return;
+    }
+    m_completed = m_sequenceCommand->Completed().Subscribe([this](ICommand&, bool result) {
+        m_completed.Disconnect();
+        Finish(result);
+    });
+    m_sequenceCommand->Execute();
 }
 
-std::shared_ptr<HideModuleOperation> HideModuleOperationFactory::Create(Module* module) const {
-    return std::make_shared<HideModuleOperation>(*m_loader, *m_container, module);
+void HideModuleOperation::Finish(bool result) {
+    if (m_finished) return;
+    m_finished = true;
+    // A loading visual after the end of the operation must not hide a module shown again by then.
+    m_loadingVisualShow.Disconnect();
+    OnCompleted(result);
+}
+
+// ---- HideLoadingOperation ----
+
+void HideLoadingOperation::Start() {
+    std::weak_ptr<Operation> weak = weak_from_this();
+    m_awaiter.Wait([this, weak] {
+        if (!weak.lock()) return;
+        if (UI::UIManager* manager = m_uiManager.Get()) manager->HidePanel<LoadingPanel>();
+        OnCompleted(true);
+    });
+}
+
+std::shared_ptr<HideLoadingOperation> HideLoadingOperation::Factory::Create() const {
+    return std::make_shared<HideLoadingOperation>(m_container->Resolve<UI::UILoadingAwaiter>(),
+                                                  m_container->Resolve<UI::UIManager>());
 }
 
 }  // namespace Tolmo::Modules

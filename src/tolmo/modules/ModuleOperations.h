@@ -1,7 +1,11 @@
-// Showing and hiding a module as operations: commands that start at the end of the frame they were
-// asked for (so the asker may still extend them) and then load, show or hide the module.
+// Showing and hiding a module as operations: commands that start at the end of the frame they were asked
+// for (so the asker may still extend them). A show covers the screen with the loading panel, loads the
+// module if needed, asks for its assets, waits until the loading panel may go and shows the module. A hide
+// hides (and unloads) the module, or first shows another module or a panel when extended. Operations are
+// not queued against each other: two asked for in one frame start together and run side by side.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,54 +14,74 @@
 #include "platform/engine/Object.h"
 #include "tolmo/boot/Command.h"
 #include "tolmo/modules/BaseModule.h"
+#include "tolmo/ui/PanelCommands.h"
+#include "tolmo/ui/UIManager.h"
+#include "tolmo/ui/UIPanelData.h"
+
+namespace Tolmo::UI {
+class UILoadingAwaiter;
+}
 
 namespace Tolmo::Modules {
 
 class ModulesContainer;
+class ModulesController;
 class ModulesLoader;
 
-class Operation : public Boot::AbstractCommand {
+class Operation : public Boot::AbstractCommand, public std::enable_shared_from_this<Operation> {
 public:
-    // Waits for the end of the current frame, then Start().
+    // Waits until the end of the current frame, then Start().
     void Execute() override;
+    bool IsStarted() const { return m_started; }
 
 protected:
     virtual void Start() = 0;
 
 private:
     platform::engine::Connection m_endOfFrame;
+    bool m_started = false;
+};
+
+// What a module operation is given by its factory.
+struct ModuleOperationServices {
+    ModulesLoader* Loader = nullptr;
+    ModulesContainer* Container = nullptr;
+    Boot::ActionCommand::Factory* ActionCommands = nullptr;
+    Boot::SequenceCommand::Factory* SequenceCommands = nullptr;
+    UI::UIManager* UiManager = nullptr;
+    UI::UILoadingAwaiter* LoadingAwaiter = nullptr;
+    ModulesController* Controller = nullptr;
+
+    void Inject(platform::di::DiContainer& container);
 };
 
 class ModuleOperation : public Operation {
 public:
-    ModuleOperation(ModulesLoader& loader, ModulesContainer& container) : m_loader(loader), m_container(container) {}
+    explicit ModuleOperation(const ModuleOperationServices& services) : m_services(services) {}
 
+    // A configuration of that name exists and its validator accepts the arguments.
     bool IsCanShow(const std::string& moduleName, const BaseModule::ArgsPtr& args) const;
 
 protected:
-    // Loads the module when it is not loaded, then asks it for its assets.
-    void LoadModule(const std::string& moduleName, const BaseModule::ArgsPtr& args, BaseModule::LoadCallback callback);
+    // Loads the module when it is not loaded, then asks it for its assets; `callback` gets the result and the
+    // module. A module that is still not there after the load is an error: the callback hears false.
+    void LoadModule(const std::string& moduleName, const BaseModule::ArgsPtr& args,
+                    std::function<void(bool result, Module* module)> callback);
 
-    ModulesLoader& m_loader;
-    ModulesContainer& m_container;
-
-private:
-    std::shared_ptr<Boot::AbstractCommand> m_moduleLoader;
+    ModuleOperationServices m_services;
 };
 
-// Loads the module if needed, requests its assets and shows it. (The loading panel that covers this
-// comes with the interface's message boards.)
 class ShowModuleOperation final : public ModuleOperation {
 public:
-    ShowModuleOperation(ModulesLoader& loader, ModulesContainer& container, std::string moduleName,
-                        BaseModule::ArgsPtr args)
-        : ModuleOperation(loader, container), m_moduleName(std::move(moduleName)), m_args(std::move(args)) {}
+    ShowModuleOperation(const ModuleOperationServices& services, std::string moduleName, BaseModule::ArgsPtr args);
 
     const std::string& ModuleName() const { return m_moduleName; }
+    // The operation's steps (loading panel up, module loaded and its assets ready, loading panel down, module
+    // shown).
+    std::shared_ptr<Boot::SequenceCommand> Command() const { return m_sequenceCommand; }
+    // Keeps the loading panel up after the show.
     void DontHideLoading() { m_hideLoading = false; }
     std::string ToString() const override { return "ShowModuleOperation"; }
-    // Runs the steps now, without waiting for the end of the frame (a hide operation chains it).
-    void RunSteps() { Start(); }
 
 protected:
     void Start() override;
@@ -65,48 +89,98 @@ protected:
 private:
     std::string m_moduleName;
     BaseModule::ArgsPtr m_args;
+    std::shared_ptr<Boot::SequenceCommand> m_sequenceCommand;
+    platform::engine::Ref<Module> m_module;
     bool m_hideLoading = true;
+    platform::engine::Connection m_completed;
 };
 
-// Hides the module and unloads it when its configuration says so. AndShowModule makes it show another
-// module first.
+// Hides the module and unloads it when its configuration says so. Hidden earlier, too, as soon as the
+// loading visual covers the screen while the operation runs.
 class HideModuleOperation final : public ModuleOperation {
 public:
-    HideModuleOperation(ModulesLoader& loader, ModulesContainer& container, Module* hideModule)
-        : ModuleOperation(loader, container), m_hideModule(hideModule) {}
+    HideModuleOperation(const ModuleOperationServices& services, Module* hideModule);
 
+    // Shows that module first (its steps run inside this operation) and hides the old one at the end; false,
+    // changing nothing, when it may not be shown.
     bool AndShowModule(const std::string& showModuleName, BaseModule::ArgsPtr args);
+    // Shows a panel of class T (asked for at once) and hides the module once the panel's template has loaded.
+    template <class T>
+    void AndShowPanel(UI::UIPanelDataPtr data = {}, platform::di::DiContainer* injectContainer = nullptr,
+                      UI::UIManager::Action showAction = {}, bool showInstance = false) {
+        AndShowPanelCommand(
+            m_services.UiManager->ShowPanel<T>(std::move(data), injectContainer, std::move(showAction), showInstance));
+    }
     std::string ToString() const override { return "HideModuleOperation"; }
+    Module* HiddenModule() const { return m_hideModule.Get(); }
 
 protected:
     void Start() override;
 
 private:
+    void AndShowPanelCommand(const UI::PanelCommandPtr& command);
+    std::shared_ptr<Boot::ActionCommand> HideStep();
     void HideTheModule();
+    void Finish(bool result);
 
     platform::engine::Ref<Module> m_hideModule;
+    std::shared_ptr<Boot::SequenceCommand> m_sequenceCommand;
     std::shared_ptr<ShowModuleOperation> m_showFirst;
-    platform::engine::Connection m_showFirstConnection;
+    platform::engine::Connection m_loadingVisualShow;
+    platform::engine::Connection m_completed;
+    platform::engine::Connection m_panelLoaded;
+    platform::engine::Connection m_panelDone;
+    // An AndShowPanel whose template is still loading: the operation reports once the module is hidden.
+    bool m_waitForPanel = false;
+    bool m_panelArrived = false;
+    bool m_panelResult = true;
+    bool m_finished = false;
+};
+
+// Waits until the loading panel may go and hides it (the result screen uses it when its first panel is up).
+class HideLoadingOperation final : public Operation {
+public:
+    HideLoadingOperation(UI::UILoadingAwaiter& awaiter, UI::UIManager& uiManager)
+        : m_awaiter(awaiter), m_uiManager(&uiManager) {}
+    std::string ToString() const override { return "HideLoadingOperation"; }
+
+    class Factory {
+    public:
+        void Inject(platform::di::DiContainer& container) { m_container = &container; }
+        std::shared_ptr<HideLoadingOperation> Create() const;
+
+    private:
+        platform::di::DiContainer* m_container = nullptr;
+    };
+
+protected:
+    void Start() override;
+
+private:
+    UI::UILoadingAwaiter& m_awaiter;
+    platform::engine::Ref<UI::UIManager> m_uiManager;
 };
 
 class ShowModuleOperationFactory {
 public:
-    void Inject(platform::di::DiContainer& container);
-    std::shared_ptr<ShowModuleOperation> Create(std::string moduleName, BaseModule::ArgsPtr args) const;
+    void Inject(platform::di::DiContainer& container) { m_services.Inject(container); }
+    std::shared_ptr<ShowModuleOperation> Create(std::string moduleName, BaseModule::ArgsPtr args) const {
+        return std::make_shared<ShowModuleOperation>(m_services, std::move(moduleName), std::move(args));
+    }
 
 private:
-    ModulesLoader* m_loader = nullptr;
-    ModulesContainer* m_container = nullptr;
+    ModuleOperationServices m_services;
 };
 
 class HideModuleOperationFactory {
 public:
-    void Inject(platform::di::DiContainer& container);
-    std::shared_ptr<HideModuleOperation> Create(Module* module) const;
+    void Inject(platform::di::DiContainer& container) { m_services.Inject(container); }
+    std::shared_ptr<HideModuleOperation> Create(Module* module) const {
+        return std::make_shared<HideModuleOperation>(m_services, module);
+    }
 
 private:
-    ModulesLoader* m_loader = nullptr;
-    ModulesContainer* m_container = nullptr;
+    ModuleOperationServices m_services;
 };
 
 // Fired by the controller right after it has made and executed an operation, before the operation starts.

@@ -1,9 +1,12 @@
 #include "tolmo/modules/ModulesAppSubLoader.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RoutineHost.h"
+#include "platform/l10n/LanguageSource.h"
+#include "platform/l10n/LocalizationManager.h"
 #include "tolmo/data/DataModel.h"
 #include "tolmo/modules/IModuleLoadingWaiter.h"
 #include "tolmo/modules/ModulesController.h"
@@ -28,21 +31,37 @@ void ModulesAppSubLoader::Inject(platform::di::DiContainer& container) {
 }
 
 std::shared_ptr<Boot::AbstractCommand> ModulesAppSubLoader::GetLoader() {
-    return m_actionFactory->Create([this](std::function<void(bool)> callback) {
-        m_callback = std::move(callback);
-        platform::engine::Application::SetTargetFrameRate(60);
-        // The sub-loader is a service, not a component: its per-frame routine runs on a host object that
-        // lives as long as the boot needs it.
-        if (!m_host) {
-            m_host = &platform::engine::GameObject::Create("ModulesAppSubLoader");
-            platform::engine::Engine::Require().Scenes().DontDestroyOnLoad(*m_host);
-            m_host->AddComponent<platform::engine::RoutineHost>();
-        }
-        m_host->GetComponent<platform::engine::RoutineHost>()->StartRoutine(Load());
-    });
+    return m_actionFactory->Create([this](std::function<void(bool)> callback) { Load(std::move(callback)); });
 }
 
-Routine ModulesAppSubLoader::Load() {
+void ModulesAppSubLoader::InitLocalization() {
+    auto& localization = platform::l10n::LocalizationManager::Instance();
+    if (!localization.HasSource(kLanguageParamsSource)) {
+        localization.AddSource(std::make_shared<platform::l10n::LanguageSource>(kLanguageParamsSource));
+    }
+    localization.UpdateSources();
+    std::string language = localization.GetSupportedLanguage(platform::engine::Device::SystemLanguage());
+    if (language.empty()) language = kFallbackLanguage;
+    localization.SetCurrentLanguage(language);
+}
+
+void ModulesAppSubLoader::Load(std::function<void(bool)> callback) {
+    m_callback = std::move(callback);
+    InitLocalization();
+    platform::engine::QualitySettings::SetVSyncCount(0);
+    platform::engine::Application::SetTargetFrameRate(60);
+    // The sub-loader is a service, not a component: its per-frame routine runs on a host object that
+    // lives as long as the boot needs it.
+    if (!m_host) {
+        auto& host = platform::engine::GameObject::Create("ModulesAppSubLoader");
+        platform::engine::Engine::Require().Scenes().DontDestroyOnLoad(host);
+        host.AddComponent<platform::engine::RoutineHost>();
+        m_host = &host;
+    }
+    m_host->GetComponent<platform::engine::RoutineHost>()->StartRoutine(LoadRoutine());
+}
+
+Routine ModulesAppSubLoader::LoadRoutine() {
     m_loadingProgress.SetValue(0.45f);
     auto preload = m_preloadFactory->Create();
     preload->Execute();
@@ -53,8 +72,16 @@ Routine ModulesAppSubLoader::Load() {
     modules->Execute();
     while (!modules->IsCompleted()) co_await NextFrame{};
 
-    for (auto* waiter : m_modulesController->Container().GetModulesRealisation<IModuleLoadingWaiter>()) {
-        while (waiter->NeedWaitLoadingScreen()) co_await NextFrame{};
+    // Held weakly: a module may be unloaded while the boot waits for it.
+    std::vector<platform::engine::Ref<Module>> waiters;
+    for (const auto& record : m_modulesController->Container().Containers()) {
+        if (dynamic_cast<IModuleLoadingWaiter*>(record.Module)) waiters.emplace_back(record.Module);
+    }
+    for (const auto& module : waiters) {
+        while (auto* waiter = dynamic_cast<IModuleLoadingWaiter*>(module.Get())) {
+            if (!waiter->NeedWaitLoadingScreen()) break;
+            co_await NextFrame{};
+        }
     }
 
     m_loadingProgress.SetValue(0.95f);

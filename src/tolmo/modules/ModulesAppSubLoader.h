@@ -1,5 +1,6 @@
-// The modules sub-loader of the boot: loads every stored record, then the modules marked for loading at
-// start, waits for the modules that hold the loading screen, shows the main module and finishes.
+// The modules sub-loader of the boot: sets up localisation and the display, preloads the assets labelled
+// for it, loads every stored record and the modules marked for loading at start, waits for the modules
+// that hold the loading screen, shows the main module and finishes.
 #pragma once
 
 #include <functional>
@@ -45,19 +46,29 @@ private:
 
 class ModulesAppSubLoader final : public Boot::IAppSubLoader {
 public:
+    // The language source holding the texts' parameters; the boot makes sure the localisation has it.
+    static constexpr const char* kLanguageParamsSource = "LanguageParams";
+    // The language chosen when the device's language is not among the supported ones.
+    static constexpr const char* kFallbackLanguage = "English";
+
     void Inject(platform::di::DiContainer& container);
     const platform::rx::IReadOnlyReactiveProperty<float>& LoadingProgress() const override { return m_loadingProgress; }
     std::shared_ptr<Boot::AbstractCommand> GetLoader() override;
 
+    // Adds the parameters source when missing, refreshes the sources and makes the supported language that
+    // matches the device's current (else English).
+    static void InitLocalization();
+
 private:
-    platform::engine::Routine Load();
+    void Load(std::function<void(bool)> callback);
+    platform::engine::Routine LoadRoutine();
 
     ModulesController* m_modulesController = nullptr;
     PreloadAssetsCommand::Factory* m_preloadFactory = nullptr;
     Boot::ActionCommand::Factory* m_actionFactory = nullptr;
     platform::rx::ReactiveProperty<float> m_loadingProgress{0.0f};
     std::function<void(bool)> m_callback;
-    platform::engine::GameObject* m_host = nullptr;
+    platform::engine::Ref<platform::engine::GameObject> m_host;
 };
 
 }  // namespace Tolmo::Modules

@@ -1,6 +1,5 @@
 #include "tolmo/modules/ModulesContainer.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace Tolmo::Modules {
@@ -16,21 +15,32 @@ void ModulesContainer::Add(const Container& record) {
         throw std::logic_error("a module named " + std::string(record.Module->TypeName()) + " is already loaded");
     }
     m_containers.push_back(record);
+    Reindex();
 }
 
 bool ModulesContainer::Remove(const Module& module) {
-    auto it =
-        std::find_if(m_containers.begin(), m_containers.end(), [&](const Container& c) { return c.Module == &module; });
-    if (it == m_containers.end()) return false;
-    m_containers.erase(it);
+    auto it = m_byModule.find(&module);
+    if (it == m_byModule.end()) return false;
+    m_containers.erase(m_containers.begin() + static_cast<std::ptrdiff_t>(it->second));
+    Reindex();
     return true;
 }
 
-Module* ModulesContainer::TryGetModule(std::string_view name) const {
-    for (const auto& record : m_containers) {
-        if (record.Module->TypeName() == name) return record.Module;
+void ModulesContainer::Reindex() {
+    m_byName.clear();
+    m_byModule.clear();
+    m_byContainer.clear();
+    for (size_t i = 0; i < m_containers.size(); ++i) {
+        const Container& record = m_containers[i];
+        m_byName.emplace(std::string(record.Module->TypeName()), i);
+        m_byModule.emplace(record.Module, i);
+        if (record.ModuleContainer) m_byContainer.emplace(record.ModuleContainer, i);
     }
-    return nullptr;
+}
+
+Module* ModulesContainer::TryGetModule(std::string_view name) const {
+    auto it = m_byName.find(name);
+    return it != m_byName.end() ? m_containers[it->second].Module : nullptr;
 }
 
 Module& ModulesContainer::GetModule(std::string_view name) const {
@@ -39,24 +49,19 @@ Module& ModulesContainer::GetModule(std::string_view name) const {
 }
 
 const Container& ModulesContainer::GetContainer(std::string_view name) const {
-    for (const auto& record : m_containers) {
-        if (record.Module->TypeName() == name) return record;
-    }
-    throw std::out_of_range(NotFound("Container", name));
+    auto it = m_byName.find(name);
+    if (it == m_byName.end()) throw std::out_of_range(NotFound("Container", name));
+    return m_containers[it->second];
 }
 
 const Container* ModulesContainer::GetContainer(const Module& module) const {
-    for (const auto& record : m_containers) {
-        if (record.Module == &module) return &record;
-    }
-    return nullptr;
+    auto it = m_byModule.find(&module);
+    return it != m_byModule.end() ? &m_containers[it->second] : nullptr;
 }
 
 Module* ModulesContainer::GetModule(const platform::di::DiContainer& container) const {
-    for (const auto& record : m_containers) {
-        if (record.ModuleContainer == &container) return record.Module;
-    }
-    return nullptr;
+    auto it = m_byContainer.find(&container);
+    return it != m_byContainer.end() ? m_containers[it->second].Module : nullptr;
 }
 
 Module* ModulesContainer::GetActiveModule() const {

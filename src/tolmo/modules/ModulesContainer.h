@@ -2,6 +2,7 @@
 // load order, found by module name, by module and by the module's container.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +12,14 @@
 
 namespace Tolmo::Modules {
 
+class ModuleViewBase;
+class DependedUiBase;
+
 // The record of one loaded module.
 struct Container {
     Tolmo::Modules::Module* Module = nullptr;
-    BaseModule* View = nullptr;  // the view part, when the module has one
-    BaseModule* Ui = nullptr;    // the interface part, when the module has one
+    ModuleViewBase* View = nullptr;  // the view part, when the module has one
+    DependedUiBase* Ui = nullptr;    // the interface part, when the module has one
     platform::di::DiContainer* ModuleContainer = nullptr;
 };
 
@@ -31,6 +35,7 @@ public:
     Module* TryGetModule(std::string_view name) const;
     // std::out_of_range "Module '{name}' not found" when there is none.
     Module& GetModule(std::string_view name) const;
+    // std::out_of_range "Container '{name}' not found" when there is none.
     const Container& GetContainer(std::string_view name) const;
     const Container* GetContainer(const Module& module) const;
     Module* GetModule(const platform::di::DiContainer& container) const;
@@ -48,6 +53,10 @@ public:
 
 private:
     std::vector<Container> m_containers;
+    std::map<std::string, size_t, std::less<>> m_byName;
+    std::map<const Module*, size_t> m_byModule;
+    std::map<const platform::di::DiContainer*, size_t> m_byContainer;
+    void Reindex();
 };
 
 }  // namespace Tolmo::Modules

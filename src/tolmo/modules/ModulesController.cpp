@@ -5,31 +5,27 @@
 #include <sstream>
 
 #include "platform/di/SignalBus.h"
-#include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "tolmo/modules/DependedUi.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/modules/ModuleView.h"
 
 namespace Tolmo::Modules {
 
 using platform::di::DiContainer;
-
-namespace {
-constexpr const char* kNotInjected = "the modules controller is used before it was injected";
-}  // namespace
 
 void ModulesController::Inject(DiContainer& container) {
     m_modules = &container.Resolve<ModulesContainer>();
     m_loader = &container.Resolve<ModulesLoader>();
     m_showFactory = &container.Resolve<ShowModuleOperationFactory>();
     m_hideFactory = &container.Resolve<HideModuleOperationFactory>();
-    m_signalBus = &container.Resolve<platform::di::SignalBus>();
-    m_loaderConfigs = &container.Resolve<LoaderConfigs>();
+    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    m_loaderConfigs = container.TryResolve<LoaderConfigs>();
 }
 
 const LoadingModuleConfig* ModulesController::MainModuleConfig() const {
-    ENGINE_CHECK_V(m_loaderConfigs, nullptr, kNotInjected);
-    return m_loaderConfigs->MainModuleConfig();
+    return m_loaderConfigs ? m_loaderConfigs->MainModuleConfig() : nullptr;
 }
 
 bool ModulesController::IsCanShow(const std::string& moduleName, const BaseModule::ArgsPtr& args) const {
@@ -48,7 +44,7 @@ std::shared_ptr<ShowModuleOperation> ModulesController::TryShowModule(const std:
     auto operation = m_showFactory->Create(moduleName, std::move(args));
     Keep(operation);
     operation->Execute();
-    m_signalBus->TryFire(ShowModuleSignal{operation, moduleName});
+    if (m_signalBus) m_signalBus->TryFire(ShowModuleSignal{operation, moduleName});
     return operation;
 }
 
@@ -60,7 +56,7 @@ std::shared_ptr<HideModuleOperation> ModulesController::HideModule(Module& modul
     auto operation = m_hideFactory->Create(&module);
     Keep(operation);
     operation->Execute();
-    m_signalBus->TryFire(HideModuleSignal{operation, std::string(module.TypeName())});
+    if (m_signalBus) m_signalBus->TryFire(HideModuleSignal{operation, std::string(module.TypeName())});
     return operation;
 }
 
@@ -75,7 +71,7 @@ std::shared_ptr<Boot::MacroCommand> ModulesController::GetModulesLoader(bool onS
 void ModulesController::Keep(const std::shared_ptr<Boot::AbstractCommand>& operation) {
     m_running.push_back(operation);
     if (m_prune.Connected()) return;
-    // Reported operations go at the end of the frame, when none of them can still be on the stack.
+    // Reported operations go at the end of a frame, when none of them can still be on the stack.
     m_prune = platform::engine::Engine::Require().AddPhaseCallback(platform::engine::EnginePhase::EndOfFrame, [this] {
         std::erase_if(m_running, [](const auto& op) { return op->IsCompleted(); });
         if (m_running.empty()) m_prune.Disconnect();
@@ -96,27 +92,31 @@ void ModulesController::AddModuleFromContainer(DiContainer& container) {
                                      " that: " + text.str());
     }
     Module& module = *modules.front();
-    m_modules->Add({&module, nullptr, nullptr, &container});
+    m_modules->Add(
+        {&module, container.TryResolve<ModuleViewBase>(), container.TryResolve<DependedUiBase>(), &container});
 
     bool current = true;
-    m_showSubscriptions[&module] = module.IsShowed().Subscribe([this, &module, current](bool showed) mutable {
+    platform::engine::Ref<Module> ref(&module);
+    m_showSubscriptions[&module] = module.IsShowed().Subscribe([this, ref, current](bool showed) mutable {
         if (current) {
             current = false;
             return;
         }
+        Module* live = ref.Get();
+        if (!live) return;
         if (showed) {
-            m_onModuleShowEvent.Invoke(module);
+            m_moduleShow.Invoke(*live);
         } else {
-            m_onModuleHideEvent.Invoke(module);
+            m_moduleHide.Invoke(*live);
         }
     });
-    m_moduleAddedEvent.Invoke(module);
+    m_moduleAdded.Invoke(module);
 }
 
 void ModulesController::RemoveModule(DiContainer& container) {
     Module* module = m_modules->GetModule(container);
     if (!module) return;
-    m_moduleRemoveEvent.Invoke(*module);
+    m_moduleRemove.Invoke(*module);
     m_showSubscriptions.erase(module);
     m_modules->Remove(*module);
 }

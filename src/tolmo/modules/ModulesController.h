@@ -30,10 +30,10 @@ class ModulesController {
 public:
     void Inject(platform::di::DiContainer& container);
 
-    platform::engine::EventSink<Module&> ModuleAddedEvent() { return m_moduleAddedEvent.Sink(); }
-    platform::engine::EventSink<Module&> ModuleRemoveEvent() { return m_moduleRemoveEvent.Sink(); }
-    platform::engine::EventSink<Module&> OnModuleShowEvent() { return m_onModuleShowEvent.Sink(); }
-    platform::engine::EventSink<Module&> OnModuleHideEvent() { return m_onModuleHideEvent.Sink(); }
+    platform::engine::EventSink<Module&> ModuleAddedEvent() { return m_moduleAdded.Sink(); }
+    platform::engine::EventSink<Module&> ModuleRemoveEvent() { return m_moduleRemove.Sink(); }
+    platform::engine::EventSink<Module&> OnModuleShowEvent() { return m_moduleShow.Sink(); }
+    platform::engine::EventSink<Module&> OnModuleHideEvent() { return m_moduleHide.Sink(); }
 
     ModulesContainer& Container() const { return *m_modules; }
     ModulesLoader& Loader() const { return *m_loader; }
@@ -43,7 +43,7 @@ public:
     std::shared_ptr<ShowModuleOperation> TryShowModule(const LoadingModuleConfig& loadingConfig,
                                                        BaseModule::ArgsPtr args = {});
     std::shared_ptr<ShowModuleOperation> TryShowModule(const std::string& moduleName, BaseModule::ArgsPtr args = {});
-    // A module of that name must be loaded ("Module '{0}' not found" otherwise).
+    // A module of that name must be loaded ("Module '{0}' not found" otherwise, std::out_of_range).
     std::shared_ptr<HideModuleOperation> HideModule(const std::string& moduleName);
     std::shared_ptr<HideModuleOperation> HideModule(Module& module);
     void UnloadModule(Module& module);
@@ -53,14 +53,12 @@ public:
     void AddModuleFromContainer(platform::di::DiContainer& container);
     void RemoveModule(platform::di::DiContainer& container);
 
+    size_t RunningOperations() const { return m_running.size(); }
+
 private:
     // Operations run over later frames; the controller keeps them until they report.
     void Keep(const std::shared_ptr<Boot::AbstractCommand>& operation);
 
-    platform::engine::Event<Module&> m_moduleAddedEvent;
-    platform::engine::Event<Module&> m_moduleRemoveEvent;
-    platform::engine::Event<Module&> m_onModuleShowEvent;
-    platform::engine::Event<Module&> m_onModuleHideEvent;
     ModulesContainer* m_modules = nullptr;
     ModulesLoader* m_loader = nullptr;
     ShowModuleOperationFactory* m_showFactory = nullptr;
@@ -70,6 +68,10 @@ private:
     std::map<const Module*, platform::rx::Disposable> m_showSubscriptions;
     std::vector<std::shared_ptr<Boot::AbstractCommand>> m_running;
     platform::engine::Connection m_prune;
+    platform::engine::Event<Module&> m_moduleAdded;
+    platform::engine::Event<Module&> m_moduleRemove;
+    platform::engine::Event<Module&> m_moduleShow;
+    platform::engine::Event<Module&> m_moduleHide;
 };
 
 // Announces its container's module to the controller while the container lives.

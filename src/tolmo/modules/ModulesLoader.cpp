@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "tolmo/data/DataModel.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
 
@@ -11,7 +11,7 @@ namespace Tolmo::Modules {
 
 void ModulesLoader::Inject(platform::di::DiContainer& container) {
     m_container = &container;
-    m_configs = &container.Resolve<LoaderConfigs>();
+    m_configs = container.TryResolve<LoaderConfigs>();
     m_macroCommandsFactory = &container.Resolve<Boot::MacroCommandsFactory>();
     m_loadByConfigFactory = &container.Resolve<LoadModuleByConfigCommand::Factory>();
 }
@@ -20,8 +20,10 @@ std::shared_ptr<Boot::MacroCommand> ModulesLoader::GetModulesLoader(bool onStart
     auto sequence = m_macroCommandsFactory->Create(Boot::MacroCommandType::Sequence);
     // One step for all records: a broken record must not stop the other loads nor the modules' loading.
     sequence->Add(std::make_shared<Data::LoadAllDataCommand>(m_container->ResolveAll<Data::DataModel>()));
-    for (const LoadingModuleConfig* config : m_configs->Configs()) {
-        sequence->Add(m_loadByConfigFactory->Create(*config, onStart));
+    if (m_configs) {
+        for (LoadingModuleConfig* config : m_configs->Configs()) {
+            sequence->Add(m_loadByConfigFactory->Create(*config, onStart));
+        }
     }
     return sequence;
 }
@@ -29,29 +31,32 @@ std::shared_ptr<Boot::MacroCommand> ModulesLoader::GetModulesLoader(bool onStart
 namespace {
 
 // Reports the configuration at the end of the frame its load completed in.
-class ModuleLoaderCommand final : public Boot::AbstractCommand {
+class ModuleLoaderCommand final : public Boot::AbstractCommand,
+                                  public std::enable_shared_from_this<ModuleLoaderCommand> {
 public:
     ModuleLoaderCommand(std::shared_ptr<Boot::AbstractCommand> load, const LoadingModuleConfig& config,
                         std::function<void(const LoadingModuleConfig*)> callback)
         : m_load(std::move(load)), m_config(config), m_callback(std::move(callback)) {}
 
     void Execute() override {
-        m_loadConnection =
-            m_load->Completed().Subscribe([this](Boot::ICommand& command, bool result) { OnLoaded(command, result); });
+        m_loaded = m_load->Completed().Subscribe([this](Boot::ICommand&, bool result) { OnLoaded(result); });
         m_load->Execute();
     }
     std::string ToString() const override { return m_load->ToString(); }
 
 private:
-    void OnLoaded(Boot::ICommand& /*command*/, bool result) {
+    void OnLoaded(bool result) {
+        m_loaded.Disconnect();
         if (!m_callback) {
             OnCompleted(result);
             return;
         }
+        auto keep = weak_from_this().lock();
         m_endOfFrame = platform::engine::Engine::Require().AddPhaseCallback(platform::engine::EnginePhase::EndOfFrame,
-                                                                            [this, result] {
+                                                                            [this, keep, result] {
                                                                                 m_endOfFrame.Disconnect();
-                                                                                m_callback(&m_config);
+                                                                                if (auto callback = m_callback)
+                                                                                    callback(&m_config);
                                                                                 OnCompleted(result);
                                                                             });
     }
@@ -59,7 +64,7 @@ private:
     std::shared_ptr<Boot::AbstractCommand> m_load;
     const LoadingModuleConfig& m_config;
     std::function<void(const LoadingModuleConfig*)> m_callback;
-    platform::engine::Connection m_loadConnection;
+    platform::engine::Connection m_loaded;
     platform::engine::Connection m_endOfFrame;
 };
 
@@ -67,16 +72,16 @@ private:
 
 std::shared_ptr<Boot::AbstractCommand> ModulesLoader::GetModuleLoader(
     const std::string& moduleName, std::function<void(const LoadingModuleConfig*)> callback) {
-    const LoadingModuleConfig* config = GetLoadModuleConfig(moduleName);
+    LoadingModuleConfig* config = GetLoadModuleConfig(moduleName);
     if (!config) return nullptr;
     return std::make_shared<ModuleLoaderCommand>(m_loadByConfigFactory->Create(*config, false), *config,
                                                  std::move(callback));
 }
 
-const LoadingModuleConfig* ModulesLoader::GetLoadModuleConfig(std::string_view moduleName) const {
-    ENGINE_CHECK_V(m_configs, nullptr, "module configurations asked for before the loader was injected");
-    const LoadingModuleConfig* found = nullptr;
-    for (const LoadingModuleConfig* config : m_configs->Configs()) {
+LoadingModuleConfig* ModulesLoader::GetLoadModuleConfig(std::string_view moduleName) const {
+    if (!m_configs) return nullptr;
+    LoadingModuleConfig* found = nullptr;
+    for (LoadingModuleConfig* config : m_configs->Configs()) {
         if (config->Name() != moduleName) continue;
         if (found) throw std::logic_error("two module configurations are named " + std::string(moduleName));
         found = config;
@@ -85,8 +90,12 @@ const LoadingModuleConfig* ModulesLoader::GetLoadModuleConfig(std::string_view m
 }
 
 void ModulesLoader::TryUnloadModule(const Module& module) {
-    const LoadingModuleConfig* config = GetLoadModuleConfig(module.TypeName());
+    LoadingModuleConfig* config = GetLoadModuleConfig(module.TypeName());
     if (!config || !config->HasMode(LoadingModuleConfig::Mode::UnloadOnHide)) return;
+    if (config->IsAssetRefValid()) {
+        if (Context* context = module.Context()) platform::engine::Object::Destroy(context->GetGameObject());
+        if (config->ModuleRef().IsValid()) config->ModuleRef().ReleaseAsset();
+    }
     auto& scenes = platform::engine::Engine::Require().Scenes();
     for (const auto& settings : config->Scenes()) scenes.UnloadSceneAsync(settings.m_name);
 }

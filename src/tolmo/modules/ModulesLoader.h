@@ -24,13 +24,14 @@ public:
     // The loads of every record holder in registration order (one step that a failed load does not stop),
     // then one LoadModuleByConfigCommand per module configuration in list order.
     std::shared_ptr<Boot::MacroCommand> GetModulesLoader(bool onStart);
-    // Not yet executed; `callback` gets the configuration at the end of the frame the load completes in.
-    // Null when no configuration has that name.
+    // Not yet executed; `callback` gets the configuration at the end of the frame the load completes in
+    // (whatever its result). Null when no configuration has that name.
     std::shared_ptr<Boot::AbstractCommand> GetModuleLoader(const std::string& moduleName,
                                                            std::function<void(const LoadingModuleConfig*)> callback);
     // The single configuration of that name, or null; two of one name are a programming fault.
-    const LoadingModuleConfig* GetLoadModuleConfig(std::string_view moduleName) const;
-    // Unloads a module whose configuration says UnloadOnHide: its scenes are unloaded (not awaited).
+    LoadingModuleConfig* GetLoadModuleConfig(std::string_view moduleName) const;
+    // Unloads a module whose configuration says UnloadOnHide: a template module's object goes and its
+    // template is released; its scenes are unloaded (not awaited).
     void TryUnloadModule(const Module& module);
 
 private:

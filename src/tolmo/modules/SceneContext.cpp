@@ -33,6 +33,7 @@ void SceneContext::Awake() {
         return;
     }
     m_container = m_parent->CreateSubContainer();
+    m_container->Bind<Context>().FromInstance(*this);
     const auto scene = GetGameObject().Scene();
     const std::vector<platform::engine::GameObject*> roots = scene.GetRootGameObjects();
     if (auto* loader = m_parent->TryResolve<SceneContextLoader>()) {

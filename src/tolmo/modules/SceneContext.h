@@ -13,6 +13,7 @@
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Scene.h"
+#include "tolmo/modules/BaseModule.h"
 
 namespace platform::engine {
 class GameObject;
@@ -39,7 +40,7 @@ private:
 };
 
 // Put it on the scene's first object, so it wakes up before the rest of the scene.
-class SceneContext final : public platform::engine::Component {
+class SceneContext final : public Context {
 public:
     using Installer = std::function<void(platform::di::DiContainer&)>;
 
@@ -47,7 +48,7 @@ public:
     void AddInstaller(Installer installer) { m_installers.push_back(std::move(installer)); }
 
     // Null until Awake.
-    platform::di::DiContainer* Container() const { return m_container.get(); }
+    platform::di::DiContainer* Container() const override { return m_container.get(); }
 
     void Awake() override;
     void OnDestroy() override;

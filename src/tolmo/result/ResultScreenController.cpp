@@ -168,10 +168,12 @@ void ResultScreenController::OnRequestReturnToMenuEvent() {
 }
 
 void ResultScreenController::Hide() {
+    // Stopped before the panel goes: its hide must not start the next screen of the stopped sequence.
+    m_screenQueue.clear();
+    m_startHidePanelSubscription.Disconnect();
     if (m_uiManager.IsShow(m_uiManager.GetPanelKey(kResultPanel))) {
         m_uiManager.HidePanel(m_uiManager.GetPanelKey(kResultPanel));
     }
-    m_screenQueue.clear();
     m_panelHideSubscription.Disconnect();
     m_returnToMenuSubscription.Disconnect();
     m_levelRestartSubscription.Disconnect();

@@ -1,20 +1,39 @@
-// The interface's project-wide bindings: the panel signals and the one UIManager, on an object that
+// The interface's project-wide bindings: the panel signals, the interface settings, the panel-command
+// factories, the loading awaiter, and the one UIManager made from the manager's template on an object that
 // outlives every scene.
 #pragma once
 
-#include <map>
-#include <string>
+#include <memory>
 
+#include "platform/assets/ObjectTemplate.h"
 #include "platform/di/Installer.h"
+#include "tolmo/ui/CoreUIConfig.h"
+
+namespace platform::di {
+class DiContainer;
+}
 
 namespace Tolmo::UI {
 
+class UIManager;
+
+// The six panel-command factories (load, show, hide, unload, change, update), one each.
+void BindPanelCommandFactories(platform::di::DiContainer& container);
+
 class UIInstaller final : public platform::di::Installer {
 public:
-    // Class full name → asset key rows handed to the manager's registry.
-    std::map<std::string, std::string> m_panels;
+    // Editor-set: the manager's template (its root carries the UIManager) and the interface settings.
+    // Null: the framework's manager template.
+    std::shared_ptr<const platform::assets::ObjectTemplate> m_uiManagerPrefab;
+    CoreUIConfig m_coreUIConfig;
 
     void InstallBindings() override;
+
+    // The manager made by the last install; null before.
+    UIManager* Manager() const { return m_manager; }
+
+private:
+    UIManager* m_manager = nullptr;
 };
 
 }  // namespace Tolmo::UI

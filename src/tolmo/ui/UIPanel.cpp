@@ -1,21 +1,18 @@
 #include "tolmo/ui/UIPanel.h"
 
 #include "platform/di/SignalBus.h"
-#include "platform/engine/Check.h"
+#include "platform/engine/Time.h"
 #include "tolmo/ui/UIManager.h"
 #include "tolmo/ui/UISignals.h"
 
 namespace Tolmo::UI {
 
-namespace {
-std::string NotInjected(const UIPanel& panel) {
-    return "panel " + panel.PanelId() + " used before it was injected";
-}
-}  // namespace
+using platform::engine::NextFrame;
+using platform::engine::Routine;
 
 void UIPanel::Inject(platform::di::DiContainer& container) {
-    m_uiManager = &container.Resolve<UIManager>();
-    m_signalBus = &container.Resolve<platform::di::SignalBus>();
+    m_uiManager = container.TryResolve<UIManager>();
+    m_signalBus = container.TryResolve<platform::di::SignalBus>();
     OnInject(container);
 }
 
@@ -34,26 +31,68 @@ void UIPanel::DeInitialize() {
     m_stage = SubscriptionStage::None;
 }
 
-void UIPanel::ShowPanel(bool /*showInstance*/) {
+void UIPanel::ShowPanel(bool showInstance) {
     m_stage = SubscriptionStage::Show;
     m_state = PanelState::Showing;
-    m_state = PanelState::Show;
-    ENGINE_CHECK(m_signalBus, NotInjected(*this));
-    m_signalBus->TryFire(ShowPanelSignal{this});
+    StartAnimation(true, showInstance, PanelState::Show);
+    if (m_signalBus) m_signalBus->TryFire(ShowPanelSignal{this});
 }
 
-void UIPanel::HidePanel(bool /*hideInstance*/) {
+void UIPanel::HidePanel(bool hideInstance) {
     m_state = PanelState::Hiding;
-    m_state = PanelState::Hide;
+    StartAnimation(false, hideInstance, PanelState::Hide);
     m_subscribers.FreeSubscribers(SubscriptionStage::Show);
     m_stage = SubscriptionStage::Inactive;
-    ENGINE_CHECK(m_signalBus, NotInjected(*this));
-    m_signalBus->TryFire(HidePanelSignal{this});
+    if (m_signalBus) m_signalBus->TryFire(HidePanelSignal{this});
 }
 
 void UIPanel::InvokeHidePanel() {
-    ENGINE_CHECK(m_uiManager, NotInjected(*this));
+    ENGINE_CHECK(m_uiManager, "panel " + Name() + " was not given the UIManager, so it cannot hide itself");
     m_uiManager->HidePanel(m_panelId);
+}
+
+void UIPanel::StartAnimation(bool show, bool instant, PanelState finalState) {
+    if (m_animation.IsRunning()) StopRoutine(m_animation);
+    m_animation = {};
+    if (!GetGameObject().ActiveInHierarchy()) {
+        // Routines do not run on an inactive object: the panel animators there cannot play either.
+        m_state = finalState;
+        return;
+    }
+    m_animation = StartRoutine(Animate(show, instant, finalState));
+}
+
+bool UIPanel::AnyNotIn(bool show) const {
+    for (const auto& animator : m_animators) {
+        if (show ? !animator.IsShow() : !animator.IsHide()) return true;
+    }
+    return false;
+}
+
+Routine UIPanel::Animate(bool show, bool instant, PanelState finalState) {
+    double elapsed = 0;
+    std::vector<size_t> waiting;
+    for (size_t i = 0; i < m_animators.size(); ++i) waiting.push_back(i);
+    while (!waiting.empty()) {
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            UIPanelAnimator& animator = m_animators[*it];
+            const float delay = show ? animator.ShowConfig().Delay() : animator.HideConfig().Delay();
+            if (delay > elapsed) {
+                ++it;
+                continue;
+            }
+            if (show) {
+                animator.PlayShow(instant);
+            } else {
+                animator.PlayHide(instant);
+            }
+            it = waiting.erase(it);
+        }
+        co_await NextFrame{};
+        elapsed += platform::engine::Time::DeltaTime();
+    }
+    while (AnyNotIn(show)) co_await NextFrame{};
+    m_state = finalState;
 }
 
 }  // namespace Tolmo::UI

@@ -1,23 +1,32 @@
-// A panel of the interface: its data, its visible state and the subscriptions it keeps per phase.
-// UiPanel<T> is the typed form that checks its data is a T.
+// A panel of the interface: its data, its visible state driven by its panel animators, and the
+// subscriptions it keeps per phase. UiPanel<T> is the typed form whose data must be a T.
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/assets/IInjectable.h"
 #include "platform/di/DiContainer.h"
+#include "platform/di/TypeName.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Check.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasScaler.h"
 #include "tolmo/ui/SubscriptionStage.h"
+#include "tolmo/ui/UIPanelAnimator.h"
 #include "tolmo/ui/UIPanelData.h"
 #include "tolmo/util/SubscribersContainer.h"
 
 namespace platform::di {
 class SignalBus;
 }
-
 namespace Tolmo::UI {
 
 class UIManager;
@@ -26,8 +35,12 @@ enum class PanelState { Hide = 0, Show = 1, Hiding = 2, Showing = 3 };
 
 class UIPanel : public platform::engine::Component, public platform::assets::IInjectable {
 public:
-    // Editor-set: the sorting layer the panel goes to.
+    // What panel templates declare on their root, so references to panels can be checked.
+    static constexpr std::string_view kTypeName = "UIPanel";
+
+    // Editor-set: the sorting layer the panel goes to, and what it plays when it shows and hides.
     int m_layerOrder = 1;
+    std::vector<UIPanelAnimator> m_animators;
 
     void Inject(platform::di::DiContainer& container) final;
 
@@ -36,7 +49,6 @@ public:
     virtual void DeInitialize();
     // Called every frame by the manager while the panel is registered.
     virtual void Tick() {}
-    // The panel has no animators yet, so it reaches Show (or Hide) within the call.
     virtual void ShowPanel(bool showInstance);
     virtual void HidePanel(bool hideInstance);
     virtual int GetPanelOrder() const { return m_layerOrder; }
@@ -51,6 +63,14 @@ public:
     SubscriptionStage CurrentSubscriptionStage() const { return m_stage; }
     Util::SubscribersContainer& SubscribersContainer() { return m_subscribers; }
 
+    // Of the layer and the manager; set when the panel is created.
+    platform::engine::Canvas* Canvas() const { return m_canvas.Get(); }
+    platform::engine::CanvasScaler* CanvasScaler() const { return m_canvasScaler.Get(); }
+    platform::engine::Camera* UiCamera() const { return m_uiCamera.Get(); }
+    void SetCanvas(platform::engine::Canvas* canvas) { m_canvas = canvas; }
+    void SetCanvasScaler(platform::engine::CanvasScaler* scaler) { m_canvasScaler = scaler; }
+    void SetUiCamera(platform::engine::Camera* camera) { m_uiCamera = camera; }
+
     // Kept under the current stage's key, so it ends with that stage.
     template <class T, class F>
     void Subscribe(const platform::rx::IObservable<T>& observable, F&& callback) {
@@ -63,13 +83,23 @@ public:
     void FreeSubscribers() { m_subscribers.FreeSubscribers(m_stage); }
     void FreeSubscribers(Util::SubscriptionKey key) { m_subscribers.FreeSubscribers(key); }
 
+    // The running show or hide animation, if any.
+    bool IsAnimating() const { return m_animation.IsRunning(); }
+
 protected:
     // A panel's own dependencies; the base ones are taken first.
     virtual void OnInject(platform::di::DiContainer& /*container*/) {}
 
     UIManager* Manager() const { return m_uiManager; }
+    platform::di::SignalBus* Signals() const { return m_signalBus; }
 
 private:
+    // Runs each panel animator's action once its delay has passed, then waits until every one is in the
+    // target state, then sets `finalState`.
+    void StartAnimation(bool show, bool instant, PanelState finalState);
+    platform::engine::Routine Animate(bool show, bool instant, PanelState finalState);
+    bool AnyNotIn(bool show) const;
+
     UIManager* m_uiManager = nullptr;
     platform::di::SignalBus* m_signalBus = nullptr;
     std::string m_panelId;
@@ -77,7 +107,22 @@ private:
     PanelState m_state = PanelState::Hide;
     SubscriptionStage m_stage = SubscriptionStage::None;
     Util::SubscribersContainer m_subscribers;
+    platform::engine::Ref<platform::engine::Canvas> m_canvas;
+    platform::engine::Ref<platform::engine::CanvasScaler> m_canvasScaler;
+    platform::engine::Ref<platform::engine::Camera> m_uiCamera;
+    platform::engine::RoutineHandle m_animation;
 };
+
+// Casts panel data to the class a panel needs: none stays none, another class is a programming fault.
+template <class T>
+std::shared_ptr<T> PanelDataAs(const UIPanelDataPtr& data) {
+    if (!data) return nullptr;
+    auto typed = std::dynamic_pointer_cast<T>(data);
+    ENGINE_CHECK_V(typed, nullptr,
+                   "panel data of class " + platform::di::TypeName(typeid(*data)) + " given where " +
+                       platform::di::TypeName<T>() + " is needed");
+    return typed;
+}
 
 template <class T>
 class UiPanel : public UIPanel {
@@ -85,14 +130,15 @@ public:
     static_assert(std::is_base_of_v<UIPanelData, T>, "panel data derives from UIPanelData");
 
     T* Data() const { return m_data.get(); }
+    const std::shared_ptr<T>& DataPtr() const { return m_data; }
 
     void Initialize(UIPanelDataPtr data) override {
         UIPanel::Initialize(data);
-        m_data = Cast(data);
+        m_data = PanelDataAs<T>(data);
     }
     void UpdatePanel(UIPanelDataPtr data) override {
         UIPanel::UpdatePanel(data);
-        m_data = Cast(data);
+        m_data = PanelDataAs<T>(data);
     }
     void DeInitialize() override {
         m_data.reset();
@@ -100,13 +146,6 @@ public:
     }
 
 private:
-    static std::shared_ptr<T> Cast(const UIPanelDataPtr& data) {
-        if (!data) return nullptr;
-        auto typed = std::dynamic_pointer_cast<T>(data);
-        if (!typed) throw std::logic_error("panel data of another class given to a panel that needs its own");
-        return typed;
-    }
-
     std::shared_ptr<T> m_data;
 };
 

@@ -15,6 +15,7 @@
 #include "tolmo/modules/ModulesController.h"
 #include "tolmo/modules/SceneContext.h"
 #include "tolmo/ui/UISignals.h"
+#include "tolmo/util/AssetsProvider.h"
 
 namespace flow_testing {
 
@@ -44,7 +45,6 @@ FlowFixture::FlowFixture() {
     signals->DeclareSignal<GameCore::Main::SessionArgsSignal>().OptionalSubscriber();
     signals->DeclareSignal<TM::ShowModuleSignal>().OptionalSubscriber();
     signals->DeclareSignal<TM::HideModuleSignal>().OptionalSubscriber();
-    signals->DeclareSignal<UI::StartHidePanelSignal>().OptionalSubscriber();
     user = &Data::DataModel::BindData<User>(c);
     gameCoreData = &Data::DataModel::BindData<GameCore::Main::DataModel>(c);
     c.BindInterfacesAndSelfTo<GameCore::Gameplay::StateManagerProxy, GameCore::Gameplay::IStateComplete,
@@ -73,14 +73,16 @@ FlowFixture::FlowFixture() {
     c.Bind<TM::ModulesLoader>().AsSingle();
     c.Bind<TM::SceneContextLoader>().AsSingle();
     c.Bind<TM::LoadModuleSceneCommand::Factory>().AsSingle();
+    c.Bind<TM::LoadModulePrefabCommand::Factory>().AsSingle();
     c.Bind<TM::LoadModuleByConfigCommand::Factory>().AsSingle();
+    c.Bind<Boot::ActionCommand::Factory>().AsSingle();
     c.Bind<TM::ShowModuleOperationFactory>().AsSingle();
     c.Bind<TM::HideModuleOperationFactory>().AsSingle();
 
-    m_uiObject = &GameObject::Create("UIManager");
-    world.Engine().Scenes().DontDestroyOnLoad(*m_uiObject);
-    ui = &m_uiObject->AddComponent<UI::UIManager>();
-    c.Bind<UI::UIManager>().FromInstance(*ui);
+    c.Bind<Tolmo::Util::AssetsProvider>().AsSingle();
+    c.Install(m_uiInstaller);
+    ui = m_uiInstaller.Manager();
+    m_uiObject = &ui->GetGameObject();
 
     m_loaderObject = &GameObject::Create("LevelLoader");
     world.Engine().Scenes().DontDestroyOnLoad(*m_loaderObject);
@@ -94,7 +96,6 @@ FlowFixture::FlowFixture() {
     c.Bind<GameCore::Level::LevelLoader>().FromInstance(*levelLoader);
 
     c.ResolveRoots();
-    ui->Inject(c);
     levelLoader->Inject(c);
     config->Init(c);
     user->Load();

@@ -24,6 +24,7 @@
 #include "tolmo/flow/main/GameCoreDataModel.h"
 #include "tolmo/flow/main/IGameCore.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/ui/UIInstaller.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace flow_testing {
@@ -130,6 +131,7 @@ private:
     platform::engine::Ref<platform::engine::GameObject> m_flowObject;
     platform::engine::Ref<platform::engine::GameObject> m_loaderObject;
     platform::engine::Ref<platform::engine::GameObject> m_uiObject;
+    Tolmo::UI::UIInstaller m_uiInstaller;
 };
 
 }  // namespace flow_testing

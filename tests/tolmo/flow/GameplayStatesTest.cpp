@@ -105,7 +105,8 @@ TEST_F(GameplayStatesTest, WithoutMenuTheFlowGoesStraightToTheLevel) {
     config->ShowMenu = false;
     StartFlow();
     ASSERT_TRUE(RunUntilIn<SubLevelStartState>());
-    EXPECT_TRUE(ui->Requests().empty()) << "no menu panel shown, none hidden";
+    EXPECT_EQ(ui->RegisteredCount(), 0u) << "no menu panel shown";
+    EXPECT_EQ(ui->CommandsInProgress(), 0u) << "none asked for";
 }
 
 struct RateUsCase {

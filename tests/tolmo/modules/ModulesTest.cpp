@@ -64,10 +64,13 @@ TEST(ModuleTest, AModuleWithoutInterfaceCompletesItsRequestsWithinTheCalls) {
     EXPECT_FALSE(environment.ActiveSelf()) << "the environment is off until shown";
 
     std::optional<bool> loaded;
+    std::vector<bool> loading;
+    auto watch = module.LoadingAssets().Subscribe([&](bool value) { loading.push_back(value); });
     auto args = std::make_shared<BaseModule::AbstractArgs>();
     module.LoadAssets(args, [&](bool result, BaseModule&) { loaded = result; });
     EXPECT_EQ(loaded, true);
-    EXPECT_TRUE(module.LoadingAssets().Value());
+    EXPECT_EQ(loading, (std::vector<bool>{false, true, false}))
+        << "the flag rises with the request and drops once answered";
 
     std::optional<bool> showedWhenCalledBack;
     module.Show([&] { showedWhenCalledBack = module.IsShowed().Value(); });

@@ -11,6 +11,7 @@
 #include "tolmo/result/ResultScreenController.h"
 #include "tolmo/result/ResultScreenData.h"
 #include "tolmo/result/ResultScreenSessionFiller.h"
+#include "tolmo/ui/UITemplates.h"
 
 namespace {
 
@@ -44,7 +45,15 @@ protected:
         controller->Show(world.Container(), session);
     }
     bool Shows(std::string_view panel) { return ui->IsShow(ui->GetPanelKey(panel)); }
-    void Hide(std::string_view panel) { ui->HidePanel(ui->GetPanelKey(panel)); }
+    // Panels come and go over a few frames.
+    bool ShowsSoon(std::string_view panel) {
+        return world.RunUntil([&] { return Shows(panel); }, 30);
+    }
+    void HideKey(const std::string& key) {
+        ui->HidePanel(key);
+        EXPECT_TRUE(world.RunUntil([&] { return !ui->TryGetPanel(key); }, 30));
+    }
+    void Hide(std::string_view panel) { HideKey(ui->GetPanelKey(panel)); }
 
     std::unique_ptr<ResultScreenController> controller;
     SessionArgs session;
@@ -70,7 +79,7 @@ TEST_P(FirstPanelTest, TheResultStepShowsThePanelForTheOutcome) {
     config->m_showLosePanelOnLose = c.showLosePanelOnLose;
     config->m_resultScreenItems = {Step(ResultScreenType::Result)};
     Play(c.win, c.restarts);
-    EXPECT_TRUE(Shows(c.panel));
+    EXPECT_TRUE(ShowsSoon(c.panel));
     EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Info,
                                       "ShowNextScreen [ResultScreenItem m_resultType=Result]"));
     EXPECT_EQ(returnsToMenu, 0);
@@ -89,12 +98,12 @@ TEST_F(ResultScreenTest, AFinalLossGoesLosePanelThenResultPanelThenSkipsWinOnlyS
     config->m_resultScreenItems = {Step(ResultScreenType::Undefined), Step(ResultScreenType::Result),
                                    Step(ResultScreenType::Module, true, false, "RateUsModule")};
     Play(false, 0);
-    ASSERT_TRUE(Shows(kLosePanel));
+    ASSERT_TRUE(ShowsSoon(kLosePanel));
     auto data = std::dynamic_pointer_cast<LosePanelData>(ui->TryGetPanel(ui->GetPanelKey(kLosePanel))->BaseData());
     ASSERT_TRUE(data && data->EventReturnToMenu);
     Hide(kLosePanel);
     data->EventReturnToMenu();  // the decline button or the timer
-    ASSERT_TRUE(Shows(kResultPanel));
+    ASSERT_TRUE(ShowsSoon(kResultPanel));
     auto result =
         std::dynamic_pointer_cast<ResultPanelData>(ui->TryGetPanel(ui->GetPanelKey(kResultPanel))->BaseData());
     EXPECT_EQ(&result->Args, &session);
@@ -116,23 +125,25 @@ TEST_F(ResultScreenTest, StepsThatCannotBeShownAreSkipped) {
 }
 
 TEST_F(ResultScreenTest, APanelStepGoesOnWhenThatPanelIsHidden) {
-    config->m_resultScreenItems = {Step(ResultScreenType::UiPanel, true, true, "PlaceholderLevel"),
-                                   Step(ResultScreenType::Result)};
+    const std::string step = "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a";
+    Tolmo::UI::RegisterPlaceholderPanel(step, "Step");
+    config->m_resultScreenItems = {Step(ResultScreenType::UiPanel, true, true, step), Step(ResultScreenType::Result)};
     Play(true, 0);
-    EXPECT_TRUE(ui->IsShow("PlaceholderLevel"));
+    EXPECT_TRUE(world.RunUntil([&] { return ui->IsShow(step); }, 30));
     EXPECT_FALSE(Shows(kResultPanel));
-    ui->HidePanel("PlaceholderLevel");
-    EXPECT_TRUE(Shows(kResultPanel));
+    HideKey(step);
+    EXPECT_TRUE(ShowsSoon(kResultPanel));
 }
 
 TEST_F(ResultScreenTest, ARestartStopsTheSequenceAndTakesTheResultPanelDown) {
     config->m_resultScreenItems = {Step(ResultScreenType::Result), Step(ResultScreenType::Result)};
     Play(true, 0);
-    ASSERT_TRUE(Shows(kResultPanel));
+    ASSERT_TRUE(ShowsSoon(kResultPanel));
     proxy->OnLevelRestart();
-    EXPECT_FALSE(Shows(kResultPanel));
+    EXPECT_TRUE(world.RunUntil([&] { return !ui->TryGetPanel(ui->GetPanelKey(kResultPanel)); }, 30));
     EXPECT_EQ(returnsToMenu, 0);
     ui->ShowPanel(ui->GetPanelKey(kResultPanel));
+    ASSERT_TRUE(ShowsSoon(kResultPanel));
     Hide(kResultPanel);
     EXPECT_EQ(returnsToMenu, 0) << "a stopped sequence ignores its panels";
 }

@@ -4,9 +4,15 @@
 
 #include <string_view>
 
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
 #include "tolmo/ui/UIPanel.h"
 #include "tolmo/ui/UIPanelData.h"
 
+namespace platform::engine {
+class Button;
+class Text;
+}  // namespace platform::engine
 namespace Tolmo::Modules {
 class ModulesController;
 }
@@ -27,10 +33,14 @@ public:
 class MenuPanel : public Tolmo::UI::UiPanel<MenuPanelData> {
 public:
     static constexpr std::string_view kFullTypeName = "Tolmo.GameCore.UI.Panels.MenuPanel";
+    static constexpr std::string_view kTypeName = "MenuPanel";
     static constexpr const char* kRateUsModule = "RateUsModule";
 
+    // Editor-set: the start button, bound to OnStartGame.
+    platform::engine::Ref<platform::engine::Button> m_startButton;
+
+    void Awake() override;
     void ShowPanel(bool showInstance) override;
-    // Bound to the start button.
     void OnStartGame();
 
 protected:
@@ -40,6 +50,11 @@ private:
     Gameplay::IStateComplete* m_stateComplete = nullptr;
     Modules::ModulesController* m_modulesController = nullptr;
     Configs::GameCoreConfig* m_gameCoreConfig = nullptr;
+    platform::engine::Connection m_startClick;
 };
+
+// Registers the menu's template (a MenuPanel at its root) under the menu's asset key. The game may put its
+// own menu class on the same key's root later.
+void RegisterMenuPanelTemplate();
 
 }  // namespace Tolmo::GameCore::UI::Panels

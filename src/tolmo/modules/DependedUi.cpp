@@ -1,0 +1,62 @@
+#include "tolmo/modules/DependedUi.h"
+
+#include "tolmo/ui/UIManager.h"
+
+namespace Tolmo::Modules {
+
+void DependedUiBase::InjectKind(platform::di::DiContainer& container) {
+    m_uiManager = container.TryResolve<UI::UIManager>();
+    ENGINE_CHECK(m_uiManager, "the interface part " + std::string(TypeName()) + " was not given the UIManager");
+}
+
+void DependedUiBase::OnLoadAssets() {
+    const auto key = m_startPanelRef.PanelId();
+    if (!key) {
+        OnUILoaded(true);
+        return;
+    }
+    ENGINE_CHECK(m_uiManager, "no UIManager to load the panel of " + std::string(TypeName()));
+    platform::engine::Ref<DependedUiBase> self(this);
+    m_uiManager->LoadPanel(*key, [self](bool result) {
+        if (DependedUiBase* part = self.Get()) part->OnUILoaded(result);
+    });
+}
+
+void DependedUiBase::OnShow() {
+    const auto key = m_startPanelRef.PanelId();
+    if (!key || !m_uiManager) return;
+    platform::engine::Ref<DependedUiBase> self(this);
+    m_uiManager->ShowPanel(*key, CreatePanelData(), Container(), [self] {
+        if (DependedUiBase* part = self.Get()) part->OnUIShowed();
+    });
+}
+
+void DependedUiBase::OnHide() {
+    const auto key = m_startPanelRef.PanelId();
+    if (!key || !m_uiManager) return;
+    m_uiManager->HidePanel(*key);
+}
+
+void DependedUiBase::FollowShows(const platform::rx::IReadOnlyReactiveProperty<bool>& showed) {
+    Subscribe(
+        showed,
+        [this](bool shown) {
+            if (shown == IsShowed().Value()) return;
+            if (shown) {
+                Show(nullptr);
+            } else {
+                Hide();
+            }
+        },
+        UI::SubscriptionStage::Inactive);
+}
+
+void DependedUiBase::BindBase(platform::di::DiContainer& container) {
+    container.Bind<DependedUiBase>().FromInstance(*this);
+}
+
+void DependedUiBase::BindBaseWithId(platform::di::DiContainer& container, const std::string& id) {
+    container.Bind<DependedUiBase>().FromInstance(*this).WithId(id);
+}
+
+}  // namespace Tolmo::Modules

@@ -1,0 +1,57 @@
+#include "tolmo/ui/messageboards/UILoadingAwaiter.h"
+
+#include "platform/di/DiContainer.h"
+#include "platform/rx/Observable.h"
+#include "tolmo/ui/UISignals.h"
+#include "tolmo/ui/messageboards/LoadingPanel.h"
+
+namespace Tolmo::UI {
+
+using Meta::UI::MessageBoards::LoadingPanel;
+
+UILoadingAwaiter::UILoadingAwaiter(platform::di::DiContainer& container) {
+    auto& signals = container.Resolve<platform::di::SignalBus>();
+    m_shown = signals.Subscribe<ShowPanelSignal>([this](const ShowPanelSignal& signal) {
+        auto* panel = dynamic_cast<LoadingPanel*>(signal.Panel);
+        if (!panel) return;
+        m_panel = panel;
+        m_visual = panel->TriggerVisual().Subscribe([this](bool shown) {
+            if (shown) {
+                m_loadingVisualShow.Invoke();
+            } else {
+                m_loadingVisualHide.Invoke();
+            }
+        });
+    });
+    m_hidden = signals.Subscribe<HidePanelSignal>([this](const HidePanelSignal& signal) {
+        if (!dynamic_cast<LoadingPanel*>(signal.Panel)) return;
+        m_visual.Disconnect();
+        m_panel.Reset();
+    });
+}
+
+void UILoadingAwaiter::Wait(std::function<void()> callback) {
+    LoadingPanel* panel = m_panel.Get();
+    if (!panel || panel->CanHide().Value()) {
+        if (callback) callback();
+        return;
+    }
+    m_waiting.push_back(std::move(callback));
+    if (m_subscribed) return;
+    m_subscribed = true;
+    m_canHide = panel->CanHide().AsObservable().Where([](bool canHide) { return canHide; }).Subscribe([this](bool) {
+        OnCanHide();
+    });
+}
+
+void UILoadingAwaiter::OnCanHide() {
+    std::vector<std::function<void()>> waiting = std::move(m_waiting);
+    m_waiting.clear();
+    m_subscribed = false;
+    m_canHide.Dispose();
+    for (auto& callback : waiting) {
+        if (callback) callback();
+    }
+}
+
+}  // namespace Tolmo::UI
