@@ -64,7 +64,7 @@ GameObject& BuildConfirmPopup(Transform* parent) {
     panel.m_layerOrder = 50;
     RectTransform& card = Card(root, panel.m_message);
     RectTransform& button = Build::Placed("Button", &card, {0.5f, 0.0f}, {0, 130}, {420, 140});
-    panel.m_button = &Build::AddButton(button, "Ok", kAccent);
+    panel.m_button = &Build::AddButton(button, "Close", kAccent);
     panel.m_buttonName = Build::ButtonLabel(*panel.m_button);
     return root;
 }

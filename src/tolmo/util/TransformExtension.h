@@ -1,4 +1,5 @@
-// Helpers on a transform's children: adding a copy of an object template under a parent.
+// Helpers on a transform's children: listing them (all, or the active ones), adding a copy of an object
+// template under a parent, and keeping a given number of copies of a template child.
 //
 // The template is an ObjectTemplate (a C++ builder or a JSON description, loaded by key), which builds
 // synchronously. Built under the parent with its placement taken as local, the copy carries the
@@ -7,6 +8,7 @@
 
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 
@@ -38,7 +40,39 @@ public:
         }
     }
 
+    // The direct children in order; the typed forms give the T of each child that has one, skipping others.
+    static std::vector<platform::engine::Transform*> GetAllChildrenList(const platform::engine::Transform& transform);
+    template <class T>
+    static std::vector<T*> GetAllChildrenList(const platform::engine::Transform& transform) {
+        return Typed<T>(GetAllChildrenList(transform));
+    }
+    // The same, keeping only children whose own object is active (whatever their parents are).
+    static std::vector<platform::engine::Transform*> GetActiveChildren(const platform::engine::Transform& transform);
+    template <class T>
+    static std::vector<T*> GetActiveChildren(const platform::engine::Transform& transform) {
+        return Typed<T>(GetActiveChildren(transform));
+    }
+
+    // Keeps `cellsCount` active copies of the first child, which is the template of the others: copies are
+    // added when too few, the extra ones and the first child are deactivated. A live object cannot be copied
+    // here, so the copies are built from `cellTemplate`, the template the first child was made from.
+    static void SetChildrenCount(platform::engine::Transform& transform, int cellsCount,
+                                 const platform::assets::ObjectTemplate& cellTemplate,
+                                 platform::di::DiContainer* container = nullptr);
+
 private:
+    template <class T>
+    static std::vector<T*> Typed(const std::vector<platform::engine::Transform*>& children) {
+        std::vector<T*> out;
+        for (auto* child : children) {
+            if constexpr (std::is_same_v<T, platform::engine::Transform>) {
+                out.push_back(child);
+            } else if (T* found = child->GetComponent<T>()) {
+                out.push_back(found);
+            }
+        }
+        return out;
+    }
     static platform::engine::GameObject* AddChildObject(platform::engine::Transform& parent,
                                                         const platform::assets::ObjectTemplate* objectTemplate,
                                                         platform::di::DiContainer* container);
