@@ -19,9 +19,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "tolmo/boot/CoreInstaller.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
+#include "tolmo/modules/MetaCoreInstaller.h"
 
 namespace app {
 
@@ -41,6 +43,8 @@ void RegisterContentConfigTypes() {
     Tolmo::GameCore::Configs::GameCoreConfig::RegisterConfigTypes();
     // The game's configuration types and the components its templates name.
     Content::VaultrunContent::RegisterGameTypes();
+    Tolmo::Boot::CoreLoaderConfigs::RegisterConfigType();
+    Tolmo::Modules::LoaderConfigs::RegisterConfigTypes();
 }
 
 std::string Name(const AssetEntry& entry) {

@@ -1,7 +1,11 @@
 #include "tolmo/boot/CoreInstaller.h"
 
 #include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
+#include "platform/assets/ConfigAsset.h"
 #include "platform/assets/Resources.h"
 #include "platform/di/SignalBus.h"
 #include "platform/store/IKeyValueStore.h"
@@ -57,6 +61,7 @@ void CoreLoadingInstaller::InstallBindings() {
 }
 
 void CoreLoadingInstaller::AddHookTo(ProjectContext& context) {
+    CoreLoaderConfigs::RegisterConfigType();
     context.AddPreInstallHook([](InstallerLists& lists) {
         auto core = std::make_unique<CoreInstaller>();
         auto loading = std::make_unique<CoreLoadingInstaller>();
@@ -82,6 +87,43 @@ void CoreLoaderConfigs::InstallBindings() {
 
 CoreLoaderConfigs* CoreLoaderConfigs::Load() {
     return platform::assets::Resources::Load<CoreLoaderConfigs>(kResourceName);
+}
+
+std::unique_ptr<CoreLoaderConfigs> CoreLoaderConfigs::FromJson(const nlohmann::json& document) {
+    if (!document.is_object()) throw std::invalid_argument("CoreLoaderConfigs is a JSON object");
+    auto configs = std::make_unique<CoreLoaderConfigs>();
+    for (const auto& [field, value] : document.items()) {
+        if (field != "installers") throw std::invalid_argument("unknown CoreLoaderConfigs field \"" + field + "\"");
+        for (const auto& name : value) {
+            auto installer = ComponentInstallerRegistry::Make(name.get<std::string>());
+            if (!installer) {
+                throw std::invalid_argument("no component installer class \"" + name.get<std::string>() + "\"");
+            }
+            configs->m_installers.push_back(installer.get());
+            configs->m_owned.push_back(std::move(installer));
+        }
+    }
+    return configs;
+}
+
+void CoreLoaderConfigs::RegisterConfigType() {
+    platform::assets::ConfigTypeRegistry::Register<CoreLoaderConfigs>(kConfigType, &CoreLoaderConfigs::FromJson);
+}
+
+namespace {
+std::map<std::string, ComponentInstallerRegistry::Maker, std::less<>>& InstallerMakers() {
+    static std::map<std::string, ComponentInstallerRegistry::Maker, std::less<>> makers;
+    return makers;
+}
+}  // namespace
+
+void ComponentInstallerRegistry::Register(std::string name, Maker maker) {
+    InstallerMakers()[std::move(name)] = std::move(maker);
+}
+
+std::unique_ptr<platform::di::ComponentInstaller> ComponentInstallerRegistry::Make(std::string_view name) {
+    auto it = InstallerMakers().find(name);
+    return it != InstallerMakers().end() && it->second ? it->second() : nullptr;
 }
 
 }  // namespace Tolmo::Boot

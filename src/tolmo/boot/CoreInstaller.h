@@ -3,6 +3,9 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/di/DiContainer.h"
@@ -56,16 +59,34 @@ public:
 };
 
 // The boot's configuration installer (Order -100): component installers to add project-wide.
+// As a resource: {"installers": ["<class registered in ComponentInstallerRegistry>", ...]}.
 class CoreLoaderConfigs final : public platform::di::ConfigInstaller, public IOrder {
 public:
     static constexpr const char* kResourceName = "CoreLoaderConfigs";
+    static constexpr const char* kConfigType = "CoreLoaderConfigs";
     int Order() const override { return -100; }
     void InstallBindings() override;
 
+    // Not owned unless read from content.
     std::vector<platform::di::ComponentInstaller*> m_installers;
 
     // From the resources folder; null when the build has none.
     static CoreLoaderConfigs* Load();
+    // Throws std::invalid_argument for an unknown field or installer class.
+    static std::unique_ptr<CoreLoaderConfigs> FromJson(const nlohmann::json& document);
+    static void RegisterConfigType();
+
+private:
+    std::vector<std::unique_ptr<platform::di::ComponentInstaller>> m_owned;
+};
+
+// Code, not run state: component installer classes that content may name.
+class ComponentInstallerRegistry {
+public:
+    using Maker = std::function<std::unique_ptr<platform::di::ComponentInstaller>()>;
+    static void Register(std::string name, Maker maker);
+    // Null for an unknown name.
+    static std::unique_ptr<platform::di::ComponentInstaller> Make(std::string_view name);
 };
 
 }  // namespace Tolmo::Boot

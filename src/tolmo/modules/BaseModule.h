@@ -209,10 +209,10 @@ private:
     std::shared_ptr<T> m_args;
 };
 
-// Names a concrete part and registers it under its own class and each of Interfaces:
+// Names a concrete part, derives it from Interfaces and registers it under its own class and each of them:
 //   class ShopModule final : public ModulePart<ShopModule, Module, IShop> { ... kTypeName = "ShopModule" };
 template <class Self, class Base, class... Interfaces>
-class ModulePart : public Base {
+class ModulePart : public Base, public Interfaces... {
 public:
     std::string_view TypeName() const override { return Self::kTypeName; }
 

@@ -16,7 +16,9 @@ public:
 
 protected:
     void InjectKind(platform::di::DiContainer& container) override {
-        m_module = container.TryResolve<Module>();
+        // The first one: a container holding several modules is reported when the module is announced.
+        const auto modules = container.ResolveAll<Module>();
+        m_module = modules.empty() ? nullptr : modules.front();
         ENGINE_CHECK(m_module, "the view " + std::string(TypeName()) + " has no module in its container");
     }
     void BindBase(platform::di::DiContainer& container) final { container.Bind<ModuleViewBase>().FromInstance(*this); }

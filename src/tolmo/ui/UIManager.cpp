@@ -85,6 +85,7 @@ std::shared_ptr<TCommand> UIManager::FindInProgress(const std::string& panelGuid
 }
 
 void UIManager::Track(const PanelCommandPtr& command, std::function<void(bool)> onCompleted) {
+    m_commandIssued.Invoke(*command);
     const PanelCommand* raw = command.get();
     auto completed =
         command->Completed().Subscribe([this, raw, onCompleted = std::move(onCompleted)](Boot::ICommand&, bool result) {
@@ -164,6 +165,7 @@ bool UIManager::IsShow(const std::string& panelGuid) const {
 
 void UIManager::LoadPanel(const std::string& panelGuid, std::function<void(bool)> onLoadAction) {
     auto command = m_loadFactory->Create(panelGuid);
+    m_commandIssued.Invoke(*command);
     // Not tracked: a load is no show, and the command keeps itself alive until it reports.
     auto connection = std::make_shared<platform::engine::Connection>();
     *connection = command->Completed().Subscribe([connection, onLoadAction](Boot::ICommand&, bool result) {

@@ -50,6 +50,8 @@ public:
     std::shared_ptr<const platform::assets::ObjectTemplate> m_panelLayerPrefab;
 
     platform::engine::Camera* UiCamera() const { return m_uiCamera.Get(); }
+    // The project's signal bus, on which the panel signals are declared.
+    platform::di::SignalBus* Signals() const { return m_signalBus; }
 
     // Takes the command factories and builds the panel registry.
     void Inject(platform::di::DiContainer& container) override;
@@ -142,6 +144,9 @@ public:
     // With the replaced panel, while it still exists.
     platform::engine::EventSink<UIPanel&> EventPanelChange() { return m_eventPanelChange.Sink(); }
 
+    // Every command the manager makes, as it is made (before it runs): for tools that follow the interface.
+    platform::engine::EventSink<PanelCommand&> CommandIssued() { return m_commandIssued.Sink(); }
+
     size_t CommandsInProgress() const { return m_commands.size(); }
     size_t RegisteredCount() const { return m_panels.size(); }
 
@@ -174,6 +179,7 @@ private:
     platform::engine::Event<UIPanel&> m_eventPanelShow;
     platform::engine::Event<UIPanel&> m_eventPanelHide;
     platform::engine::Event<UIPanel&> m_eventPanelChange;
+    platform::engine::Event<PanelCommand&> m_commandIssued;
 };
 
 // The registry name of a panel class; "Name null for type {0}" for a class that carries none.

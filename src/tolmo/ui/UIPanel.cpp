@@ -12,7 +12,6 @@ using platform::engine::Routine;
 
 void UIPanel::Inject(platform::di::DiContainer& container) {
     m_uiManager = container.TryResolve<UIManager>();
-    m_signalBus = container.TryResolve<platform::di::SignalBus>();
     OnInject(container);
 }
 
@@ -35,7 +34,7 @@ void UIPanel::ShowPanel(bool showInstance) {
     m_stage = SubscriptionStage::Show;
     m_state = PanelState::Showing;
     StartAnimation(true, showInstance, PanelState::Show);
-    if (m_signalBus) m_signalBus->TryFire(ShowPanelSignal{this});
+    if (auto* signals = Signals()) signals->TryFire(ShowPanelSignal{this});
 }
 
 void UIPanel::HidePanel(bool hideInstance) {
@@ -43,7 +42,12 @@ void UIPanel::HidePanel(bool hideInstance) {
     StartAnimation(false, hideInstance, PanelState::Hide);
     m_subscribers.FreeSubscribers(SubscriptionStage::Show);
     m_stage = SubscriptionStage::Inactive;
-    if (m_signalBus) m_signalBus->TryFire(HidePanelSignal{this});
+    if (auto* signals = Signals()) signals->TryFire(HidePanelSignal{this});
+}
+
+platform::di::SignalBus* UIPanel::Signals() const {
+    UIManager* manager = m_uiManager.Get();
+    return manager ? manager->Signals() : nullptr;
 }
 
 void UIPanel::InvokeHidePanel() {

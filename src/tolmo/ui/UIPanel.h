@@ -90,8 +90,10 @@ protected:
     // A panel's own dependencies; the base ones are taken first.
     virtual void OnInject(platform::di::DiContainer& /*container*/) {}
 
-    UIManager* Manager() const { return m_uiManager; }
-    platform::di::SignalBus* Signals() const { return m_signalBus; }
+    UIManager* Manager() const { return m_uiManager.Get(); }
+    // The manager's (the project's) bus: a panel may outlive the container it was injected from, as a
+    // module's panel does while it hides after its module was unloaded.
+    platform::di::SignalBus* Signals() const;
 
 private:
     // Runs each panel animator's action once its delay has passed, then waits until every one is in the
@@ -100,8 +102,7 @@ private:
     platform::engine::Routine Animate(bool show, bool instant, PanelState finalState);
     bool AnyNotIn(bool show) const;
 
-    UIManager* m_uiManager = nullptr;
-    platform::di::SignalBus* m_signalBus = nullptr;
+    platform::engine::Ref<UIManager> m_uiManager;
     std::string m_panelId;
     UIPanelDataPtr m_baseData;
     PanelState m_state = PanelState::Hide;

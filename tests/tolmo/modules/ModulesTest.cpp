@@ -2,13 +2,16 @@
 // loads modules from their scenes and shows and hides them by name.
 #include <gtest/gtest.h>
 
+#include "platform/assets/AssetSystem.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/GameObject.h"
 #include "platform/rx/Subject.h"
 #include "tolmo/flow/FlowFixture.h"
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/modules/ModuleOperations.h"
+#include "tolmo/modules/ModuleView.h"
 #include "tolmo/modules/ModulesController.h"
+#include "tolmo/modules/PrefabModuleInstaller.h"
 #include "tolmo/modules/SceneContext.h"
 
 namespace {
@@ -45,6 +48,28 @@ protected:
     void BindInherited(platform::di::DiContainer& c) override {
         c.BindInterfacesAndSelfTo<TestModule, ITestApi>().FromInstance(*this);
     }
+};
+
+class OtherModule final : public ModulePart<OtherModule, Module> {
+public:
+    static constexpr std::string_view kTypeName = "OtherModule";
+};
+
+class TestView final : public ModulePart<TestView, ModuleView<TestModule>> {
+public:
+    static constexpr std::string_view kTypeName = "TestView";
+};
+
+// A part of none of the three kinds.
+class OddPart final : public BaseModule {
+public:
+    std::string_view TypeName() const override { return "OddPart"; }
+    ModuleBaseClass BaseClass() const override { return static_cast<ModuleBaseClass>(9); }
+
+protected:
+    void BindBase(platform::di::DiContainer&) override {}
+    void BindBaseWithId(platform::di::DiContainer&, const std::string&) override {}
+    void BindInherited(platform::di::DiContainer&) override {}
 };
 
 class RefusingValidator final : public ModuleShowValidator {
@@ -119,11 +144,22 @@ protected:
         auto& c = world.Container();
         controller = &c.Resolve<ModulesController>();
         world.Engine().Scenes().SetBuildScenes(
-            {{"Start", {}}, {"TestModuleScene", [&c](platform::engine::Scene) {
-                                 auto& context = GameObject::Create("SceneContext");
-                                 context.AddComponent<SceneContext>().SetParentContainer(c);
-                                 GameObject::Create("Module").AddComponent<TestModule>();
-                             }}});
+            {{"Start", {}},
+             {"TestModuleScene",
+              [&c](platform::engine::Scene) {
+                  auto& context = GameObject::Create("SceneContext");
+                  context.AddComponent<SceneContext>().SetParentContainer(c);
+                  GameObject::Create("Module").AddComponent<TestModule>();
+              }},
+             {"CrowdedScene", [&c](platform::engine::Scene) {
+                  auto& context = GameObject::Create("SceneContext");
+                  context.AddComponent<SceneContext>().SetParentContainer(c);
+                  auto& root = GameObject::Create("Parts");
+                  GameObject::Create("Odd", &root.GetTransform()).AddComponent<OddPart>();
+                  GameObject::Create("View", &root.GetTransform()).AddComponent<TestView>();
+                  root.AddComponent<TestModule>();
+                  GameObject::Create("Second").AddComponent<OtherModule>();
+              }}});
         world.Engine().Scenes().LoadScene(0, platform::engine::LoadSceneMode::Additive);
         added = controller->ModuleAddedEvent().Subscribe(
             [this](Module& m) { log.push_back("added " + std::string(m.TypeName())); });
@@ -134,13 +170,19 @@ protected:
     }
     ~ModulesControllerTest() override {
         // The module's scene context is a child of the fixture's container: it goes first.
-        auto scene = world.Engine().Scenes().GetSceneByName("TestModuleScene");
-        for (auto* root : scene.GetRootGameObjects()) platform::engine::Object::DestroyImmediate(*root);
+        for (const char* name : {"TestModuleScene", "CrowdedScene"}) {
+            auto scene = world.Engine().Scenes().GetSceneByName(name);
+            for (auto* root : scene.GetRootGameObjects()) platform::engine::Object::DestroyImmediate(*root);
+        }
+        for (auto& instance : instances) {
+            if (instance) platform::engine::Object::DestroyImmediate(*instance);
+        }
         loaderConfigs.m_configs.clear();
     }
 
     LoadingModuleConfig config;
     ModulesController* controller = nullptr;
+    std::vector<platform::engine::Ref<GameObject>> instances;
     std::vector<std::string> log;
     platform::engine::Connection added, removed, showed, hidden;
 };
@@ -193,6 +235,50 @@ TEST_F(ModulesControllerTest, AValidatorMayRefuseAShow) {
     EXPECT_EQ(controller->TryShowModule("TestModule"), nullptr);
     world.RunFrames(3);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ModulesControllerTest, PartsOfNoKnownKindAreLoggedAndTheOthersStillRegister) {
+    config.m_scenes = {{platform::engine::LoadSceneMode::Additive, "CrowdedScene"}};
+    config.m_loadMode = LoadingModuleConfig::Mode::All;
+    auto load = controller->GetModulesLoader(true);
+    load->Execute();
+    ASSERT_TRUE(world.RunUntil([&] { return load->IsCompleted(); }, 10));
+    EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Error, "Unknown base type for "));
+    EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Error, "OddPart"));
+    EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Error, "Found many modules for "))
+        << "two modules in one container";
+    ASSERT_EQ(controller->Container().ModuleContainersCount(), 1u) << "the first one is taken";
+    const auto& record = controller->Container().Containers().front();
+    EXPECT_EQ(record.Module->TypeName(), "TestModule");
+    ASSERT_NE(record.View, nullptr) << "the view was registered despite the odd part";
+    EXPECT_EQ(static_cast<TestView*>(record.View)->Module(), record.Module);
+    EXPECT_EQ(record.Ui, nullptr);
+}
+
+TEST_F(ModulesControllerTest, AConfigurationWithATemplateAndScenesLoadsOnlyTheTemplate) {
+    constexpr const char* kKey = "e0e0e0e0e0e0e0e0e0e0e0e0e0e0e0e1";
+    platform::assets::AssetSystem::Instance().Catalog().RegisterTemplateBuilder(
+        kKey, [](platform::engine::Transform* parent) -> GameObject& {
+            auto& root = GameObject::Create("TemplateModule", parent);
+            root.AddComponent<PrefabModuleInstaller>();
+            root.AddComponent<TestModule>();
+            return root;
+        });
+    config.m_moduleRef = ModuleAssetReference(kKey);
+    auto show = controller->TryShowModule("TestModule");
+    ASSERT_TRUE(world.RunUntil([&] { return show->IsCompleted(); }, 20));
+    Module* module = controller->Container().TryGetModule("TestModule");
+    ASSERT_NE(module, nullptr);
+    instances.emplace_back(&module->GetGameObject());
+    EXPECT_EQ(module->GetGameObject().Name(), "TemplateModule");
+    EXPECT_FALSE(world.Engine().Scenes().GetSceneByName("TestModuleScene").IsLoaded());
+    EXPECT_NE(dynamic_cast<ObjectContext*>(module->Context()), nullptr);
+
+    auto hide = controller->HideModule(*module);
+    ASSERT_TRUE(world.RunUntil([&] { return hide->IsCompleted(); }, 20));
+    world.RunFrames(2);
+    EXPECT_EQ(log.back(), "removed TestModule") << "unloading disposes the container, which takes the module off";
+    EXPECT_FALSE(config.m_moduleRef.IsValid()) << "the template was released";
 }
 
 }  // namespace
