@@ -37,7 +37,9 @@ StartSceneParts BuildStartScene(platform::di::DiContainer& container, LoadingLog
     parts.camera = &GameObject::Create("LoadingCamera", &root.GetTransform());
     parts.camera->AddComponent<Camera>();
 
-    GameObject& canvasObject = GameObject::Create<RectTransform>("LoadingCanvas", &root.GetTransform());
+    // What the loading camera shows: switching the camera off at the end takes the loading screen off the
+    // display (and out of the way of clicks) also where the screen itself stays active.
+    GameObject& canvasObject = GameObject::Create<RectTransform>("LoadingCanvas", &parts.camera->GetTransform());
     canvasObject.AddComponent<Canvas>().SetSortingOrder(1000);
     canvasObject.AddComponent<CanvasScaler>();
 

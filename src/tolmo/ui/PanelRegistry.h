@@ -76,7 +76,7 @@ inline constexpr const char* kShopPanel = "5b0c4d3e5a6e4f0e8a3c2b1d9e8f7a6f";
 inline constexpr const char* kResultPanel = "5b0c4d3e5a6e4f0e8a3c2b1d9e8f7a70";
 inline constexpr const char* kRestartPanel = "5b0c4d3e5a6e4f0e8a3c2b1d9e8f7a71";
 inline constexpr const char* kLosePanel = "5b0c4d3e5a6e4f0e8a3c2b1d9e8f7a72";
-inline constexpr const char* kTransactPanel = "5b0c4d3e5a6e4f0e8a3c2b1d9e8f7a73";
+inline constexpr const char* kTransactPanel = "5c3a1f0e9d8b47a6b2e4c6d8f0a1b3c5";
 }  // namespace PanelKeys
 
 // The framework's fallback table, used only when no registry provider is registered.
