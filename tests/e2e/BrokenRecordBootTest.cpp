@@ -165,7 +165,9 @@ TEST_P(BrokenRecordBootTest, EveryOtherRecordLoadsAndTheBrokenOneWorksOnItsDefau
     }
 
     // The first level start saves the user: the player's 500 coins are still there afterwards.
-    auto* menu = c.Resolve<Tolmo::UI::UIManager>().TryGetPanel<Tolmo::GameCore::UI::Panels::MenuPanel>();
+    auto& ui = c.Resolve<Tolmo::UI::UIManager>();
+    ASSERT_TRUE(world.RunUntil([&] { return ui.IsShow<Tolmo::GameCore::UI::Panels::MenuPanel>(); }, 60));
+    auto* menu = ui.TryGetPanel<Tolmo::GameCore::UI::Panels::MenuPanel>();
     ASSERT_NE(menu, nullptr);
     menu->OnStartGame();
     ASSERT_TRUE(world.RunUntil(

@@ -78,7 +78,6 @@ GameCoreSetup::~GameCoreSetup() = default;
 
 void RegisterGameCoreTypes() {
     Gameplay::RegisterGameStates();
-    UI::Panels::RegisterMenuPanelTemplate();
     Configs::GameCoreConfig::RegisterConfigTypes();
     platform::assets::ComponentFactoryRegistry::Register(
         "LevelInfo", [](GameObject& object, const nlohmann::json&) { object.AddComponent<Level::LevelInfo>(); });
@@ -86,6 +85,7 @@ void RegisterGameCoreTypes() {
 
 GameCoreSetup& InstallGameCore(Boot::GameBoot& boot, GameCoreOptions options) {
     RegisterGameCoreTypes();
+    UI::Panels::RegisterMenuPanelTemplate();
 
     auto setup = std::make_shared<GameCoreSetup>();
     setup->m_config = options.Config ? options.Config : LoadGameCoreConfig(GameCoreOptions::kConfigKey);

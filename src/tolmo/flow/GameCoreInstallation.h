@@ -91,7 +91,8 @@ private:
 // (config types) and "LevelInfo" (template component). Idempotent; InstallGameCore runs it.
 void RegisterGameCoreTypes();
 
-// The setup lives as long as the boot. Call it once per boot, before Start.
+// The setup lives as long as the boot. Call it once per boot, before Start, with the catalogue loaded (the
+// menu's template is registered in it).
 GameCoreSetup& InstallGameCore(Boot::GameBoot& boot, GameCoreOptions options = {});
 
 // The catalogue's flow graph or configuration, read now; null (with an error line naming the key) when

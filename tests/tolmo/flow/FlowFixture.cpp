@@ -10,6 +10,7 @@
 #include "tolmo/flow/gameplay/LevelStates.h"
 #include "tolmo/flow/gameplay/MenuState.h"
 #include "tolmo/flow/main/SessionArgs.h"
+#include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/modules/ModuleCommands.h"
 #include "tolmo/modules/ModuleOperations.h"
 #include "tolmo/modules/ModulesController.h"
@@ -34,6 +35,7 @@ FlowFixture::FlowFixture() {
     const std::string content = VAULTRUN_CONTENT_DIR;
     EXPECT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
     GameCore::RegisterGameCoreTypes();
+    GameCore::UI::Panels::RegisterMenuPanelTemplate();
 
     config = std::make_shared<GameCore::Configs::GameCoreConfig>();
     SetLevels(R"({"levels_config_list": [{"level_id": "one", "sublevel_ids": ["1a", "1b", "1c"]},
