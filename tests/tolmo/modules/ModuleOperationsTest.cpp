@@ -56,9 +56,9 @@ TEST_F(ModuleOperationsTest, ShowingALoadedModuleSkipsTheLoadButAsksForItsAssets
 }
 
 TEST_F(ModuleOperationsTest, AValidatorThatRefusesLateLeavesTheModuleLoadedAndHidden) {
+    plain.m_loadMode = TM::LoadingModuleConfig::Mode::LoadOnStart;  // kept loaded when hidden
     auto hide = controller->HideModule(*plainModule);
     ASSERT_TRUE(RunUntilDone(hide));
-    plain.m_loadMode = TM::LoadingModuleConfig::Mode::LoadOnStart;  // kept loaded when hidden
     auto show = controller->TryShowModule(std::string(PlainModule::kTypeName));
     ASSERT_NE(show, nullptr);
     validator.refuse = true;  // after the request, before the show step
@@ -87,10 +87,12 @@ TEST_F(ModuleOperationsTest, AShowWhoseAssetsFailKeepsTheLoadingPanelAndShowsNot
 }
 
 TEST_F(ModuleOperationsTest, AHideWithAnUnknownModuleToShowStillHidesTheOldOne) {
+    int hidden = 0;
+    auto connection = controller->OnModuleHideEvent().Subscribe([&](TM::Module&) { ++hidden; });
     auto hide = controller->HideModule(*plainModule);
     EXPECT_FALSE(hide->AndShowModule("NoSuchModule", nullptr));
     ASSERT_TRUE(RunUntilDone(hide));
-    EXPECT_EQ(plainModule->hides, 1);
+    EXPECT_EQ(hidden, 1);
 }
 
 TEST_F(ModuleOperationsTest, AHideThatShowsAnotherModuleShowsItFirst) {

@@ -73,6 +73,19 @@ TEST_F(LoadingPanelTest, ASlowLoadShowsTheVisualAfterTheDelayAndKeepsItForTheMin
     EXPECT_NEAR(calls[0].second, 1.0, 0.04) << "not at 0.7 s: the visual stays its minimum time";
 }
 
+TEST_F(LoadingPanelTest, AWaitingCallbackMayHideThePanelAndWaitAgain) {
+    RunTo(0.7);
+    std::vector<std::string> calls;
+    awaiter->Wait([&] {
+        calls.push_back("first");
+        ui->HidePanel<LoadingPanel>();
+        awaiter->Wait([&] { calls.push_back("asked while answering"); });
+    });
+    awaiter->Wait([&] { calls.push_back("second"); });
+    RunTo(1.2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "asked while answering", "second"}));
+}
+
 TEST_F(LoadingPanelTest, WithoutALoadingPanelAWaitIsAnsweredAtOnce) {
     ui->HidePanel<LoadingPanel>();
     world.RunFrames(5);
