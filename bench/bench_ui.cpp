@@ -84,16 +84,20 @@ BENCHMARK(BM_ShowAndHidePanel)->Unit(benchmark::kMicrosecond);
 // The same panel made under the same kind of layer and destroyed by hand, over the frames the commands take.
 void BM_BaselineMakeAndDestroyPanel(benchmark::State& state) {
     UiWorld w(1);
-    w.ui->ShowPanel(Key(0));
     int frames = 0;
-    while (!w.ui->IsShow(Key(0))) {
-        w.world.Step();
-        ++frames;
-    }
-    w.ui->HidePanel(Key(0));
-    while (w.ui->TryGetPanel(Key(0))) {
-        w.world.Step();
-        ++frames;
+    // The second round counts: the first one also loads the template, which the measured loop does once.
+    for (int round = 0; round < 2; ++round) {
+        frames = 0;
+        w.ui->ShowPanel(Key(0));
+        while (!w.ui->IsShow(Key(0))) {
+            w.world.Step();
+            ++frames;
+        }
+        w.ui->HidePanel(Key(0));
+        while (w.ui->TryGetPanel(Key(0))) {
+            w.world.Step();
+            ++frames;
+        }
     }
     auto& layer = w.ui->GetOrCreateLayer(1);
     for (auto _ : state) {
