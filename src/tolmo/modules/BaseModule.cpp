@@ -8,7 +8,7 @@ namespace Tolmo::Modules {
 using UI::SubscriptionStage;
 
 void BaseModule::Inject(platform::di::DiContainer& container) {
-    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    m_signalBus = &container.Resolve<platform::di::SignalBus>();
     InjectKind(container);
     OnInject(container);
     if (m_initialised) return;

@@ -5,8 +5,7 @@
 namespace Tolmo::Modules {
 
 void DependedUiBase::InjectKind(platform::di::DiContainer& container) {
-    m_uiManager = container.TryResolve<UI::UIManager>();
-    ENGINE_CHECK(m_uiManager, "the interface part " + std::string(TypeName()) + " was not given the UIManager");
+    m_uiManager = &container.Resolve<UI::UIManager>();
 }
 
 void DependedUiBase::OnLoadAssets() {
@@ -15,7 +14,7 @@ void DependedUiBase::OnLoadAssets() {
         OnUILoaded(true);
         return;
     }
-    ENGINE_CHECK(m_uiManager, "no UIManager to load the panel of " + std::string(TypeName()));
+    ENGINE_CHECK(m_uiManager, "the interface part " + std::string(TypeName()) + " is used before it was injected");
     platform::engine::Ref<DependedUiBase> self(this);
     m_uiManager->LoadPanel(*key, [self](bool result) {
         if (DependedUiBase* part = self.Get()) part->OnUILoaded(result);
@@ -24,7 +23,8 @@ void DependedUiBase::OnLoadAssets() {
 
 void DependedUiBase::OnShow() {
     const auto key = m_startPanelRef.PanelId();
-    if (!key || !m_uiManager) return;
+    if (!key) return;
+    ENGINE_CHECK(m_uiManager, "the interface part " + std::string(TypeName()) + " is used before it was injected");
     platform::engine::Ref<DependedUiBase> self(this);
     m_uiManager->ShowPanel(*key, CreatePanelData(), Container(), [self] {
         if (DependedUiBase* part = self.Get()) part->OnUIShowed();
@@ -33,7 +33,8 @@ void DependedUiBase::OnShow() {
 
 void DependedUiBase::OnHide() {
     const auto key = m_startPanelRef.PanelId();
-    if (!key || !m_uiManager) return;
+    if (!key) return;
+    ENGINE_CHECK(m_uiManager, "the interface part " + std::string(TypeName()) + " is used before it was injected");
     m_uiManager->HidePanel(*key);
 }
 

@@ -45,10 +45,10 @@ void LoadModulePrefabCommand::Execute() {
     auto onLoaded = [keep](const AsyncOperationHandle<ObjectTemplate>& handle) { keep->OnLoaded(handle); };
     // A template still loaded from an earlier load is taken as it is: the reference refuses a second load.
     if (m_moduleRef.IsValid()) {
-        m_moduleRef.OperationHandle().Convert<ObjectTemplate>().Completed().AddListener(onLoaded);
+        m_loaded = m_moduleRef.OperationHandle().Convert<ObjectTemplate>().Completed().Subscribe(onLoaded);
         return;
     }
-    m_moduleRef.LoadAssetAsync().Completed().AddListener(onLoaded);
+    m_loaded = m_moduleRef.LoadAssetAsync().Completed().Subscribe(onLoaded);
 }
 
 void LoadModulePrefabCommand::OnLoaded(const AsyncOperationHandle<ObjectTemplate>& handle) {

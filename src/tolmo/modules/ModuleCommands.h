@@ -98,6 +98,7 @@ private:
     ModuleAssetReference& m_moduleRef;
     platform::di::DiContainer& m_project;
     platform::engine::Ref<platform::engine::GameObject> m_instance;
+    platform::engine::Connection m_loaded;
 };
 
 // Loads a module from its configuration: its template, else its scenes in order. At start, a module not

@@ -1,5 +1,6 @@
 #include "tolmo/modules/ModuleOperations.h"
 
+#include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "tolmo/modules/ModulesContainer.h"
@@ -32,10 +33,15 @@ void ModuleOperationServices::Inject(platform::di::DiContainer& container) {
     Container = &container.Resolve<ModulesContainer>();
     ActionCommands = &container.Resolve<Boot::ActionCommand::Factory>();
     SequenceCommands = &container.Resolve<Boot::SequenceCommand::Factory>();
-    // Optional here: a world without an interface can still load and show modules that need none.
-    UiManager = container.TryResolve<UI::UIManager>();
-    LoadingAwaiter = container.TryResolve<UI::UILoadingAwaiter>();
-    Controller = container.TryResolve<ModulesController>();
+    Project = &container;
+}
+
+ModuleOperationServices ModuleOperationServices::WithInterface() const {
+    ENGINE_CHECK_V(Project, *this, "a module operation factory is used before it was injected");
+    ModuleOperationServices services = *this;
+    services.UiManager = &Project->Resolve<UI::UIManager>();
+    services.LoadingAwaiter = &Project->Resolve<UI::UILoadingAwaiter>();
+    return services;
 }
 
 // ---- ModuleOperation ----
@@ -83,7 +89,6 @@ ShowModuleOperation::ShowModuleOperation(const ModuleOperationServices& services
     auto& actions = *m_services.ActionCommands;
     m_sequenceCommand = m_services.SequenceCommands->Create();
     m_sequenceCommand->Add(actions.Create([this](std::function<void(bool)> done) {
-        ENGINE_CHECK(m_services.UiManager, "a module show needs the UIManager for its loading panel");
         m_services.UiManager->ShowPanel<LoadingPanel>();
         done(true);
     }));
@@ -99,16 +104,11 @@ ShowModuleOperation::ShowModuleOperation(const ModuleOperationServices& services
             return;
         }
         std::weak_ptr<Operation> weak = weak_from_this();
-        auto hide = [this, weak, done] {
+        m_services.LoadingAwaiter->Wait([this, weak, done] {
             if (!weak.lock()) return;
-            if (m_services.UiManager) m_services.UiManager->HidePanel<LoadingPanel>();
+            m_services.UiManager->HidePanel<LoadingPanel>();
             done(true);
-        };
-        if (m_services.LoadingAwaiter) {
-            m_services.LoadingAwaiter->Wait(hide);
-        } else {
-            hide();
-        }
+        });
     }));
     m_sequenceCommand->Add(actions.Create([this](std::function<void(bool)> done) {
         Module* module = m_module.Get();
@@ -133,12 +133,10 @@ void ShowModuleOperation::Start() {
 
 HideModuleOperation::HideModuleOperation(const ModuleOperationServices& services, Module* hideModule)
     : ModuleOperation(services), m_hideModule(hideModule) {
-    if (m_services.LoadingAwaiter) {
-        m_loadingVisualShow = m_services.LoadingAwaiter->LoadingVisualShow().Subscribe([this] {
-            m_loadingVisualShow.Disconnect();
-            HideTheModule();
-        });
-    }
+    m_loadingVisualShow = m_services.LoadingAwaiter->LoadingVisualShow().Subscribe([this] {
+        m_loadingVisualShow.Disconnect();
+        HideTheModule();
+    });
     m_sequenceCommand = m_services.SequenceCommands->Create();
     m_sequenceCommand->Add(HideStep());
 }
@@ -242,6 +240,7 @@ void HideLoadingOperation::Start() {
 }
 
 std::shared_ptr<HideLoadingOperation> HideLoadingOperation::Factory::Create() const {
+    ENGINE_CHECK_V(m_container, nullptr, "the hide-loading factory is used before it was injected");
     return std::make_shared<HideLoadingOperation>(m_container->Resolve<UI::UILoadingAwaiter>(),
                                                   m_container->Resolve<UI::UIManager>());
 }

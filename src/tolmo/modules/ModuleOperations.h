@@ -50,9 +50,12 @@ struct ModuleOperationServices {
     Boot::SequenceCommand::Factory* SequenceCommands = nullptr;
     UI::UIManager* UiManager = nullptr;
     UI::UILoadingAwaiter* LoadingAwaiter = nullptr;
-    ModulesController* Controller = nullptr;
+    platform::di::DiContainer* Project = nullptr;
 
     void Inject(platform::di::DiContainer& container);
+    // The services with the interface's two, which an operation needs and a boot without operations
+    // does without: resolved (required) when an operation is made.
+    ModuleOperationServices WithInterface() const;
 };
 
 class ModuleOperation : public Operation {
@@ -165,7 +168,8 @@ class ShowModuleOperationFactory {
 public:
     void Inject(platform::di::DiContainer& container) { m_services.Inject(container); }
     std::shared_ptr<ShowModuleOperation> Create(std::string moduleName, BaseModule::ArgsPtr args) const {
-        return std::make_shared<ShowModuleOperation>(m_services, std::move(moduleName), std::move(args));
+        return std::make_shared<ShowModuleOperation>(m_services.WithInterface(), std::move(moduleName),
+                                                     std::move(args));
     }
 
 private:
@@ -176,7 +180,7 @@ class HideModuleOperationFactory {
 public:
     void Inject(platform::di::DiContainer& container) { m_services.Inject(container); }
     std::shared_ptr<HideModuleOperation> Create(Module* module) const {
-        return std::make_shared<HideModuleOperation>(m_services, module);
+        return std::make_shared<HideModuleOperation>(m_services.WithInterface(), module);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/di/SignalBus.h"
+#include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "tolmo/modules/DependedUi.h"
@@ -15,20 +16,26 @@ namespace Tolmo::Modules {
 
 using platform::di::DiContainer;
 
+namespace {
+constexpr const char* kNotInjected = "the modules controller is used before it was injected";
+}  // namespace
+
 void ModulesController::Inject(DiContainer& container) {
     m_modules = &container.Resolve<ModulesContainer>();
     m_loader = &container.Resolve<ModulesLoader>();
     m_showFactory = &container.Resolve<ShowModuleOperationFactory>();
     m_hideFactory = &container.Resolve<HideModuleOperationFactory>();
-    m_signalBus = container.TryResolve<platform::di::SignalBus>();
-    m_loaderConfigs = container.TryResolve<LoaderConfigs>();
+    m_signalBus = &container.Resolve<platform::di::SignalBus>();
+    m_loaderConfigs = &container.Resolve<LoaderConfigs>();
 }
 
 const LoadingModuleConfig* ModulesController::MainModuleConfig() const {
-    return m_loaderConfigs ? m_loaderConfigs->MainModuleConfig() : nullptr;
+    ENGINE_CHECK_V(m_loaderConfigs, nullptr, kNotInjected);
+    return m_loaderConfigs->MainModuleConfig();
 }
 
 bool ModulesController::IsCanShow(const std::string& moduleName, const BaseModule::ArgsPtr& args) const {
+    ENGINE_CHECK_V(m_loader, false, kNotInjected);
     const LoadingModuleConfig* config = m_loader->GetLoadModuleConfig(moduleName);
     return config && config->IsCanShow(args.get());
 }
@@ -44,7 +51,7 @@ std::shared_ptr<ShowModuleOperation> ModulesController::TryShowModule(const std:
     auto operation = m_showFactory->Create(moduleName, std::move(args));
     Keep(operation);
     operation->Execute();
-    if (m_signalBus) m_signalBus->TryFire(ShowModuleSignal{operation, moduleName});
+    m_signalBus->TryFire(ShowModuleSignal{operation, moduleName});
     return operation;
 }
 
@@ -56,7 +63,7 @@ std::shared_ptr<HideModuleOperation> ModulesController::HideModule(Module& modul
     auto operation = m_hideFactory->Create(&module);
     Keep(operation);
     operation->Execute();
-    if (m_signalBus) m_signalBus->TryFire(HideModuleSignal{operation, std::string(module.TypeName())});
+    m_signalBus->TryFire(HideModuleSignal{operation, std::string(module.TypeName())});
     return operation;
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "tolmo/data/DataModel.h"
@@ -11,7 +12,7 @@ namespace Tolmo::Modules {
 
 void ModulesLoader::Inject(platform::di::DiContainer& container) {
     m_container = &container;
-    m_configs = container.TryResolve<LoaderConfigs>();
+    m_configs = &container.Resolve<LoaderConfigs>();
     m_macroCommandsFactory = &container.Resolve<Boot::MacroCommandsFactory>();
     m_loadByConfigFactory = &container.Resolve<LoadModuleByConfigCommand::Factory>();
 }
@@ -20,10 +21,8 @@ std::shared_ptr<Boot::MacroCommand> ModulesLoader::GetModulesLoader(bool onStart
     auto sequence = m_macroCommandsFactory->Create(Boot::MacroCommandType::Sequence);
     // One step for all records: a broken record must not stop the other loads nor the modules' loading.
     sequence->Add(std::make_shared<Data::LoadAllDataCommand>(m_container->ResolveAll<Data::DataModel>()));
-    if (m_configs) {
-        for (LoadingModuleConfig* config : m_configs->Configs()) {
-            sequence->Add(m_loadByConfigFactory->Create(*config, onStart));
-        }
+    for (LoadingModuleConfig* config : m_configs->Configs()) {
+        sequence->Add(m_loadByConfigFactory->Create(*config, onStart));
     }
     return sequence;
 }
@@ -79,7 +78,7 @@ std::shared_ptr<Boot::AbstractCommand> ModulesLoader::GetModuleLoader(
 }
 
 LoadingModuleConfig* ModulesLoader::GetLoadModuleConfig(std::string_view moduleName) const {
-    if (!m_configs) return nullptr;
+    ENGINE_CHECK_V(m_configs, nullptr, "module configurations asked for before the loader was injected");
     LoadingModuleConfig* found = nullptr;
     for (LoadingModuleConfig* config : m_configs->Configs()) {
         if (config->Name() != moduleName) continue;

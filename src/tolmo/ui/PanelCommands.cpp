@@ -55,7 +55,7 @@ void PanelCommand::CheckEveryFrame(std::function<bool()> check) {
 void LoadPanelCommand::Start() {
     m_handle = m_provider.LoadByGuid<ObjectTemplate>(PanelId());
     auto keep = KeepAlive();
-    m_handle.Completed().AddListener([this, keep](const AsyncOperationHandle<ObjectTemplate>& handle) {
+    m_loaded = m_handle.Completed().Subscribe([this, keep](const AsyncOperationHandle<ObjectTemplate>& handle) {
         OnCompleted(handle.Status() == AsyncOperationStatus::Succeeded && !Canceled());
     });
 }
@@ -84,7 +84,7 @@ ShowPanelCommand::ShowPanelCommand(std::string panelId, platform::engine::Camera
 void ShowPanelCommand::Start() {
     m_handle = m_provider.LoadByGuid<ObjectTemplate>(PanelId());
     auto keep = KeepAlive();
-    m_handle.Completed().AddListener(
+    m_loaded = m_handle.Completed().Subscribe(
         [this, keep](const AsyncOperationHandle<ObjectTemplate>& handle) { OnTemplateLoaded(handle); });
 }
 

@@ -86,6 +86,7 @@ protected:
 private:
     Util::AssetsProvider& m_provider;
     platform::assets::AsyncOperationHandle<platform::assets::ObjectTemplate> m_handle;
+    platform::engine::Connection m_loaded;
 };
 
 // Loads the template, makes the panel under the layer of its order, initialises and shows it, and
@@ -126,6 +127,7 @@ private:
     Util::AssetsProvider& m_provider;
     platform::engine::Ref<UIManager> m_manager;
     platform::assets::AsyncOperationHandle<platform::assets::ObjectTemplate> m_handle;
+    platform::engine::Connection m_loaded;
     platform::engine::Event<> m_panelLoadedEvent;
     bool m_panelLoaded = false;
 };

@@ -17,9 +17,13 @@ namespace Tolmo::UI {
 using platform::engine::GameObject;
 using platform::engine::Ref;
 
+namespace {
+constexpr const char* kNotInjected = "the UI manager is used before it was injected";
+}  // namespace
+
 void UIManager::Inject(platform::di::DiContainer& container) {
     m_container = &container;
-    m_signalBus = container.TryResolve<platform::di::SignalBus>();
+    m_signalBus = &container.Resolve<platform::di::SignalBus>();
     m_loadFactory = &container.Resolve<LoadPanelCommand::Factory>();
     m_showFactory = &container.Resolve<ShowPanelCommand::Factory>();
     m_hideFactory = &container.Resolve<HidePanelCommand::Factory>();
@@ -108,6 +112,7 @@ void UIManager::Untrack(const PanelCommand* command) {
 
 PanelCommandPtr UIManager::ShowPanel(const std::string& panelGuid, UIPanelDataPtr data,
                                      platform::di::DiContainer* injectContainer, Action showAction, bool showInstance) {
+    ENGINE_CHECK_V(m_showFactory, nullptr, kNotInjected);
     // A panel on its way out is not updated: a new instance comes up (and stays registered, see HidePanel).
     auto hiding = FindInProgress<HidePanelCommand>(panelGuid);
     if (IsShow(panelGuid) && !(hiding && hiding->Panel() == TryGetPanel(panelGuid))) {
@@ -132,6 +137,7 @@ PanelCommandPtr UIManager::ShowPanel(const std::string& panelGuid, UIPanelDataPt
 }
 
 PanelCommandPtr UIManager::HidePanel(const std::string& panelGuid, Action hideAction, bool hideInstance) {
+    ENGINE_CHECK_V(m_hideFactory, nullptr, kNotInjected);
     // A show still running is cancelled first, also while an earlier instance of the panel is still
     // hiding: otherwise the new panel would come up although a hide was asked for after it.
     if (auto show = FindInProgress<ShowPanelCommand>(panelGuid)) show->Cancel();
@@ -154,7 +160,7 @@ PanelCommandPtr UIManager::HidePanel(const std::string& panelGuid, Action hideAc
         if (UIPanel* panel = hidden.Get()) manager->m_eventPanelHide.Invoke(*panel);
     });
     command->Execute();
-    if (m_signalBus) m_signalBus->TryFire(StartHidePanelSignal{panel, command});
+    m_signalBus->TryFire(StartHidePanelSignal{panel, command});
     return command;
 }
 
@@ -164,6 +170,7 @@ bool UIManager::IsShow(const std::string& panelGuid) const {
 }
 
 void UIManager::LoadPanel(const std::string& panelGuid, std::function<void(bool)> onLoadAction) {
+    ENGINE_CHECK(m_loadFactory, kNotInjected);
     auto command = m_loadFactory->Create(panelGuid);
     m_commandIssued.Invoke(*command);
     // Not tracked: a load is no show, and the command keeps itself alive until it reports.
@@ -184,6 +191,7 @@ UIPanel* UIManager::TryGetPanel(const std::string& panelGuid) const {
 PanelCommandPtr UIManager::UpdatePanel(const std::string& panelGuid, UIPanelDataPtr data) {
     UIPanel* panel = TryGetPanel(panelGuid);
     if (!panel) return nullptr;
+    ENGINE_CHECK_V(m_updateFactory, nullptr, kNotInjected);
     auto command = m_updateFactory->Create(*panel, std::move(data));
     Track(command, {});
     command->Execute();
@@ -195,6 +203,7 @@ PanelCommandPtr UIManager::ChangePanel(const std::string& hidePanelGuid, const s
                                        Action changeAction, bool changeInstance) {
     UIPanel* replaced = TryGetPanel(hidePanelGuid);
     if (!replaced) return nullptr;
+    ENGINE_CHECK_V(m_changeFactory, nullptr, kNotInjected);
     auto command = m_changeFactory->Create(*replaced, showPanelGuid, UiCamera(), std::move(data),
                                            injectContainer ? injectContainer : m_container, changeInstance);
     ChangePanelCommand* raw = command.get();

@@ -10,8 +10,14 @@ namespace Tolmo::UI {
 using platform::engine::NextFrame;
 using platform::engine::Routine;
 
+namespace {
+std::string NotInjected(const UIPanel& panel) {
+    return "panel " + panel.PanelId() + " used before it was injected";
+}
+}  // namespace
+
 void UIPanel::Inject(platform::di::DiContainer& container) {
-    m_uiManager = container.TryResolve<UIManager>();
+    m_uiManager = &container.Resolve<UIManager>();
     OnInject(container);
 }
 
@@ -31,13 +37,16 @@ void UIPanel::DeInitialize() {
 }
 
 void UIPanel::ShowPanel(bool showInstance) {
+    ENGINE_CHECK(m_uiManager, NotInjected(*this));
     m_stage = SubscriptionStage::Show;
     m_state = PanelState::Showing;
     StartAnimation(true, showInstance, PanelState::Show);
+    // The manager may be gone already at the end of a world.
     if (auto* signals = Signals()) signals->TryFire(ShowPanelSignal{this});
 }
 
 void UIPanel::HidePanel(bool hideInstance) {
+    ENGINE_CHECK(m_uiManager, NotInjected(*this));
     m_state = PanelState::Hiding;
     StartAnimation(false, hideInstance, PanelState::Hide);
     m_subscribers.FreeSubscribers(SubscriptionStage::Show);
@@ -51,7 +60,7 @@ platform::di::SignalBus* UIPanel::Signals() const {
 }
 
 void UIPanel::InvokeHidePanel() {
-    ENGINE_CHECK(m_uiManager, "panel " + Name() + " was not given the UIManager, so it cannot hide itself");
+    ENGINE_CHECK(m_uiManager, NotInjected(*this));
     m_uiManager->HidePanel(m_panelId);
 }
 

@@ -10,6 +10,7 @@
 #include "support/TestWorld.h"
 #include "tolmo/ui/UIPanel.h"
 #include "tolmo/ui/UiAnimatedWidget.h"
+#include "tolmo/ui/UiFixture.h"
 
 namespace {
 
@@ -44,11 +45,14 @@ std::shared_ptr<const platform::engine::AnimatorController> PanelGraph() {
 
 class AnimatedPanel final : public UIPanel {};
 
-class PanelAnimationTest : public ::testing::Test {
+class PanelAnimationTest : public ui_testing::UiFixture {
 protected:
     static constexpr float kDt = 0.125f;  // exact in binary, so elapsed times add up exactly
 
-    PanelAnimationTest() { panel = &GameObject::Create("Panel").AddComponent<AnimatedPanel>(); }
+    PanelAnimationTest() {
+        panel = &GameObject::Create("Panel").AddComponent<AnimatedPanel>();
+        panel->Inject(world.Container());
+    }
 
     UIPanelAnimator& AddAnimator(float showDelay, float showSpeed = 1) {
         auto& object = GameObject::Create("Animated", &panel->GetTransform());
@@ -62,7 +66,6 @@ protected:
         return panel->m_animators.back();
     }
 
-    testing_support::TestWorld world;
     AnimatedPanel* panel = nullptr;
 };
 

@@ -305,6 +305,15 @@ TEST_F(UIManagerTest, DataOfAnotherClassIsRefused) {
                        "CountData");
 }
 
+// A panel placed by hand and never injected has no manager or bus to report to: a wiring fault, not a
+// request to ignore.
+TEST_F(UIManagerTest, APanelThatWasNeverInjectedFailsLoudlyWhenItReports) {
+    auto& panel = GameObject::Create("Stray").AddComponent<CountPanel>();
+    panel.SetPanelId("stray-key");
+    EXPECT_CHECK_FAILS(world.Logs(), panel.InvokeHidePanel(), "panel stray-key used before it was injected");
+    EXPECT_CHECK_FAILS(world.Logs(), panel.ShowPanel(true), "panel stray-key used before it was injected");
+}
+
 TEST_F(UIManagerTest, AClassTheRegistryDoesNotNameIsAnError) {
     EXPECT_CHECK_FAILS(world.Logs(), ui->GetPanelKey("Test.UI.Unknown"), "Test.UI.Unknown");
     EXPECT_CHECK_FAILS(world.Logs(), ui->ShowPanel<UnnamedPanel>(), "Name null for type");
