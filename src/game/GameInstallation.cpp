@@ -55,8 +55,7 @@ std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions 
         if (extend) extend(scene, parts);
     };
     setup->m_core = &Tolmo::GameCore::InstallGameCore(boot, std::move(core));
-    for (const auto& [className, key] : UIPanels::Panels())
-        setup->m_core->UiInstaller().m_panels.emplace(className, key);
+    InstallGameUi();
     return setup;
 }
 

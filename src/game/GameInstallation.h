@@ -1,5 +1,5 @@
 // Puts the runner on a boot: the game's types, its installer (configuration, player, signals), the game
-// core with the game's flow graph and panel rows, and the main scene's camera.
+// core with the game's flow graph, the game's panel registry and panel templates, and the main scene's camera.
 //
 //   Tolmo::Boot::GameBoot boot(store);
 //   auto game = Content::VaultrunContent::InstallGame(boot);   // after the asset catalogue is loaded

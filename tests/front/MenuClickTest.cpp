@@ -8,6 +8,7 @@
 
 #include "Content.h"
 #include "front/SdlFrontEnd.h"
+#include "game/GameInstallation.h"
 #include "game/ui/UIPanels.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Application.h"
@@ -16,7 +17,6 @@
 #include "platform/engine/ui/UiDrawList.h"
 #include "support/TestWorld.h"
 #include "tolmo/boot/GameBoot.h"
-#include "tolmo/flow/GameCoreInstallation.h"
 #include "tolmo/flow/gameplay/MenuState.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/ui/MenuPanel.h"
@@ -49,15 +49,16 @@ protected:
         platform::assets::AssetSystem::Instance().Reset();
         ASSERT_TRUE(app::LoadContent(VAULTRUN_CONTENT_DIR, error)) << error;
         ASSERT_TRUE(front.Init(kWidth, kHeight, error)) << error;
-        Content::VaultrunContent::InstallGameUi();
         boot = std::make_unique<Tolmo::Boot::GameBoot>(world.Store());
-        Tolmo::GameCore::InstallGameCore(*boot);
+        // As `vaultrun play` puts the game together.
+        game = Content::VaultrunContent::InstallGame(*boot);
         boot->Start();
         ui = &boot->Container().Resolve<Tolmo::UI::UIManager>();
         proxy = &boot->Container().Resolve<Tolmo::GameCore::Gameplay::StateManagerProxy>();
     }
     void TearDown() override {
         boot.reset();
+        game.reset();
         front.Shutdown();
         Tolmo::UI::UIPanelsGuidProviders::Unregister(UIPanels::kProviderName);
     }
@@ -82,6 +83,7 @@ protected:
     testing_support::TestWorld world;
     app::SdlFrontEnd front;
     std::unique_ptr<Tolmo::Boot::GameBoot> boot;
+    std::unique_ptr<Content::VaultrunContent::GameSetup> game;
     Tolmo::UI::UIManager* ui = nullptr;
     Tolmo::GameCore::Gameplay::StateManagerProxy* proxy = nullptr;
 };

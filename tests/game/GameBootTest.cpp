@@ -88,6 +88,7 @@ TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
         << "the game shows the level behind the menu, so the player's look loads while it stands";
     EXPECT_FALSE(player->Movement()->IsMovementAllowed());
     auto* ui = &boot->Container().Resolve<Tolmo::UI::UIManager>();
+    ASSERT_TRUE(world.RunUntil([&] { return ui->IsShow<Tolmo::GameCore::UI::Panels::MenuPanel>(); }, 60));
     auto* menu = ui->TryGetPanel<Tolmo::GameCore::UI::Panels::MenuPanel>();
     ASSERT_NE(menu, nullptr);
     menu->OnStartGame();
@@ -115,7 +116,9 @@ TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
         << "the game's record is stored, empty";
 
     // The result screen's end brings the menu back with the next level behind it, played by the same player.
-    ui->HidePanel(ui->GetPanelKey(Tolmo::ResultScreen::UI::Panels::kResultPanel));
+    const std::string resultPanel = ui->GetPanelKey(Tolmo::ResultScreen::UI::Panels::kResultPanel);
+    ASSERT_TRUE(world.RunUntil([&] { return ui->IsShow(resultPanel); }, 60)) << "panels come up over frames";
+    ui->HidePanel(resultPanel);
     ASSERT_TRUE(world.RunUntil([&] { return dynamic_cast<Gameplay::MenuState*>(proxy->CurrentState()); }, 300));
     EXPECT_TRUE(Loader().IsLevel("level_02"));
     auto* next = dynamic_cast<VaultrunLevelInfo*>(Loader().CurrentLevel());

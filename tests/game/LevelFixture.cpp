@@ -2,10 +2,12 @@
 
 #include "game/GameTypes.h"
 #include "game/level/GameSignals.h"
+#include "game/ui/UIPanels.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/GameObject.h"
 #include "tolmo/flow/main/SessionArgs.h"
+#include "tolmo/util/AssetsProvider.h"
 
 namespace game_testing {
 
@@ -32,9 +34,11 @@ void LevelFixture::SetUp() {
     gameData = holder.get();
     c.BindInstance(std::move(holder));
 
-    auto& uiObject = GameObject::Create("UIManager");
-    ui = &uiObject.AddComponent<Tolmo::UI::UIManager>();
-    c.Bind<Tolmo::UI::UIManager>().FromInstance(*ui);
+    // The interface as the game installs it: the game's panel registry and templates.
+    InstallGameUi();
+    c.Bind<Tolmo::Util::AssetsProvider>().AsSingle();
+    c.Install(uiInstaller);
+    ui = uiInstaller.Manager();
 
     auto& cameraObject = GameObject::Create("Main Camera");
     cameraObject.SetTag(platform::engine::Camera::kMainCameraTag);
@@ -47,7 +51,6 @@ void LevelFixture::SetUp() {
     installer.AddConfig<GameConfig>(config);
     c.Install(installer);
     c.ResolveRoots();
-    ui->Inject(c);
     proxy = &c.Resolve<StateManagerProxy>();
     m_completed = proxy->OnLevelCompleteEvent().Subscribe([this] { completedAt.push_back(world.Engine().Now()); });
     m_failed = proxy->OnLevelFailEvent().Subscribe([this] { failedAt.push_back(world.Engine().Now()); });
@@ -57,6 +60,10 @@ void LevelFixture::SetUp() {
 void LevelFixture::TearDown() {
     if (level) HideLevel();
     subLevelStart.reset();
+    // Panels go while the services they were given still live.
+    if (ui) platform::engine::Object::DestroyImmediate(ui->GetGameObject());
+    ui = nullptr;
+    Tolmo::UI::UIPanelsGuidProviders::Unregister(UIPanels::kProviderName);
 }
 
 VaultrunLevelInfo* LevelFixture::ShowLevel(const std::string& key) {

@@ -20,6 +20,7 @@
 #include "support/TestWorld.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
+#include "tolmo/ui/UIInstaller.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace game_testing {
@@ -50,6 +51,7 @@ protected:
     Content::VaultrunContent::GameDataModel* gameData = nullptr;
     Content::VaultrunContent::GameInstaller installer;
     Tolmo::GameCore::Gameplay::StateManagerProxy* proxy = nullptr;
+    Tolmo::UI::UIInstaller uiInstaller;
     Tolmo::UI::UIManager* ui = nullptr;
     platform::engine::Camera* camera = nullptr;
     platform::engine::Transform* levelRoot = nullptr;

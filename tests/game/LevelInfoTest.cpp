@@ -99,14 +99,17 @@ TEST_F(LevelInfoTest, ALossReportedByAPhaseIsWrittenIntoTheSession) {
 
 TEST_F(LevelInfoTest, TheTransitionPanelOpensWithTheLevelAndIsUpdatedWhenShown) {
     ShowShort();
+    ASSERT_TRUE(world.RunUntil([&] { return ui->IsShow<TransactPanel>(); }, 20)) << "panels come up over frames";
     auto* panel = ui->TryGetPanel<TransactPanel>();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsOpen());
     EXPECT_EQ(panel->Data()->ToString(), "[TransactData IsOpen=True]");
-    const size_t requests = ui->Requests().size();
+    std::vector<std::string> issued;
+    auto connection =
+        ui->CommandIssued().Subscribe([&](Tolmo::UI::PanelCommand& c) { issued.push_back(c.ToString()); });
     level->SetTransactPanelOpen(false, nullptr);
-    ASSERT_EQ(ui->Requests().size(), requests + 1);
-    EXPECT_EQ(ui->Requests().back().Kind, Tolmo::UI::PanelCommandKind::Update) << "updated, not shown twice";
+    EXPECT_EQ(issued, std::vector<std::string>{"UpdatePanelCommand"}) << "updated, not shown twice";
+    world.Step();
     EXPECT_FALSE(panel->IsOpen());
     bool called = false;
     level->SetTransactPanelOpen(true, [&] { called = true; });

@@ -21,7 +21,7 @@ ResultScreenController::ResultScreenController(platform::di::DiContainer& contai
       m_gameCoreConfig(container.Resolve<GameCore::Configs::GameCoreConfig>()),
       m_modulesController(container.Resolve<Modules::ModulesController>()),
       m_signalBus(container.Resolve<platform::di::SignalBus>()),
-      m_uiManager(container.Resolve<Tolmo::UI::UIManager>()) {}
+      m_uiManager(&container.Resolve<Tolmo::UI::UIManager>()) {}
 
 ResultScreenController::~ResultScreenController() {
     if (m_running) Hide();
@@ -78,9 +78,9 @@ std::shared_ptr<Boot::AbstractCommand> ResultScreenController::ShowNextScreen(
             case ResultScreenType::UiPanel: {
                 const auto panelId = item.PanelId();
                 if (!panelId) continue;
-                m_panelHideSubscription =
-                    m_uiManager.EventPanelHide().Subscribe([this](Tolmo::UI::UIPanel& panel) { OnUiPanelHide(panel); });
-                m_uiManager.ShowPanel(*panelId, nullptr, m_container);
+                m_panelHideSubscription = m_uiManager->EventPanelHide().Subscribe(
+                    [this](Tolmo::UI::UIPanel& panel) { OnUiPanelHide(panel); });
+                m_uiManager->ShowPanel(*panelId, nullptr, m_container);
                 return nullptr;
             }
             case ResultScreenType::Result:
@@ -136,15 +136,15 @@ void ResultScreenController::ShowRestartPanel(Modules::HideModuleOperation* /*hi
 
 void ResultScreenController::ShowPanelByClass(std::string_view fullTypeName,
                                               std::shared_ptr<Tolmo::UI::UIPanelData> data) {
-    m_uiManager.ShowPanel(m_uiManager.GetPanelKey(fullTypeName), std::move(data), m_container,
-                          [this] { OnShowPanel(); });
+    m_uiManager->ShowPanel(m_uiManager->GetPanelKey(fullTypeName), std::move(data), m_container,
+                           [this] { OnShowPanel(); });
 }
 
 // The loading visual a module operation may leave up comes with the message boards; nothing to remove yet.
 void ResultScreenController::OnShowPanel() {}
 
 bool ResultScreenController::IsResultPanel(const Tolmo::UI::UIPanel& panel) const {
-    return panel.PanelId() == m_uiManager.GetPanelKey(kResultPanel);
+    return panel.PanelId() == m_uiManager->GetPanelKey(kResultPanel);
 }
 
 void ResultScreenController::OnPanelStartHide(const Tolmo::UI::StartHidePanelSignal& signal) {
@@ -155,8 +155,9 @@ void ResultScreenController::OnPanelStartHide(const Tolmo::UI::StartHidePanelSig
     // The result panel stays behind the module until the module is up.
     signal.Command->Cancel();
     const std::string panelId = signal.Panel->PanelId();
-    m_openingSubscription =
-        opening->Completed().Subscribe([this, panelId](Boot::ICommand&, bool) { m_uiManager.HidePanel(panelId); });
+    m_openingSubscription = opening->Completed().Subscribe([this, panelId](Boot::ICommand&, bool) {
+        if (Tolmo::UI::UIManager* ui = m_uiManager.Get()) ui->HidePanel(panelId);
+    });
 }
 
 void ResultScreenController::OnRequestLevelRestart() {
@@ -171,8 +172,8 @@ void ResultScreenController::Hide() {
     // Stopped before the panel goes: its hide must not start the next screen of the stopped sequence.
     m_screenQueue.clear();
     m_startHidePanelSubscription.Disconnect();
-    if (m_uiManager.IsShow(m_uiManager.GetPanelKey(kResultPanel))) {
-        m_uiManager.HidePanel(m_uiManager.GetPanelKey(kResultPanel));
+    if (Tolmo::UI::UIManager* ui = m_uiManager.Get(); ui && ui->IsShow(ui->GetPanelKey(kResultPanel))) {
+        ui->HidePanel(ui->GetPanelKey(kResultPanel));
     }
     m_panelHideSubscription.Disconnect();
     m_returnToMenuSubscription.Disconnect();

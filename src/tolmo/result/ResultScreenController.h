@@ -69,7 +69,8 @@ private:
     GameCore::Configs::GameCoreConfig& m_gameCoreConfig;
     Modules::ModulesController& m_modulesController;
     platform::di::SignalBus& m_signalBus;
-    Tolmo::UI::UIManager& m_uiManager;
+    // Held weakly: the manager is an engine object and may go first when the game is taken down.
+    platform::engine::Ref<Tolmo::UI::UIManager> m_uiManager;
 
     std::deque<GameCore::Configs::GameCoreConfig::ResultScreenItem> m_screenQueue;
     std::optional<GameCore::Configs::GameCoreConfig::ResultScreenItem> m_currentResultScreenItem;

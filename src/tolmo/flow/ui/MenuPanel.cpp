@@ -43,7 +43,7 @@ void RegisterMenuPanelTemplate() {
         [](platform::engine::Transform* parent) -> GameObject& {
             RectTransform& root = Build::Stretched("MenuPanel", parent);
             auto& panel = root.GetGameObject().AddComponent<MenuPanel>();
-            Build::AddImage(Build::Stretched("Background", &root), Color{0.07f, 0.09f, 0.16f, 1.0f});
+            Build::AddImage(Build::Stretched("Background", &root), Color{0.05f, 0.07f, 0.14f, 0.55f});
             Build::AddText(Build::Placed("Title", &root, {0.5f, 1.0f}, {0, -520}, {1000, 220}), "VAULTRUN", 150,
                            Color{0.98f, 0.80f, 0.25f, 1.0f});
             Build::AddText(Build::Placed("Hint", &root, {0.5f, 1.0f}, {0, -720}, {1000, 100}),
