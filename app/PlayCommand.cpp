@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,10 @@
 #include "Content.h"
 #include "Options.h"
 #include "SdlAudioBackend.h"
+#include "bot/Autoplay.h"
+#include "bot/LevelTally.h"
+#include "bot/RunSummary.h"
+#include "front/PointerFeed.h"
 #include "front/ScreenshotPlan.h"
 #include "front/SdlFrontEnd.h"
 #include "game/GameInstallation.h"
@@ -21,6 +26,9 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/ui/Canvas.h"
 #include "tolmo/boot/GameBoot.h"
+#include "tolmo/data/user/User.h"
+#include "tolmo/flow/gameplay/StateManagerProxy.h"
+#include "tolmo/flow/main/GameCoreDataModel.h"
 
 namespace app {
 
@@ -58,8 +66,68 @@ private:
     platform::engine::ScopedLogSink m_scope{m_plan};
 };
 
-int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::ManualClock& clock,
-                ScreenshotWriter& shots) {
+// What a run does around each frame beyond stepping it: the bot's finger before it (with --autoplay), the
+// count of levels played after it (with --levels), and the summary at the end of an autoplay run.
+class RunControl {
+public:
+    RunControl(const PlayOptions& play, platform::di::DiContainer& container) : m_play(play), m_container(container) {
+        if (play.autoplay || play.levels > 0) {
+            m_tally =
+                std::make_unique<bot::LevelTally>(container.Resolve<Tolmo::GameCore::Gameplay::StateManagerProxy>(),
+                                                  container.Resolve<Tolmo::GameCore::Main::DataModel>());
+        }
+    }
+
+    // The bot presses through this pointer: the window's, or one of its own headless.
+    void Start(PointerFeed& pointer) {
+        if (m_play.autoplay) m_bot = std::make_unique<bot::Autoplay>(m_container, pointer);
+        m_wallStart = std::chrono::steady_clock::now();
+    }
+
+    void BeforeFrame() {
+        if (!m_bot) return;
+        // The stored coins are loaded by the time the flow has a state.
+        if (!m_coinsSeen && m_bot->Context().Flow().CurrentState()) {
+            m_coinsAtStart = User().CoinsCount();
+            m_coinsSeen = true;
+        }
+        m_bot->BeforeFrame();
+    }
+    void AfterFrame() { ++m_frames; }
+    bool IsDone() const { return m_tally && m_tally->IsDone(m_play.levels); }
+
+    void Finish(const Engine& engine) {
+        if (!m_bot) return;
+        bot::RunFigures figures;
+        figures.won = m_tally->Won();
+        figures.lost = m_tally->Lost();
+        figures.coins = User().CoinsCount();
+        figures.coinsAtStart = m_coinsSeen ? m_coinsAtStart : figures.coins;
+        for (int money : m_bot->MoneyAtTrackEnds()) figures.moneyAtTrackEnds += money;
+        figures.frames = m_frames;
+        figures.gameSeconds = engine.UnscaledTime();
+        figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
+        std::fputs(bot::FormatSummary(figures).c_str(), stdout);
+        std::fflush(stdout);
+    }
+
+private:
+    Modules::Core::Modules::Scripts::Model::User::User& User() const {
+        return m_container.Resolve<Modules::Core::Modules::Scripts::Model::User::User>();
+    }
+
+    const PlayOptions& m_play;
+    platform::di::DiContainer& m_container;
+    std::unique_ptr<bot::LevelTally> m_tally;
+    std::unique_ptr<bot::Autoplay> m_bot;
+    std::chrono::steady_clock::time_point m_wallStart;
+    int64_t m_frames = 0;
+    double m_coinsAtStart = 0;
+    bool m_coinsSeen = false;
+};
+
+int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::ManualClock& clock, ScreenshotWriter& shots,
+                RunControl& control) {
     // Off-screen drawing only for screenshots, and only in the frames that take one, so a headless run
     // costs the same with or without them.
     SdlFrontEnd front;
@@ -70,12 +138,17 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
             return kExitUsage;
         }
     }
+    PointerFeed pointer;
+    control.Start(pointer);
     const float dt = static_cast<float>(play.fixedDt);
-    for (int64_t frame = 0; play.maxFrames == 0 || frame < play.maxFrames; ++frame) {
+    for (int64_t frame = 0; (play.maxFrames == 0 || frame < play.maxFrames) && !control.IsDone(); ++frame) {
+        control.BeforeFrame();
         clock.Advance(dt);
         engine.Step(dt);
+        control.AfterFrame();
         // What drawing does in a window each frame: canvases and layouts brought up to date, so hit tests
-        // and positions read by the game are the same headless, in a window, and with or without shots.
+        // and positions read by the game (and the bot) are the same headless, in a window, and with or
+        // without shots.
         platform::engine::Canvas::ForceUpdateCanvases();
         if (!shots.Enabled()) continue;
         const std::vector<std::string> due = shots.Plan().EndFrame();
@@ -87,10 +160,11 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
         front.DrawFrame();
         shots.Write(front, "last-frame");
     }
+    control.Finish(engine);
     return kExitOk;
 }
 
-int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots) {
+int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots, RunControl& control) {
     SdlFrontEnd front;
     std::string error;
     if (!front.Init(kWindowWidth, kWindowHeight, error)) {
@@ -99,13 +173,18 @@ int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots) 
     }
     SdlAudioBackend audio;
     if (audio.IsOpen()) platform::engine::AudioSettings::SetBackend(&audio);
+    // The bot's finger is the mouse's pointer; a person's mouse would only get in its way.
+    front.SetMouseEnabled(!play.autoplay);
+    control.Start(front.Pointer());
     Uint64 last = SDL_GetPerformanceCounter();
-    for (int64_t frame = 0; play.maxFrames == 0 || frame < play.maxFrames; ++frame) {
+    for (int64_t frame = 0; (play.maxFrames == 0 || frame < play.maxFrames) && !control.IsDone(); ++frame) {
         if (!front.NewFrame()) break;
+        control.BeforeFrame();
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
         last = now;
         engine.Step(std::min(dt, 0.1f));
+        control.AfterFrame();
         front.DrawFrame();
         if (shots.Enabled()) shots.WriteAll(front, shots.Plan().EndFrame());
         front.Present();
@@ -116,6 +195,7 @@ int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots) 
         shots.Write(front, "last-frame");
     }
     platform::engine::AudioSettings::SetBackend(nullptr);
+    control.Finish(engine);
     return kExitOk;
 }
 
@@ -172,7 +252,9 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     // The game's installation puts the framework's game core on the boot too, with the game's flow graph.
     game = Content::VaultrunContent::InstallGame(boot);
     boot.Start();
-    return play.headless ? RunHeadless(play, engine, headlessClock, shots) : RunWindow(play, engine, shots);
+    RunControl control(play, boot.Container());
+    return play.headless ? RunHeadless(play, engine, headlessClock, shots, control)
+                         : RunWindow(play, engine, shots, control);
 }
 
 }  // namespace app

@@ -15,9 +15,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
-#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/UiDrawList.h"
-#include "platform/input/FingerInput.h"
 
 namespace app {
 
@@ -121,21 +119,16 @@ bool SdlFrontEnd::NewFrame() {
                 open = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button != SDL_BUTTON_LEFT) break;
-                m_mouseDown = true;
-                EventSystem::Current().PointerDown(screen(event.button.x, event.button.y));
-                platform::input::FingerInput::Instance().FeedDown(0, screen(event.button.x, event.button.y));
+                if (!m_mouseEnabled || event.button.button != SDL_BUTTON_LEFT) break;
+                m_pointer.Down(screen(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (!m_mouseDown) break;
-                EventSystem::Current().PointerMove(screen(event.motion.x, event.motion.y));
-                platform::input::FingerInput::Instance().FeedMove(0, screen(event.motion.x, event.motion.y));
+                if (!m_mouseEnabled) break;
+                m_pointer.Move(screen(event.motion.x, event.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
-                m_mouseDown = false;
-                EventSystem::Current().PointerUp(screen(event.button.x, event.button.y));
-                platform::input::FingerInput::Instance().FeedUp(0, screen(event.button.x, event.button.y));
+                if (!m_mouseEnabled || event.button.button != SDL_BUTTON_LEFT) break;
+                m_pointer.Up(screen(event.button.x, event.button.y));
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetPaused(true);

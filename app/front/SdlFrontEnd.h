@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "front/PointerFeed.h"
 #include "front/WorldDraw.h"
 
 struct ImFont;
@@ -29,6 +30,10 @@ public:
 
     // Pumps window and mouse events into the engine's input; false once the window was closed.
     bool NewFrame();
+    // The pointer the mouse presses through; others (the bot) may press through it too.
+    PointerFeed& Pointer() { return m_pointer; }
+    // With the mouse off (the bot holds the pointer), mouse buttons and motion reach only the debug console.
+    void SetMouseEnabled(bool enabled) { m_mouseEnabled = enabled; }
     // Draws the world and the UI into the back buffer; Present shows it. Render does both.
     void DrawFrame();
     void Present();
@@ -54,7 +59,8 @@ private:
     ImFont* m_font = nullptr;
     bool m_sdl = false;
     bool m_imgui = false;
-    bool m_mouseDown = false;
+    bool m_mouseEnabled = true;
+    PointerFeed m_pointer;
     int m_width = 0;
     int m_height = 0;
     // Output pixels per engine screen pixel.

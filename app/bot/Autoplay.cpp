@@ -1,0 +1,106 @@
+#include "bot/Autoplay.h"
+
+#include "bot/RunSteering.h"
+#include "front/PointerFeed.h"
+#include "game/level/GameDataModel.h"
+#include "game/level/GameSignals.h"
+#include "game/player/Player.h"
+#include "game/states/CustomSubLevelStartState.h"
+#include "platform/di/DiContainer.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
+#include "tolmo/flow/gameplay/LevelStates.h"
+#include "tolmo/flow/gameplay/StateManagerProxy.h"
+
+namespace app::bot {
+
+using Modules::Core::Modules::Scripts::Model::GameData::GameDataModel;
+namespace Gameplay = Tolmo::GameCore::Gameplay;
+
+Gameplay::StateManagerProxy& BotContext::Flow() const {
+    return m_container.Resolve<Gameplay::StateManagerProxy>();
+}
+
+Content::VaultrunContent::Player* BotContext::ThePlayer() const {
+    return m_container.TryResolve<Content::VaultrunContent::Player>();
+}
+
+Content::VaultrunContent::VaultrunLevelInfo* BotContext::Level() const {
+    const GameDataModel* data = m_container.TryResolve<GameDataModel>();
+    return data ? data->VaultrunLevelInfo() : nullptr;
+}
+
+platform::engine::Camera* BotContext::FingerCamera() const {
+    return platform::engine::Camera::Main();
+}
+
+bool BotContext::InSubLevel() const {
+    Gameplay::BaseGameState* state = Flow().CurrentState();
+    return dynamic_cast<Content::VaultrunContent::CustomSubLevelStartState*>(state) ||
+           dynamic_cast<Gameplay::SubLevelStartState*>(state);
+}
+
+platform::engine::Vector2 BotContext::ScreenSize() const {
+    return {static_cast<float>(platform::engine::Screen::Width()),
+            static_cast<float>(platform::engine::Screen::Height())};
+}
+
+std::vector<std::unique_ptr<IFingerPhase>> Autoplay::DefaultPhases() {
+    std::vector<std::unique_ptr<IFingerPhase>> phases;
+    phases.push_back(std::make_unique<RunSteering>());
+    return phases;
+}
+
+Autoplay::Autoplay(platform::di::DiContainer& container, PointerFeed& pointer,
+                   std::vector<std::unique_ptr<IFingerPhase>> phases)
+    : m_context(container), m_pointer(pointer), m_phases(std::move(phases)) {
+    m_trackFinished = container.Resolve<platform::di::SignalBus>().SubscribeId<bool>(
+        Content::VaultrunContent::GameSignals::kLevelTrackFinished, [this] {
+            const Content::VaultrunContent::Player* player = m_context.ThePlayer();
+            m_moneyAtTrackEnds.push_back(player ? player->MoneyCount() : 0);
+        });
+}
+
+void Autoplay::BeforeFrame() {
+    const FingerState finger{m_pointer.IsDown(), m_pointer.Position()};
+    IFingerPhase* active = nullptr;
+    for (const auto& phase : m_phases) {
+        if (phase->IsActive(m_context)) {
+            active = phase.get();
+            break;
+        }
+    }
+    if (active != m_driving) {
+        if (m_driving) m_driving->OnLeft();
+        m_driving = active;
+        m_presser.Reset();
+    }
+    if (active) {
+        Apply(active->Next(m_context, finger));
+        return;
+    }
+    if (finger.down) {
+        Apply(FingerStep::Up(finger.position));
+        return;
+    }
+    // Inside a sub-level the interface is the game's own (its buttons are not for passing screens).
+    if (!m_context.InSubLevel()) Apply(m_presser.Next(finger));
+}
+
+void Autoplay::Apply(const FingerStep& step) {
+    switch (step.kind) {
+        case FingerStep::Kind::Stay:
+            break;
+        case FingerStep::Kind::Down:
+            m_pointer.Down(step.at);
+            break;
+        case FingerStep::Kind::Move:
+            m_pointer.Move(step.at);
+            break;
+        case FingerStep::Kind::Up:
+            m_pointer.Up(step.at);
+            break;
+    }
+}
+
+}  // namespace app::bot

@@ -1,0 +1,53 @@
+// The headless bot's loop (SDL-free: the window and tests drive it the same way). Before each frame it
+// decides what its one finger does, and does it through the pointer a person's mouse uses: the first
+// active phase (running, and later aiming or holding) drives it; with none active the finger is lifted and
+// the bot taps through whatever screen is up, outside a sub-level.
+//
+//   app::PointerFeed pointer;
+//   app::bot::Autoplay bot(boot.Container(), pointer);
+//   for (;;) { bot.BeforeFrame(); engine.Step(dt); }
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "bot/FingerPhase.h"
+#include "bot/ScreenPresser.h"
+#include "platform/di/SignalBus.h"
+
+namespace app {
+class PointerFeed;
+}
+
+namespace app::bot {
+
+class Autoplay {
+public:
+    // The phases in the order they are asked.
+    static std::vector<std::unique_ptr<IFingerPhase>> DefaultPhases();
+
+    Autoplay(platform::di::DiContainer& container, PointerFeed& pointer,
+             std::vector<std::unique_ptr<IFingerPhase>> phases = DefaultPhases());
+
+    // Call once before each engine step.
+    void BeforeFrame();
+
+    const BotContext& Context() const { return m_context; }
+    // Taps on screen buttons so far.
+    int Presses() const { return m_presser.Presses(); }
+    // The money the player carried at the end of each track so far, in order.
+    const std::vector<int>& MoneyAtTrackEnds() const { return m_moneyAtTrackEnds; }
+
+private:
+    void Apply(const FingerStep& step);
+
+    BotContext m_context;
+    PointerFeed& m_pointer;
+    std::vector<std::unique_ptr<IFingerPhase>> m_phases;
+    IFingerPhase* m_driving = nullptr;
+    ScreenPresser m_presser;
+    std::vector<int> m_moneyAtTrackEnds;
+    platform::di::SignalConnection m_trackFinished;
+};
+
+}  // namespace app::bot
