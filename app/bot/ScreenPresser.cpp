@@ -52,9 +52,8 @@ Button* ScreenPresser::Choose() {
                 if (!dynamic_cast<const RectTransform*>(&button->GetTransform()) || !OnScreenCanvas(*button)) continue;
                 const RaycastResult hit = events.Raycast(Centre(*button));
                 if (!hit.IsValid() || !IsInside(hit.gameObject.Get(), button->GetGameObject())) continue;
-                const bool higher = !best || hit.sortingOrder > bestHit.sortingOrder ||
-                                    (hit.sortingOrder == bestHit.sortingOrder && hit.depth > bestHit.depth);
-                if (higher) {
+                // Drawing order within a canvas says nothing of which button matters: the first one does.
+                if (!best || hit.sortingOrder > bestHit.sortingOrder) {
                     best = button;
                     bestHit = hit;
                 }

@@ -22,7 +22,7 @@ public:
 
     // The button a person would press now, or null: of the active, interactable buttons on screen-space
     // canvases whose centre a press would reach (the topmost hit there is the button or inside it), the
-    // one hit highest (sorting order, then drawing order), the first in the hierarchy among equals.
+    // one on the highest sorting order, the first in the hierarchy among equals.
     static platform::engine::Button* Choose();
     // The button's centre in engine screen pixels.
     static platform::engine::Vector2 Centre(const platform::engine::Button& button);

@@ -1,0 +1,100 @@
+// `vaultrun play --autoplay` as a user runs it: a headless run of two levels on a fresh data directory ends
+// by itself with its summary and the progress stored; the same seed plays the same game; --max-frames cuts
+// a run short; and in a window (SDL's off-screen driver) the bot's clicks start the level that is shot.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUserKey = "Modules.Core.Modules.Scripts.Model.User.User";
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// `vaultrun <args>` (arguments are not quoted: the tests' paths have no blanks or quotes).
+Outcome Vaultrun(const std::string& args, const std::string& environment = {}) {
+    testing_support::TempDir scratch;
+    const fs::path out = scratch.Path() / "out";
+    const fs::path err = scratch.Path() / "err";
+    const std::string command = environment + " '" + std::string(VAULTRUN_APP_PATH) + "' " + args + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+}
+
+// The summary without its wall-clock lines, which no two runs share.
+std::string GameLines(const std::string& summary) {
+    std::stringstream in(summary);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("wall") == std::string::npos) kept += line + "\n";
+    }
+    return kept;
+}
+
+TEST(AutoplayRunTest, TwoLevelsOnAFreshDataDirectoryEndByThemselvesAndTheSameSeedPlaysTheSameGame) {
+    testing_support::TempDir data;
+    std::vector<Outcome> runs;
+    std::vector<std::string> stored;
+    for (const char* name : {"first", "second"}) {
+        const std::string dir = (data.Path() / name).string();
+        runs.push_back(Vaultrun("play --headless --autoplay --levels 2 --seed 7 --data-dir " + dir));
+        ASSERT_EQ(runs.back().exitCode, 0) << runs.back().err;
+        stored.push_back(Vaultrun("prefs list --data-dir " + dir).out);
+    }
+    const std::string& summary = runs[0].out;
+    EXPECT_NE(summary.find("levels: 2 (won 2, lost 0)"), std::string::npos) << summary;
+    for (const char* line : {"coins: ", "frames: ", "wall time: ", "game seconds per wall second: "}) {
+        EXPECT_NE(summary.find(line), std::string::npos) << line << " in\n" << summary;
+    }
+    EXPECT_EQ(GameLines(runs[1].out), GameLines(summary));
+    EXPECT_EQ(stored[1], stored[0]) << "the same records";
+
+    const Outcome user = Vaultrun("prefs get " + kUserKey + " --data-dir " + (data.Path() / "first").string());
+    ASSERT_EQ(user.exitCode, 0) << user.err;
+    EXPECT_EQ(nlohmann::json::parse(user.out)["CurrentLevelIndex"]["Value"], 2) << "the progress is stored";
+}
+
+TEST(AutoplayRunTest, MaxFramesEndsAnAutoplayRunEarlyWithItsSummary) {
+    testing_support::TempDir data;
+    const Outcome run =
+        Vaultrun("play --headless --autoplay --levels 3 --max-frames 240 --data-dir " + data.Path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("levels: 0 (won 0, lost 0)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("frames: 240\n"), std::string::npos) << run.out;
+}
+
+TEST(AutoplayRunTest, InAnOffscreenWindowTheBotStartsTheLevelThatIsShot) {
+    testing_support::TempDir scratch;
+    const fs::path shots = scratch.Path() / "shots";
+    const Outcome run = Vaultrun("play --autoplay --max-frames 900 --screenshot-dir " + shots.string() +
+                                     " --data-dir " + (scratch.Path() / "data").string(),
+                                 "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Game state entered: CustomSubLevelStartState"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Screenshot written: " + (shots / "level.png").string()), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(shots / "level.png"));
+}
+
+}  // namespace

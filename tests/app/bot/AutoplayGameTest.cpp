@@ -1,0 +1,81 @@
+// The bot on the whole game, booted as `vaultrun play` boots it: from the menu, through two generated levels
+// and their result screens, with nothing but its finger on the screen; the progress is stored, and the
+// steering brought money to the tracks' ends.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "bot/Autoplay.h"
+#include "bot/LevelTally.h"
+#include "front/PointerFeed.h"
+#include "game/GameInstallation.h"
+#include "game/ui/UIPanels.h"
+#include "platform/assets/AssetSystem.h"
+#include "platform/engine/ui/Canvas.h"
+#include "support/TestWorld.h"
+#include "tolmo/boot/GameBoot.h"
+#include "tolmo/data/user/User.h"
+#include "tolmo/flow/gameplay/StateManagerProxy.h"
+#include "tolmo/flow/main/GameCoreDataModel.h"
+#include "tolmo/ui/PanelRegistry.h"
+
+namespace {
+
+using User = Modules::Core::Modules::Scripts::Model::User::User;
+
+class AutoplayGameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto& assets = platform::assets::AssetSystem::Instance();
+        assets.Reset();
+        const std::string content = VAULTRUN_CONTENT_DIR;
+        ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
+        boot = std::make_unique<Tolmo::Boot::GameBoot>(world.Store());
+        game = Content::VaultrunContent::InstallGame(*boot);
+        boot->Start();
+        auto& container = boot->Container();
+        tally =
+            std::make_unique<app::bot::LevelTally>(container.Resolve<Tolmo::GameCore::Gameplay::StateManagerProxy>(),
+                                                   container.Resolve<Tolmo::GameCore::Main::DataModel>());
+        bot = std::make_unique<app::bot::Autoplay>(container, pointer);
+    }
+    void TearDown() override {
+        bot.reset();
+        tally.reset();
+        boot.reset();
+        game.reset();
+        Tolmo::UI::UIPanelsGuidProviders::Unregister(UIPanels::kProviderName);
+    }
+
+    // A frame as `vaultrun play --headless` runs it.
+    void Frame() {
+        bot->BeforeFrame();
+        world.Step();
+        platform::engine::Canvas::ForceUpdateCanvases();
+    }
+
+    testing_support::TestWorld world;
+    std::unique_ptr<Tolmo::Boot::GameBoot> boot;
+    std::unique_ptr<Content::VaultrunContent::GameSetup> game;
+    app::PointerFeed pointer;
+    std::unique_ptr<app::bot::LevelTally> tally;
+    std::unique_ptr<app::bot::Autoplay> bot;
+};
+
+TEST_F(AutoplayGameTest, ItPlaysTwoLevelsFromTheMenuThroughTheirResultScreensByItsFingerAlone) {
+    constexpr int kMaxFrames = 2 * 60 * 60;
+    int frames = 0;
+    for (; frames < kMaxFrames && !tally->IsDone(2); ++frames) Frame();
+    ASSERT_LT(frames, kMaxFrames) << "the bot got stuck in " << (tally->Ended()) << " levels";
+
+    EXPECT_EQ(tally->Won(), 2);
+    EXPECT_EQ(tally->Lost(), 0);
+    EXPECT_GE(bot->Presses(), 4) << "the menu's start and a result screen's button, twice";
+    ASSERT_EQ(bot->MoneyAtTrackEnds().size(), 2u);
+    for (int money : bot->MoneyAtTrackEnds()) EXPECT_GT(money, 0);
+    const auto stored = nlohmann::json::parse(world.Store().GetString(std::string(User::kFullTypeName)));
+    EXPECT_EQ(stored["CurrentLevelIndex"]["Value"], 2);
+    EXPECT_FALSE(pointer.IsDown());
+}
+
+}  // namespace
