@@ -96,6 +96,7 @@ public:
     void AfterFrame() { ++m_frames; }
     bool IsDone() const { return m_tally && m_tally->IsDone(m_play.levels); }
 
+    // Prints the summary of an autoplay run; the bot stops here.
     void Finish(const Engine& engine) {
         if (!m_bot) return;
         bot::RunFigures figures;
@@ -109,6 +110,8 @@ public:
         figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
         std::fputs(bot::FormatSummary(figures).c_str(), stdout);
         std::fflush(stdout);
+        // Its pointer goes with the loop that ends here.
+        m_bot.reset();
     }
 
 private:
