@@ -25,10 +25,10 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/ui/Canvas.h"
-#include "tolmo/boot/GameBoot.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
+#include "tolmo/setup/GameBoot.h"
 
 namespace app {
 

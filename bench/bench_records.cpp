@@ -12,9 +12,9 @@
 #include "support/Records.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
-#include "tolmo/boot/GameBoot.h"
 #include "tolmo/data/DataModel.h"
 #include "tolmo/data/user/User.h"
+#include "tolmo/setup/GameBoot.h"
 
 using namespace Modules::Core::Modules::Scripts::Model;
 using testing_support::TestWorld;

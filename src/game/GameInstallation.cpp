@@ -8,8 +8,8 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "tolmo/boot/GameBoot.h"
 #include "tolmo/remoteconfig/RemoteConfig.h"
+#include "tolmo/setup/GameBoot.h"
 
 namespace Content::VaultrunContent {
 

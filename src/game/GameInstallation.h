@@ -10,7 +10,7 @@
 
 #include "game/level/GameConfig.h"
 #include "game/level/GameInstaller.h"
-#include "tolmo/flow/GameCoreInstallation.h"
+#include "tolmo/setup/GameCoreInstallation.h"
 
 namespace Tolmo::Boot {
 class GameBoot;

@@ -25,8 +25,8 @@
 #include "platform/assets/ComponentFactoryRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/StateMachineBehaviour.h"
-#include "tolmo/flow/GameCoreInstallation.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/setup/GameCoreInstallation.h"
 
 namespace Content::VaultrunContent {
 

@@ -7,8 +7,8 @@
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
-#include "tolmo/boot/GameBoot.h"
 #include "tolmo/data/user/User.h"
+#include "tolmo/setup/GameBoot.h"
 
 using namespace Tolmo::Boot;
 using Modules::Core::Modules::Scripts::Model::User::User;

@@ -9,13 +9,11 @@
 
 #include "platform/assets/AssetSystem.h"
 #include "support/TestWorld.h"
-#include "tolmo/boot/GameBoot.h"
 #include "tolmo/boot/Waiter.h"
 #include "tolmo/data/DataModel.h"
 #include "tolmo/data/Record.h"
 #include "tolmo/data/Storage.h"
 #include "tolmo/data/user/User.h"
-#include "tolmo/flow/GameCoreInstallation.h"
 #include "tolmo/flow/gameplay/LevelStates.h"
 #include "tolmo/flow/gameplay/MenuState.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
@@ -24,6 +22,8 @@
 #include "tolmo/flow/main/GameCoreDataModel.h"
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/result/ResultScreenData.h"
+#include "tolmo/setup/GameBoot.h"
+#include "tolmo/setup/GameCoreInstallation.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace {

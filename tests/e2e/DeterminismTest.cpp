@@ -19,8 +19,6 @@
 #include "platform/input/ScriptedInput.h"
 #include "support/TestWorld.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
-#include "tolmo/boot/GameBoot.h"
-#include "tolmo/flow/GameCoreInstallation.h"
 #include "tolmo/flow/gameplay/LevelStates.h"
 #include "tolmo/flow/gameplay/MenuState.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
@@ -28,6 +26,8 @@
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/result/ResultPanelsData.h"
+#include "tolmo/setup/GameBoot.h"
+#include "tolmo/setup/GameCoreInstallation.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace {

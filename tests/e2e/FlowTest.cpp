@@ -11,9 +11,7 @@
 #include "support/TestWorld.h"
 #include "tolmo/ads/TolmoAdsProxy.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
-#include "tolmo/boot/GameBoot.h"
 #include "tolmo/data/user/User.h"
-#include "tolmo/flow/GameCoreInstallation.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
 #include "tolmo/flow/gameplay/LevelStates.h"
 #include "tolmo/flow/gameplay/LoadingState.h"
@@ -22,6 +20,8 @@
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/result/ResultPanelsData.h"
+#include "tolmo/setup/GameBoot.h"
+#include "tolmo/setup/GameCoreInstallation.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace {

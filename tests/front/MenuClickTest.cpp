@@ -16,10 +16,10 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/UiDrawList.h"
 #include "support/TestWorld.h"
-#include "tolmo/boot/GameBoot.h"
 #include "tolmo/flow/gameplay/MenuState.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/ui/MenuPanel.h"
+#include "tolmo/setup/GameBoot.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace {

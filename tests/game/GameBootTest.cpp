@@ -16,13 +16,13 @@
 #include "platform/engine/Animator.h"
 #include "support/TestWorld.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
-#include "tolmo/boot/GameBoot.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
 #include "tolmo/flow/gameplay/MenuState.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/result/ResultPanelsData.h"
+#include "tolmo/setup/GameBoot.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/engine/WorldValue.h"
 #include "platform/rx/Disposable.h"
 #include "platform/rx/ReactiveProperty.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 #include "tolmo/boot/LoadingScreen.h"
 #include "tolmo/boot/Waiter.h"
 

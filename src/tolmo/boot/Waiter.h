@@ -10,7 +10,7 @@
 #include "platform/di/DiContainer.h"
 #include "platform/di/Lifecycle.h"
 #include "platform/engine/Event.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 
 namespace Tolmo::Boot {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/di/DiContainer.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 #include "tolmo/data/Storage.h"
 
 namespace Tolmo::Data {

@@ -11,7 +11,7 @@
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Event.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 #include "tolmo/modules/LoadingModuleConfig.h"
 #include "tolmo/modules/SceneContext.h"
 

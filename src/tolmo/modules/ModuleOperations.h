@@ -12,7 +12,7 @@
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/ui/PanelCommands.h"
 #include "tolmo/ui/UIManager.h"

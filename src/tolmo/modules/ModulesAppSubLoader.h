@@ -9,7 +9,7 @@
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Event.h"
 #include "platform/rx/ReactiveProperty.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 #include "tolmo/boot/CoreLoader.h"
 #include "tolmo/util/AssetsProvider.h"
 

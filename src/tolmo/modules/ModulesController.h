@@ -11,7 +11,7 @@
 #include "platform/di/Lifecycle.h"
 #include "platform/engine/Event.h"
 #include "platform/rx/Disposable.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/modules/LoadingModuleConfig.h"
 #include "tolmo/modules/ModuleOperations.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/di/DiContainer.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/modules/LoadingModuleConfig.h"
 #include "tolmo/modules/ModuleCommands.h"

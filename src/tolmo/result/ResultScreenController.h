@@ -11,9 +11,9 @@
 #include "platform/di/DiContainer.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Event.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
-#include "tolmo/result/IResultScreenController.h"
+#include "tolmo/flow/main/IResultScreenController.h"
 #include "tolmo/ui/UIPanelData.h"
 
 namespace Tolmo::GameCore::Gameplay {

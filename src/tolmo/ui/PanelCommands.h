@@ -13,7 +13,7 @@
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 #include "tolmo/ui/UIPanel.h"
 #include "tolmo/ui/UIPanelData.h"
 

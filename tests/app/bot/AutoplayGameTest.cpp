@@ -13,10 +13,10 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/ui/Canvas.h"
 #include "support/TestWorld.h"
-#include "tolmo/boot/GameBoot.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
+#include "tolmo/setup/GameBoot.h"
 #include "tolmo/ui/PanelRegistry.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "support/TestWorld.h"
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 
 using namespace Tolmo::Boot;
 using platform::engine::CaptureLogSink;

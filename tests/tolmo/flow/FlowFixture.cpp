@@ -4,8 +4,7 @@
 #include "platform/di/SignalBus.h"
 #include "platform/engine/GameObject.h"
 #include "support/Records.h"
-#include "tolmo/boot/Command.h"
-#include "tolmo/flow/GameCoreInstallation.h"
+#include "tolmo/base/Command.h"
 #include "tolmo/flow/gameplay/BaseGameState.h"
 #include "tolmo/flow/gameplay/LevelStates.h"
 #include "tolmo/flow/gameplay/MenuState.h"
@@ -15,6 +14,7 @@
 #include "tolmo/modules/ModuleOperations.h"
 #include "tolmo/modules/ModulesController.h"
 #include "tolmo/modules/SceneContext.h"
+#include "tolmo/setup/GameCoreInstallation.h"
 #include "tolmo/ui/UISignals.h"
 #include "tolmo/util/AssetsProvider.h"
 

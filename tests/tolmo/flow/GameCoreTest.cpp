@@ -8,9 +8,9 @@
 #include "tolmo/flow/debug/DebugGame.h"
 #include "tolmo/flow/gameplay/LoadingState.h"
 #include "tolmo/flow/main/GameCoreModule.h"
+#include "tolmo/flow/main/IResultScreenController.h"
 #include "tolmo/flow/main/SessionArgs.h"
 #include "tolmo/flow/main/UserExtension.h"
-#include "tolmo/result/IResultScreenController.h"
 #include "tolmo/result/ResultPanelsData.h"
 
 namespace {

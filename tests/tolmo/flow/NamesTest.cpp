@@ -8,7 +8,6 @@
 
 #include "platform/engine/AnimatorController.h"
 #include "platform/engine/StateMachineBehaviour.h"
-#include "tolmo/flow/GameCoreInstallation.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
 #include "tolmo/flow/gameplay/LevelStates.h"
@@ -19,6 +18,7 @@
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/result/ResultPanelsData.h"
 #include "tolmo/result/ResultScreenData.h"
+#include "tolmo/setup/GameCoreInstallation.h"
 
 namespace {
 

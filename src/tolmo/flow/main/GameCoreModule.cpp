@@ -8,7 +8,7 @@
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/debug/DebugGame.h"
 #include "tolmo/flow/gameplay/LoadingState.h"
-#include "tolmo/result/IResultScreenController.h"
+#include "tolmo/flow/main/IResultScreenController.h"
 
 namespace Tolmo::GameCore::Main {
 

@@ -1,4 +1,4 @@
-#include "tolmo/flow/main/Installer.h"
+#include "tolmo/setup/GameCoreInstaller.h"
 
 #include "platform/di/Factory.h"
 #include "platform/di/SignalBus.h"

@@ -1,4 +1,4 @@
-#include "tolmo/flow/GameCoreInstallation.h"
+#include "tolmo/setup/GameCoreInstallation.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,15 +11,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "tolmo/boot/GameBoot.h"
 #include "tolmo/flow/gameplay/GameStates.h"
 #include "tolmo/flow/level/LevelInfo.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/GameCoreModule.h"
-#include "tolmo/flow/main/Installer.h"
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
 #include "tolmo/modules/SceneContext.h"
+#include "tolmo/setup/GameBoot.h"
+#include "tolmo/setup/GameCoreInstaller.h"
 
 namespace Tolmo::GameCore {
 

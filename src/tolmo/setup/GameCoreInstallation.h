@@ -70,7 +70,7 @@ public:
 
     Configs::GameCoreConfig& Config() const { return *m_config; }
     Modules::LoadingModuleConfig& ModuleConfig() { return m_moduleConfig; }
-    UI::UIInstaller& UiInstaller() { return m_uiInstaller; }
+    Tolmo::UI::UIInstaller& UiInstaller() { return m_uiInstaller; }
     const std::shared_ptr<const platform::engine::AnimatorController>& FlowGraph() const { return m_flowGraph; }
     const GameCoreScene& Scene() const { return m_scene; }
 
@@ -82,7 +82,7 @@ private:
     std::shared_ptr<const platform::engine::AnimatorController> m_flowGraph;
     std::unique_ptr<Main::Installer> m_installer;
     Modules::LoadingModuleConfig m_moduleConfig;
-    UI::UIInstaller m_uiInstaller;
+    Tolmo::UI::UIInstaller m_uiInstaller;
     std::function<void(platform::engine::Scene, GameCoreScene&)> m_extendScene;
     GameCoreScene m_scene;
 };

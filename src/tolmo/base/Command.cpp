@@ -1,4 +1,4 @@
-#include "tolmo/boot/Command.h"
+#include "tolmo/base/Command.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tolmo/boot/GameBoot.h"
+#include "tolmo/setup/GameBoot.h"
 
 #include <stdexcept>
 
