@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/l10n/LanguageSource.h"
 #include "platform/l10n/LocalizationManager.h"

@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "game/GameTypes.h"
 #include "game/generation/LevelFile.h"
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RatioReporter.h"
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/GameObject.h"
 #include "support/TestWorld.h"

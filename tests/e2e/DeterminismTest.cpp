@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"

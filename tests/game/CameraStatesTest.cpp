@@ -12,6 +12,7 @@
 #include "game/pickups/BudgetObject.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/PlayerMovement.h"
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ComponentFactoryRegistry.h"
 #include "platform/engine/GameObject.h"

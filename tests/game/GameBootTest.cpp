@@ -11,6 +11,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
 #include "game/states/CustomSubLevelStartState.h"
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Animator.h"

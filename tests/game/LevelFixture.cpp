@@ -3,6 +3,7 @@
 #include "game/GameTypes.h"
 #include "game/level/GameSignals.h"
 #include "game/ui/UIPanels.h"
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/GameObject.h"

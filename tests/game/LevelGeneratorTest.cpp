@@ -7,6 +7,7 @@
 #include "game/GameTypes.h"
 #include "game/gates/GatesPlatform.h"
 #include "game/generation/LevelGenerator.h"
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"

@@ -1,6 +1,7 @@
 #include "game/ui/UIPanels.h"
 
 #include "game/ui/TransactPanel.h"
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Physics.h"

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/engine/Log.h"
 
 namespace platform::assets {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -45,7 +46,9 @@ std::optional<std::string> ReadFromDisk(const std::filesystem::path& path) {
 }  // namespace
 
 AssetSystem::AssetSystem(engine::Engine& world)
-    : m_world(world), m_tick(world.AddPhaseCallback(engine::EnginePhase::Update, [this] { Tick(); })) {}
+    : m_catalog(std::make_unique<AssetCatalog>()),
+      m_world(world),
+      m_tick(world.AddPhaseCallback(engine::EnginePhase::Update, [this] { Tick(); })) {}
 
 AssetSystem::~AssetSystem() {
     m_tick.Disconnect();
@@ -69,11 +72,11 @@ void AssetSystem::ResetRuntime() {
 
 void AssetSystem::Reset() {
     ResetRuntime();
-    m_catalog.Clear();
+    m_catalog->Clear();
 }
 
 void AssetSystem::SetCatalog(AssetCatalog catalog) {
-    m_catalog = std::move(catalog);
+    *m_catalog = std::move(catalog);
 }
 
 void AssetSystem::SetLatencyFrames(int frames) {
@@ -111,7 +114,7 @@ std::shared_ptr<detail::Lease> AssetSystem::FailLater(detail::OperationKind kind
 
 std::shared_ptr<detail::Lease> AssetSystem::LoadRaw(std::string_view keyOrName, const Requirement& requirement) {
     std::string key(keyOrName);
-    const AssetEntry* entry = m_catalog.Find(key);
+    const AssetEntry* entry = m_catalog->Find(key);
     const std::string ofType = requirement.typeName.empty() ? "" : " of type " + requirement.typeName;
     if (!entry) {
         return FailLater(detail::OperationKind::Load, key,
@@ -210,7 +213,7 @@ bool AssetSystem::Execute(detail::Operation& op) {
             ExecuteLoad(op);
             return true;
         case detail::OperationKind::Locations:
-            for (const AssetEntry* entry : m_catalog.WithLabel(op.key)) op.locations.push_back(entry->Location());
+            for (const AssetEntry* entry : m_catalog->WithLabel(op.key)) op.locations.push_back(entry->Location());
             op.status = AsyncOperationStatus::Succeeded;
             return true;
         case detail::OperationKind::Instantiate: {
@@ -226,7 +229,7 @@ bool AssetSystem::Execute(detail::Operation& op) {
 void AssetSystem::ExecuteLoad(detail::Operation& op) {
     std::string error;
     std::shared_ptr<Asset> asset;
-    if (const AssetEntry* entry = m_catalog.Find(op.entryId)) {
+    if (const AssetEntry* entry = m_catalog->Find(op.entryId)) {
         asset = Materialize(*entry, error);
     } else {
         error = "InvalidKeyException: Asset '" + op.key + "' is no longer in the catalogue.";
@@ -350,7 +353,7 @@ std::shared_ptr<Asset> AssetSystem::Materialize(const AssetEntry& entry, std::st
 
 std::unique_ptr<Asset> AssetSystem::MakeAsset(const AssetEntry& entry, std::string& error) {
     if (entry.source == AssetSource::Builder) {
-        const AssetBuilder* builder = m_catalog.FindBuilder(entry);
+        const AssetBuilder* builder = m_catalog->FindBuilder(entry);
         if (!builder) {
             error = "no builder is registered for it";
             return nullptr;
@@ -368,7 +371,7 @@ std::unique_ptr<Asset> AssetSystem::MakeAsset(const AssetEntry& entry, std::stri
     json parsed;
     const json* data = &entry.data;
     if (entry.source == AssetSource::File) {
-        const auto path = m_catalog.ResolvePath(entry);
+        const auto path = m_catalog->ResolvePath(entry);
         if (!path) {
             error = "the path leaves the content root";
             return nullptr;
@@ -500,7 +503,7 @@ void AssetSystem::Cancel(detail::Operation& op) {
 // ---- queries ----
 
 int AssetSystem::LoadedCount(std::string_view keyOrName) {
-    const AssetEntry* entry = m_catalog.Find(keyOrName);
+    const AssetEntry* entry = m_catalog->Find(keyOrName);
     if (!entry) return 0;
     auto it = m_loaded.find(entry->Id());
     return it == m_loaded.end() ? 0 : it->second->refCount;
@@ -517,7 +520,7 @@ std::vector<Asset*> AssetSystem::LoadedAssets() {
 }
 
 Asset* AssetSystem::LoadResource(std::string_view name) {
-    const AssetEntry* entry = m_catalog.FindResource(name);
+    const AssetEntry* entry = m_catalog->FindResource(name);
     if (!entry) return nullptr;
     if (auto it = m_resources.find(entry->Id()); it != m_resources.end()) return it->second.get();
     std::string error;

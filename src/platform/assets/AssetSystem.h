@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/assets/AssetCatalog.h"
+#include "platform/assets/AssetType.h"
 #include "platform/assets/AsyncOperationHandle.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/di/TypeName.h"
@@ -33,6 +33,9 @@ class DiContainer;
 }
 
 namespace platform::assets {
+
+class AssetCatalog;
+struct AssetEntry;
 
 class AssetSystem final : public engine::WorldService {
 public:
@@ -53,7 +56,8 @@ public:
     AssetSystem& operator=(const AssetSystem&) = delete;
 
     void SetCatalog(AssetCatalog catalog);
-    AssetCatalog& Catalog() { return m_catalog; }
+    // Include platform/assets/AssetCatalog.h to use it (it brings the JSON library).
+    AssetCatalog& Catalog() { return *m_catalog; }
     // Drops everything, the catalogue included.
     void Reset();
 
@@ -159,7 +163,7 @@ private:
     void DropReference(const std::shared_ptr<detail::Operation>& op);
     static void Cancel(detail::Operation& op);
 
-    AssetCatalog m_catalog;
+    std::unique_ptr<AssetCatalog> m_catalog;
     int m_latencyFrames = 1;
     FileReader m_fileReader;
     ExceptionHandler m_exceptionHandler;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace platform::assets {
 
@@ -18,6 +19,19 @@ std::map<std::string, Registration, std::less<>>& Registry() {
 }
 
 }  // namespace
+
+ConfigAsset::ConfigAsset(nlohmann::json document, std::string configType, std::unique_ptr<detail::IConfigObject> object)
+    : Asset(kAssetType),
+      m_document(std::make_unique<const nlohmann::json>(std::move(document))),
+      m_configType(std::move(configType)),
+      m_object(std::move(object)) {}
+
+ConfigAsset::~ConfigAsset() = default;
+
+std::unique_ptr<ConfigAsset> ConfigAsset::WithObject(std::string configType,
+                                                     std::unique_ptr<detail::IConfigObject> object) {
+    return std::make_unique<ConfigAsset>(nlohmann::json(), std::move(configType), std::move(object));
+}
 
 void ConfigTypeRegistry::RegisterRaw(std::string typeName, Maker maker, std::vector<std::type_index> types) {
     Registry()[std::move(typeName)] = Registration{std::move(maker), std::move(types)};

@@ -4,7 +4,7 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,22 +44,19 @@ public:
     static constexpr AssetType kAssetType = AssetType::Config;
 
     explicit ConfigAsset(nlohmann::json document, std::string configType = {},
-                         std::unique_ptr<detail::IConfigObject> object = nullptr)
-        : Asset(kAssetType),
-          m_document(std::move(document)),
-          m_configType(std::move(configType)),
-          m_object(std::move(object)) {}
+                         std::unique_ptr<detail::IConfigObject> object = nullptr);
+    ~ConfigAsset() override;
 
-    // For C++ builders: a config asset around an object made in code; As<T>() answers T and each of Bases.
+    // For C++ builders: a config asset around an object made in code (an empty document); As<T>() answers T
+    // and each of Bases.
     template <class T, class... Bases>
-    static std::unique_ptr<ConfigAsset> FromObject(std::unique_ptr<T> object, nlohmann::json document = {},
-                                                   std::string configType = {}) {
+    static std::unique_ptr<ConfigAsset> FromObject(std::unique_ptr<T> object, std::string configType = {}) {
         static_assert((std::is_base_of_v<Bases, T> && ...), "T must derive from every listed base");
-        return std::make_unique<ConfigAsset>(std::move(document), std::move(configType),
-                                             std::make_unique<detail::ConfigObject<T, Bases...>>(std::move(object)));
+        return WithObject(std::move(configType),
+                          std::make_unique<detail::ConfigObject<T, Bases...>>(std::move(object)));
     }
 
-    const nlohmann::json& Json() const { return m_document; }
+    const nlohmann::json& Json() const { return *m_document; }
     // The registered type name the object was made by; empty for plain JSON.
     const std::string& ConfigType() const { return m_configType; }
     bool HasObject() const { return m_object != nullptr; }
@@ -71,7 +68,11 @@ public:
     }
 
 private:
-    nlohmann::json m_document;
+    static std::unique_ptr<ConfigAsset> WithObject(std::string configType,
+                                                   std::unique_ptr<detail::IConfigObject> object);
+
+    // Held by pointer so that this header, which most files include, needs only the JSON declarations.
+    std::unique_ptr<const nlohmann::json> m_document;
     std::string m_configType;
     std::unique_ptr<detail::IConfigObject> m_object;
 };

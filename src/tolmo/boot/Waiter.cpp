@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/di/DiContainer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/Lifecycle.h"
 #include "platform/engine/Event.h"
 #include "tolmo/base/Command.h"

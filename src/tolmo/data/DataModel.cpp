@@ -1,8 +1,18 @@
 #include "tolmo/data/DataModel.h"
 
+#include "platform/di/DiContainer.h"
 #include "platform/engine/Log.h"
 
 namespace Tolmo::Data {
+
+void SaveDataCommand::Factory::Inject(platform::di::DiContainer& container) {
+    m_storage = &container.Resolve<IStorage>();
+}
+
+void LoadDataCommand::Factory::Inject(platform::di::DiContainer& container) {
+    m_storage = &container.Resolve<IStorage>();
+    m_saves = &container.Resolve<SaveDataCommand::Factory>();
+}
 
 void SaveDataCommand::Execute() {
     // A failed write is logged by the storage and reported here instead of passing for a success.

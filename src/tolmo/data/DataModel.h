@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "tolmo/base/Command.h"
 #include "tolmo/data/Storage.h"
 
@@ -22,7 +22,7 @@ public:
 
     class Factory {
     public:
-        void Inject(platform::di::DiContainer& container) { m_storage = &container.Resolve<IStorage>(); }
+        void Inject(platform::di::DiContainer& container);
         std::shared_ptr<SaveDataCommand> Create(DataModel& holder) const {
             return std::make_shared<SaveDataCommand>(*m_storage, holder);
         }
@@ -48,10 +48,7 @@ public:
 
     class Factory {
     public:
-        void Inject(platform::di::DiContainer& container) {
-            m_storage = &container.Resolve<IStorage>();
-            m_saves = &container.Resolve<SaveDataCommand::Factory>();
-        }
+        void Inject(platform::di::DiContainer& container);
         std::shared_ptr<LoadDataCommand> Create(DataModel& holder) const {
             return std::make_shared<LoadDataCommand>(*m_storage, holder, *m_saves);
         }
@@ -91,13 +88,13 @@ public:
     virtual void KeepUsableRecord() = 0;
 
     // Creates THolder, binds that one instance under its class and under DataModel, and queues it for
-    // injection.
-    template <class THolder>
-    static THolder& BindData(platform::di::DiContainer& container) {
+    // injection. (Container is a parameter only so that the container's header is needed where this is used.)
+    template <class THolder, class Container = platform::di::DiContainer>
+    static THolder& BindData(Container& container) {
         auto holder = std::make_unique<THolder>();
         THolder& ref = *holder;
         container.BindInstance(std::move(holder));
-        container.Bind<DataModel>().FromInstance(static_cast<DataModel&>(ref));
+        container.template Bind<DataModel>().FromInstance(static_cast<DataModel&>(ref));
         container.QueueForInject(ref);
         return ref;
     }

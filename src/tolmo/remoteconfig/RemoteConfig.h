@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,7 +64,8 @@ protected:
     void DeclareRemoteFloatField(std::string key, float Self::*member) {
         Declare<Self, float>(std::move(key), RemoteFieldKind::Float, member, &RemoteFloatField::TryParse);
     }
-    // T must be readable and writable by nlohmann::json (from_json / to_json).
+    // T must be readable and writable by nlohmann::json (from_json / to_json). The file that declares remote
+    // fields includes <nlohmann/json.hpp>.
     template <class Self, class T>
     void DeclareRemoteJsonField(std::string key, T Self::*member) {
         Declare<Self, T>(std::move(key), RemoteFieldKind::Json, member, &RemoteJSONField::TryParse<T>);
@@ -85,7 +85,7 @@ private:
             return true;
         };
         binding.ToJson = [member](const RemoteConfig& self) {
-            return nlohmann::json(static_cast<const Self&>(self).*member).dump();
+            return typename detail::JsonOf<T>::type(static_cast<const Self&>(self).*member).dump();
         };
         m_remoteFields.push_back(std::move(binding));
     }

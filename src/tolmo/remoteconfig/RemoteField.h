@@ -1,12 +1,21 @@
 // The remote-field markers: how the remote text of each kind of field parses.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 namespace Tolmo::RemoteConfig {
 
 enum class RemoteFieldKind { Bool, Int, Float, Json };
+
+namespace detail {
+// nlohmann::json as a type that depends on T: the templates below need the full JSON header only where they
+// are instantiated (the .cpp files that declare remote fields), not in every file that includes this one.
+template <class T, class J = nlohmann::json>
+struct JsonOf {
+    using type = J;
+};
+}  // namespace detail
 
 // "True" / "False" in any letter case, blanks around ignored. On failure the value is false.
 struct RemoteBoolField {
@@ -33,7 +42,7 @@ struct RemoteJSONField {
     static bool TryParse(std::string_view text, T& value) {
         if (IsBlank(text)) return false;
         try {
-            value = nlohmann::json::parse(text).get<T>();
+            value = detail::JsonOf<T>::type::parse(text).template get<T>();
             return true;
         } catch (const std::exception&) {
             return false;

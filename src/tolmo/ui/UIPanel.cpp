@@ -1,5 +1,6 @@
 #include "tolmo/ui/UIPanel.h"
 
+#include "platform/di/DiContainer.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Time.h"
 #include "tolmo/ui/UIManager.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/assets/IInjectable.h"
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/TypeName.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Check.h"

@@ -1,5 +1,6 @@
 #include "tolmo/ui/UITemplates.h"
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"

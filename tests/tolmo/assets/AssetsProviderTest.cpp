@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "support/TestWorld.h"
 #include "tolmo/util/AssetReferenceExtensions.h"

@@ -1,5 +1,6 @@
 #include "tolmo/flow/FlowFixture.h"
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/GameObject.h"

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigAsset.h"
 #include "platform/engine/GameObject.h"

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/ConfigAsset.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Application.h"

@@ -2,6 +2,7 @@
 // loading visual hides a module early, and what a refused or failed show leaves behind.
 #include <gtest/gtest.h>
 
+#include "platform/assets/AssetCatalog.h"
 #include "tolmo/modules/ModulesWorld.h"
 #include "tolmo/ui/messageboards/LoadingPanel.h"
 #include "tolmo/ui/messageboards/Popups.h"

@@ -2,6 +2,7 @@
 // loads modules from their scenes and shows and hides them by name.
 #include <gtest/gtest.h>
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/GameObject.h"

@@ -1,6 +1,7 @@
 // Loading a template through a reference of its own when another reference loaded it already.
 #include <gtest/gtest.h>
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "support/TestWorld.h"
 #include "tolmo/util/AssetReferenceExtensions.h"

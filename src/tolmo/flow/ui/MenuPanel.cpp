@@ -1,5 +1,6 @@
 #include "tolmo/flow/ui/MenuPanel.h"
 
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Button.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelsCatalogue.h"
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "support/TestWorld.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
