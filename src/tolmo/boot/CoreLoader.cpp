@@ -1,5 +1,6 @@
 #include "tolmo/boot/CoreLoader.h"
 
+#include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
@@ -59,6 +60,9 @@ void CoreLoader::Start() {
     }
     s_instance = this;
     Engine::Require().Scenes().DontDestroyOnLoad(GetGameObject());
+    // Only the splash is optional; the start scene sets the others.
+    ENGINE_CHECK(m_loadingScreenController, "CoreLoader has no loading screen; the boot cannot show its progress");
+    ENGINE_CHECK(m_camera, "CoreLoader has no loading camera to switch off at the end of the boot");
     StartRoutine(LoadCoroutine());
 }
 
@@ -73,10 +77,10 @@ Routine CoreLoader::LoadCoroutine() {
             while (m_splashScreenController->IsShow()) co_await NextFrame{};
             m_splashScreenController->DeInitialize();
         }
-        if (m_loadingScreenController) m_loadingScreenController->Initialize(true);
+        m_loadingScreenController->Initialize(true);
     } else {
         if (m_splashScreenController) m_splashScreenController->DeInitialize();
-        if (m_loadingScreenController) m_loadingScreenController->Initialize(false);
+        m_loadingScreenController->Initialize(false);
     }
     co_await NextFrame{};
     co_await LoadApp();
@@ -84,16 +88,15 @@ Routine CoreLoader::LoadCoroutine() {
 
 Routine CoreLoader::LoadApp() {
     auto* screen = m_loadingScreenController;
-    if (screen) screen->ChangeProgress(0.25f);
+    screen->ChangeProgress(0.25f);
     auto waiters = m_waitersController->GetWaitersLoader();
     waiters->Execute();
     while (!waiters->IsCompleted()) co_await NextFrame{};
 
-    if (screen) screen->ChangeProgress(0.55f);
+    screen->ChangeProgress(0.55f);
     auto subLoaders = m_appSubLoadersController->GetLoader();
-    platform::rx::Disposable progress = m_appSubLoadersController->LoadingProgress().Subscribe([screen](float v) {
-        if (screen) screen->ChangeProgress(0.55f + 0.45f * v);
-    });
+    platform::rx::Disposable progress = m_appSubLoadersController->LoadingProgress().Subscribe(
+        [screen](float v) { screen->ChangeProgress(0.55f + 0.45f * v); });
     subLoaders->Execute();
     while (!subLoaders->IsCompleted()) co_await NextFrame{};
 
@@ -103,7 +106,7 @@ Routine CoreLoader::LoadApp() {
 }
 
 Routine CoreLoader::LoadingComplete() {
-    if (m_loadingScreenController) m_loadingScreenController->ChangeProgress(1.0f);
+    m_loadingScreenController->ChangeProgress(1.0f);
     auto& scenes = Engine::Require().Scenes();
     if (!scenes.GetSceneByBuildIndex(0).IsLoaded()) {
         HideLoading();
@@ -123,8 +126,8 @@ Routine CoreLoader::LoadingComplete() {
 }
 
 void CoreLoader::HideLoading() {
-    if (m_camera) m_camera->SetActive(false);
-    if (UseBrevantLoadings() && m_loadingScreenController) {
+    m_camera->SetActive(false);
+    if (UseBrevantLoadings()) {
         m_loadingScreenController->EndProgress();
         m_loadingScreenController->DeInitialize();
     }

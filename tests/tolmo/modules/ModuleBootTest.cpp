@@ -102,6 +102,17 @@ TEST_F(ModuleBootTest, TheSubLoaderSetsUpLocalisationTheDisplayAndTheModuleServi
     EXPECT_TRUE(c.Resolve<platform::di::SignalBus>().IsSignalDeclared<Tolmo::Rewards::CoinsAwaiter>());
 }
 
+TEST_F(ModuleBootTest, TheSubLoadersProgressPassesItsMilestonesInOrder) {
+    boot->Start();
+    auto& subLoader = boot->Container().Resolve<Tolmo::Boot::IAppSubLoader>();
+    std::vector<float> seen;
+    auto subscription = subLoader.LoadingProgress().Subscribe([&](float v) { seen.push_back(v); });
+    ASSERT_TRUE(world.RunUntil([&] { return boot->IsFinished(); }, 300));
+    ASSERT_FALSE(seen.empty());
+    seen.erase(seen.begin());  // the value at subscription
+    EXPECT_EQ(seen, (std::vector<float>{0.45f, 0.75f, 0.95f, 1.0f}));
+}
+
 TEST_F(ModuleBootTest, AnUnsupportedDeviceLanguageFallsBackToEnglish) {
     platform::l10n::LocalizationManager::Instance().AddSource(
         platform::l10n::LanguageSource::FromCsv("Key,Deutsch [de],English [en]\nhi,Hallo,Hi\n", "terms"));

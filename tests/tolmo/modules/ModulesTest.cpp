@@ -2,6 +2,8 @@
 // loads modules from their scenes and shows and hides them by name.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/di/SignalBus.h"
@@ -193,14 +195,21 @@ TEST_F(ModulesControllerTest, AtStartOnlyModulesMarkedLoadOnStartAreLoaded) {
     sequence->Execute();
     ASSERT_TRUE(world.RunUntil([&] { return sequence->IsCompleted(); }, 10));
     EXPECT_EQ(controller->Container().ModuleContainersCount(), 0u);
-    EXPECT_TRUE(user->Data() != nullptr) << "the record holders were loaded first";
 
+    // The stored user has 500 coins, the one in memory none: a module loaded by the next sequence must
+    // already see the stored record, so the holders load before the modules.
+    user->SetCoinsCount(500);
+    user->Save();
+    user->SetCoinsCount(0);
+    std::optional<double> coinsWhenLoaded;
+    auto probe = controller->ModuleAddedEvent().Subscribe([&](Module&) { coinsWhenLoaded = user->CoinsCount(); });
     config.m_loadMode = LoadingModuleConfig::Mode::All;
     auto again = controller->GetModulesLoader(true);
     again->Execute();
     ASSERT_TRUE(world.RunUntil([&] { return again->IsCompleted(); }, 10));
     ASSERT_NE(controller->Container().TryGetModule("TestModule"), nullptr);
     EXPECT_EQ(log, std::vector<std::string>{"added TestModule"});
+    EXPECT_EQ(coinsWhenLoaded, 500.0) << "the record holders were loaded first";
 }
 
 TEST_F(ModulesControllerTest, ShowingByNameLoadsTheModuleAtTheEndOfTheFrameAndHidingUnloadsIt) {
