@@ -10,6 +10,7 @@
 #include "front/PointerFeed.h"
 #include "game/GameInstallation.h"
 #include "game/ui/UIPanels.h"
+#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/ui/Canvas.h"
 #include "support/TestWorld.h"
