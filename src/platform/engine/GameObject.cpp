@@ -7,23 +7,29 @@
 
 namespace platform::engine {
 
-namespace {
-
-// Pops a walk's snapshot off the engine's walk stack, also when a callback throws.
-class WalkFrame {
-public:
-    explicit WalkFrame(std::vector<Object*>& stack) : m_stack(stack), m_base(stack.size()) {}
-    ~WalkFrame() { m_stack.resize(m_base); }
-    WalkFrame(const WalkFrame&) = delete;
-    WalkFrame& operator=(const WalkFrame&) = delete;
-    size_t Base() const { return m_base; }
-
-private:
-    std::vector<Object*>& m_stack;
-    size_t m_base;
-};
-
-}  // namespace
+// Callbacks may destroy, add or move components and children: walk a snapshot kept on the engine's walk
+// stack (popped also when a callback throws) and skip what left.
+template <class OnComponent, class OnChild>
+void GameObject::WalkSnapshot(Engine& engine, OnComponent&& onComponent, OnChild&& onChild) {
+    std::vector<Object*>& stack = engine.WalkStack();
+    struct Frame {
+        std::vector<Object*>& stack;
+        size_t base;
+        ~Frame() { stack.resize(base); }
+    } frame{stack, stack.size()};
+    for (const auto& c : m_components) stack.push_back(c.get());
+    const size_t firstChild = stack.size();
+    for (const auto& g : m_children) stack.push_back(g.get());
+    const size_t end = stack.size();
+    for (size_t i = frame.base; i < firstChild; ++i) {
+        auto& c = static_cast<Component&>(*stack[i]);
+        if (!c.m_gone) onComponent(c);
+    }
+    for (size_t i = firstChild; i < end; ++i) {
+        auto& child = static_cast<GameObject&>(*stack[i]);
+        if (child.m_parent == this && !child.m_gone) onChild(child);
+    }
+}
 
 GameObject& GameObject::CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform) {
     Engine& engine = Engine::Require();
@@ -75,24 +81,14 @@ void GameObject::RefreshActive(bool parentActive) {
     m_activeInHierarchy = now;
     Engine& engine = Engine::Require();
     FreeHold hold(engine);
-    // Callbacks may destroy, add or move components and children: walk a snapshot and skip what left.
     // Components and children added meanwhile were refreshed as they came.
-    std::vector<Object*>& stack = engine.WalkStack();
-    WalkFrame frame(stack);
-    for (const auto& c : m_components) stack.push_back(c.get());
-    const size_t firstChild = stack.size();
-    for (const auto& g : m_children) stack.push_back(g.get());
-    const size_t end = stack.size();
-    for (size_t i = frame.Base(); i < firstChild; ++i) {
-        auto& c = static_cast<Component&>(*stack[i]);
-        if (c.m_gone) continue;
-        if (!m_activeInHierarchy) engine.StopRoutines(&c);
-        engine.Refresh(c);
-    }
-    for (size_t i = firstChild; i < end; ++i) {
-        auto& child = static_cast<GameObject&>(*stack[i]);
-        if (child.m_parent == this && !child.m_gone) child.RefreshActive(m_activeInHierarchy);
-    }
+    WalkSnapshot(
+        engine,
+        [&](Component& c) {
+            if (!m_activeInHierarchy) engine.StopRoutines(&c);
+            engine.Refresh(c);
+        },
+        [&](GameObject& child) { child.RefreshActive(m_activeInHierarchy); });
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks) {
@@ -180,20 +176,7 @@ template <class F>
 void GameObject::WalkForTeardown(Engine& engine, F& f) {
     MarkDestroyPending();
     m_tearingDown = true;
-    std::vector<Object*>& stack = engine.WalkStack();
-    WalkFrame frame(stack);
-    for (const auto& c : m_components) stack.push_back(c.get());
-    const size_t firstChild = stack.size();
-    for (const auto& g : m_children) stack.push_back(g.get());
-    const size_t end = stack.size();
-    for (size_t i = frame.Base(); i < firstChild; ++i) {
-        auto& c = static_cast<Component&>(*stack[i]);
-        if (!c.m_gone) f(c);
-    }
-    for (size_t i = firstChild; i < end; ++i) {
-        auto& child = static_cast<GameObject&>(*stack[i]);
-        if (child.m_parent == this && !child.m_gone) child.WalkForTeardown(engine, f);
-    }
+    WalkSnapshot(engine, f, [&](GameObject& child) { child.WalkForTeardown(engine, f); });
 }
 
 void GameObject::MarkTreeGone() {

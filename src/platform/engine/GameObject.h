@@ -78,6 +78,8 @@ private:
     // object as being destroyed; tolerates callbacks of f that add, destroy or move anything.
     template <class F>
     void WalkForTeardown(Engine& engine, F& f);
+    template <class OnComponent, class OnChild>
+    void WalkSnapshot(Engine& engine, OnComponent&& onComponent, OnChild&& onChild);
     void MarkTreeGone();
     bool BeingDestroyed() const { return m_tearingDown || m_gone; }
     void AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks);
