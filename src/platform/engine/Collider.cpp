@@ -182,16 +182,6 @@ Vector3 WorldCenter(const WorldPlacement& p, Vector3 localCenter) {
     return p.TransformPoint(localCenter);
 }
 
-// The Transform's local matrix, built the way the Transform builds it.
-Matrix4x4 Trs(Vector3 t, Quaternion r, Vector3 s) {
-    Matrix4x4 m = glm::mat4_cast(r);
-    m[0] *= s.x;
-    m[1] *= s.y;
-    m[2] *= s.z;
-    m[3] = Vector4(t, 1.0f);
-    return m;
-}
-
 }  // namespace
 
 // ---- WorldPlacement ----
@@ -218,7 +208,7 @@ bool WorldPlacement::PlaceParent(const GameObject& object, Link& out, ParentPlac
     if constexpr (kCheckGone) live = !object.IsDestroyPending();
     if (live) {
         const Transform& t = object.GetTransform();
-        const Matrix4x4 local = Trs(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+        const Matrix4x4 local = t.LocalMatrix();
         if (const GameObject* parent = object.Parent()) {
             Link up;
             live = PlaceParent<kCheckGone>(*parent, up, parents);
@@ -277,7 +267,7 @@ Quaternion WorldPlacement::Rotation() const {
 
 Vector3 WorldPlacement::TransformPoint(Vector3 local) const {
     const Transform& t = *m_transform;
-    const Matrix4x4 own = Trs(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    const Matrix4x4 own = t.LocalMatrix();
     return Vector3((m_hasParent ? m_parent.matrix * own : own) * Vector4(local, 1.0f));
 }
 

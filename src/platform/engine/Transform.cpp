@@ -8,24 +8,13 @@
 
 namespace platform::engine {
 
-namespace {
-Matrix4x4 Trs(Vector3 t, Quaternion r, Vector3 s) {
-    Matrix4x4 m = glm::mat4_cast(r);
-    m[0] *= s.x;
-    m[1] *= s.y;
-    m[2] *= s.z;
-    m[3] = Vector4(t, 1.0f);
-    return m;
-}
-}  // namespace
-
 Transform* Transform::Parent() const {
     GameObject* p = GetGameObject().Parent();
     return p ? &p->GetTransform() : nullptr;
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    const Matrix4x4 local = Trs(m_localPosition, m_localRotation, m_localScale);
+    const Matrix4x4 local = LocalMatrix();
     const Transform* parent = Parent();
     return parent ? parent->LocalToWorldMatrix() * local : local;
 }

@@ -34,6 +34,15 @@ public:
     Vector3 Right() const { return Rotation() * Math::Right(); }
     void SetForward(Vector3 forward) { SetRotation(Math::LookRotation(forward)); }
 
+    // Scale, then rotation, then translation, relative to the parent.
+    Matrix4x4 LocalMatrix() const {
+        Matrix4x4 m = glm::mat4_cast(m_localRotation);
+        m[0] *= m_localScale.x;
+        m[1] *= m_localScale.y;
+        m[2] *= m_localScale.z;
+        m[3] = Vector4(m_localPosition, 1.0f);
+        return m;
+    }
     Matrix4x4 LocalToWorldMatrix() const;
     Matrix4x4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
     Vector3 TransformPoint(Vector3 local) const;
