@@ -10,6 +10,7 @@
 
 #include "RatioReporter.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/store/MemoryKeyValueStore.h"
 #include "support/TempDir.h"
@@ -33,7 +34,10 @@ LevelsConfig Catalogue() {
     return config;
 }
 
+// The random strategies draw from the world's random state, so every draw runs inside a world.
 void Draw(benchmark::State& state, LevelsConfig& config) {
+    platform::engine::ManualClock clock;
+    platform::engine::Engine engine(&clock);
     int next = kEntries;
     for (auto _ : state) {
         for (int i = 0; i < kDraws; ++i) benchmark::DoNotOptimize(&config.GetLevelConfig(next++));

@@ -19,6 +19,7 @@
 #include "game/pickups/BudgetObject.h"
 #include "game/player/Player.h"
 #include "game/states/CustomSubLevelStartState.h"
+#include "game/ui/UIPanels.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigFromCatalog.h"
 #include "platform/engine/Camera.h"
@@ -28,7 +29,8 @@
 #include "tolmo/analytics/RecordingAnalytics.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/SessionArgs.h"
-#include "tolmo/ui/UIManager.h"
+#include "tolmo/ui/UIInstaller.h"
+#include "tolmo/util/AssetsProvider.h"
 
 namespace {
 
@@ -68,8 +70,10 @@ public:
             .AsSingle();
         c.Bind<Tolmo::Analytics::IAnalytics>().FromInstance(analytics);
         c.BindInstance(std::make_unique<GameDataModel>());
-        auto& ui = GameObject::Create("UIManager").AddComponent<Tolmo::UI::UIManager>();
-        c.Bind<Tolmo::UI::UIManager>().FromInstance(ui);
+        // The interface as the game installs it: the level shows its transact panel when it starts.
+        InstallGameUi();
+        c.Bind<Tolmo::Util::AssetsProvider>().AsSingle();
+        c.Install(uiInstaller);
         auto& camera = GameObject::Create("Main Camera");
         camera.SetTag(platform::engine::Camera::kMainCameraTag);
         camera.AddComponent<platform::engine::Camera>();
@@ -77,7 +81,6 @@ public:
         installer.AddConfig<GameConfig>(config);
         c.Install(installer);
         c.ResolveRoots();
-        ui.Inject(c);
         world.RunUntil([&] { return installer.LoadedPlayer() != nullptr; }, 10);
 
         // Long enough that the player never reaches its end while measured.
@@ -133,6 +136,7 @@ public:
     testing_support::TestWorld world;
     Tolmo::Analytics::RecordingAnalytics analytics;
     GameConfig config;
+    Tolmo::UI::UIInstaller uiInstaller;
     GameInstaller installer;
     CustomSubLevelStartState subLevelStart;
     VaultrunLevelInfo* level = nullptr;
