@@ -1,5 +1,7 @@
 #include "tolmo/util/AssetsProvider.h"
 
+#include "platform/engine/Log.h"
+
 namespace Tolmo::Util {
 
 using namespace platform::assets;
@@ -48,8 +50,11 @@ void AssetsProvider::OnLocations(const ResourceLocations& locations) {
 }
 
 void AssetsProvider::OnPreloadDone(const AsyncOperationHandleBase& handle) {
-    if (handle.Status() == AsyncOperationStatus::Failed) m_failed = true;
-    if (--m_pending == 0 && !m_failed) m_preloadCompleted.Invoke();
+    if (handle.Status() == AsyncOperationStatus::Failed) {
+        m_failed = true;
+        platform::engine::Log::Error("Preload of " + handle.DebugName() + " failed: " + handle.Error());
+    }
+    if (--m_pending == 0) m_preloadCompleted.Invoke();
 }
 
 void AssetsInstaller::InstallBindings() {

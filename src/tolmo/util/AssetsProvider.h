@@ -17,8 +17,10 @@ class AssetsProvider {
 public:
     static constexpr const char* PRELOAD_LABEL = "Preload";
 
-    // Raised once every preload has finished (a failing load ends the preload without it).
+    // Raised once every preload has finished, failed ones included (each failure is logged), so the boot
+    // that waits for it goes on; PreloadFailed tells whether any failed.
     platform::engine::EventSink<> PreloadCompleted() { return m_preloadCompleted.Sink(); }
+    bool PreloadFailed() const { return m_failed; }
 
     // Loaded assets stay loaded, so later loads of them are immediate.
     void PreloadAssets();

@@ -52,6 +52,27 @@ TEST_F(AssetsProviderTest, PreloadLoadsTheLabelledAssetsAndKeepsThem) {
     EXPECT_TRUE(provider.LoadByName<TextAsset>("greeting").IsDone()) << "a later load is immediate";
 }
 
+TEST_F(AssetsProviderTest, AFailingPreloadStillEndsThePreloadWithAnErrorLine) {
+    AssetEntry missing;
+    missing.name = "lost-clip";
+    missing.type = AssetType::Text;
+    missing.labels = {"Preload"};
+    missing.source = AssetSource::File;
+    missing.path = "no/such/file.txt";
+    AssetSystem::Instance().Catalog().Add(missing);
+
+    AssetsProvider provider;
+    int completed = 0;
+    auto conn = provider.PreloadCompleted().Subscribe([&] { ++completed; });
+    provider.PreloadAssets();
+    EXPECT_TRUE(world.RunUntil([&] { return completed > 0; }, 20)) << "a boot waiting for the preload goes on";
+    world.RunFrames(3);
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(provider.PreloadFailed());
+    EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Error, "lost-clip"));
+    EXPECT_EQ(AssetSystem::Instance().LoadedCount("greeting"), 1) << "the other preloads still load";
+}
+
 TEST_F(AssetsProviderTest, ReferenceLoadsCallBackOnceEachAndAtOnceWhenLoaded) {
     AssetReference reference("hero");
     std::vector<int> order;
