@@ -41,12 +41,20 @@ void TransformExtension::SetChildrenCount(platform::engine::Transform& transform
     const int m = transform.ChildCount();
     if (m == 0) return;
     for (int i = m - 1; i < cellsCount; ++i) AddChildObject(transform, &cellTemplate, container);
-    const auto children = GetAllChildrenList(transform);
-    for (int i = 1; i <= cellsCount && i < static_cast<int>(children.size()); ++i) {
-        children[static_cast<size_t>(i)]->GetGameObject().SetActive(true);
+    // OnEnable and OnDisable of a cell may destroy, move or add cells: walk a snapshot that notices the
+    // ones gone.
+    std::vector<platform::engine::Ref<platform::engine::Transform>> children;
+    for (auto* child : GetAllChildrenList(transform)) children.emplace_back(child);
+    if (children.empty()) return;
+    const int count = static_cast<int>(children.size());
+    auto setActive = [&children](int i, bool active) {
+        if (auto* child = children[static_cast<size_t>(i)].Get()) child->GetGameObject().SetActive(active);
+    };
+    for (int i = 1; i <= cellsCount && i < count; ++i) setActive(i, true);
+    for (int i = cellsCount + 1; i < m && i < count; ++i) setActive(i, false);
+    if (auto* first = children.front().Get(); first && first->GetGameObject().ActiveSelf()) {
+        first->GetGameObject().SetActive(false);
     }
-    for (int i = cellsCount + 1; i < m; ++i) children[static_cast<size_t>(i)]->GetGameObject().SetActive(false);
-    if (children.front()->GetGameObject().ActiveSelf()) children.front()->GetGameObject().SetActive(false);
 }
 
 void TransformExtension::RejectCopy(GameObject& copy, const std::type_info& wanted) {

@@ -225,4 +225,36 @@ TEST_F(LayoutHelpersTest, TheChildCountKeepsCopiesOfTheTemplateChild) {
     EXPECT_EQ(TransformExtension::GetActiveChildren<RectTransform>(*row).size(), 1u);
 }
 
+// Destroys another cell of the row when it is switched off.
+class DestroysACellOnDisable final : public Component {
+public:
+    Ref<GameObject> victim;
+    void OnDisable() override {
+        if (GameObject* cell = victim.Get()) Object::DestroyImmediate(*cell);
+    }
+};
+
+TEST_F(LayoutHelpersTest, ACellThatDestroysAnotherWhileTheCountChangesIsSkipped) {
+    const ObjectTemplate cell(
+        [](Transform* parent) -> GameObject& { return GameObject::Create<RectTransform>("Cell", parent); });
+    struct Case {
+        const char* name;
+        size_t carrier;  // the cell switched off first that destroys
+        size_t victim;
+    };
+    for (const Case& c : {Case{"a later cell", 1, 3}, Case{"the template cell", 1, 0}}) {
+        SCOPED_TRACE(c.name);
+        while (row->ChildCount() > 0) Object::DestroyImmediate(row->GetChild(0)->GetGameObject());
+        cell.Instantiate(row);
+        TransformExtension::SetChildrenCount(*row, 3, cell);
+        auto all = TransformExtension::GetAllChildrenList(*row);
+        ASSERT_EQ(all.size(), 4u);
+        all[c.carrier]->GetGameObject().AddComponent<DestroysACellOnDisable>().victim = &all[c.victim]->GetGameObject();
+
+        TransformExtension::SetChildrenCount(*row, 0, cell);
+        EXPECT_EQ(row->ChildCount(), 3) << "the destroyed cell is gone and nothing else";
+        EXPECT_TRUE(TransformExtension::GetActiveChildren(*row).empty());
+    }
+}
+
 }  // namespace
