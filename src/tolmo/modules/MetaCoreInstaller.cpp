@@ -7,6 +7,7 @@
 #include "platform/assets/ConfigAsset.h"
 #include "platform/assets/Resources.h"
 #include "platform/di/SignalBus.h"
+#include "platform/engine/Log.h"
 #include "tolmo/ads/Ads.h"
 #include "tolmo/ads/TolmoAdsProxy.h"
 #include "tolmo/analytics/Analytics.h"
@@ -102,6 +103,8 @@ void LoaderConfigs::AddHookTo(Boot::ProjectContext& context) {
     context.AddPreInstallHook([](Boot::InstallerLists& lists) {
         LoaderConfigs* configs = platform::assets::Resources::Load<LoaderConfigs>(kResourceName);
         if (!configs) {
+            platform::engine::Log::Warning(std::string("The resource \"") + kResourceName +
+                                           "\" is missing: the modules load with an empty default configuration");
             auto fallback = std::make_unique<LoaderConfigs>();
             configs = fallback.get();
             lists.owned.push_back(std::move(fallback));

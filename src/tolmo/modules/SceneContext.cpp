@@ -1,6 +1,7 @@
 #include "tolmo/modules/SceneContext.h"
 
 #include "platform/assets/IInjectable.h"
+#include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -27,11 +28,8 @@ SceneBindings SceneContextLoader::TakeExtraBindings(const std::string& sceneName
 }
 
 void SceneContext::Awake() {
-    if (!m_parent) {
-        platform::engine::Log::Error("SceneContext of scene " + GetGameObject().Scene().Name() +
-                                     " has no parent container; the scene is not injected");
-        return;
-    }
+    ENGINE_CHECK(m_parent, "SceneContext of scene " + GetGameObject().Scene().Name() +
+                               " has no parent container; the scene is not injected");
     m_container = m_parent->CreateSubContainer();
     m_container->Bind<Context>().FromInstance(*this);
     const auto scene = GetGameObject().Scene();
