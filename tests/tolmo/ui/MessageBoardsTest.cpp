@@ -2,10 +2,13 @@
 // and the confirmation, dialogue and notification popups.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/Time.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 #include "tolmo/ui/UIPanelData.h"
+#include "tolmo/ui/UISignals.h"
 #include "tolmo/ui/UiFixture.h"
 #include "tolmo/ui/messageboards/LoadingPanel.h"
 #include "tolmo/ui/messageboards/Popups.h"
@@ -84,6 +87,46 @@ TEST_F(LoadingPanelTest, AWaitingCallbackMayHideThePanelAndWaitAgain) {
     awaiter->Wait([&] { calls.push_back("second"); });
     RunTo(1.2);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "asked while answering", "second"}));
+}
+
+TEST_F(LoadingPanelTest, AShownVisualIsTakenBackWhenThePanelHides) {
+    RunTo(1.1);
+    ASSERT_EQ(visualShownAt.size(), 1u);
+    ui->HidePanel<LoadingPanel>();
+    world.RunFrames(30);
+    EXPECT_EQ(ui->TryGetPanel<LoadingPanel>(), nullptr);
+    EXPECT_EQ(visualHidden, 1) << "listeners hear the visual go as they heard it come";
+}
+
+TEST_F(LoadingPanelTest, WaitersAreAnsweredWhenThePanelTheyWaitOnIsForgotten) {
+    struct Case {
+        const char* name;
+        std::function<void()> forget;
+    };
+    const Case cases[] = {
+        {"it hides before it may", [this] { ui->HidePanel<LoadingPanel>(); }},
+        {"another loading panel comes up",
+         [this] {
+             auto& other = world.Create("OtherLoading").AddComponent<LoadingPanel>();
+             signals->TryFire(Tolmo::UI::ShowPanelSignal{&other});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!ui->TryGetPanel<LoadingPanel>()) {
+            ui->ShowPanel<LoadingPanel>();
+            ASSERT_TRUE(world.RunUntil([&] { return ui->TryGetPanel<LoadingPanel>() != nullptr; }, 10));
+        }
+        panel = ui->TryGetPanel<LoadingPanel>();
+        start = Time::Now();
+        RunTo(0.7);
+        ASSERT_FALSE(panel->CanHide().Value());
+        int answered = 0;
+        awaiter->Wait([&] { ++answered; });
+        c.forget();
+        world.RunFrames(30);
+        EXPECT_EQ(answered, 1) << "an operation waiting on it goes on";
+    }
 }
 
 TEST_F(LoadingPanelTest, WithoutALoadingPanelAWaitIsAnsweredAtOnce) {

@@ -59,11 +59,15 @@ platform::engine::Routine LoadingPanel::AnnounceVisual() {
 }
 
 void LoadingPanel::HidePanel(bool hideInstance) {
-    UIPanel::HidePanel(hideInstance);
     if (m_loadingTransform) platform::tween::Tweens::Kill(m_loadingTransform.Get());
     if (m_announce.IsRunning()) StopRoutine(m_announce);
-    // Only a visual that was announced is taken back, so listeners hear show and hide in pairs.
-    if (m_showLoading && m_visualAnnounced) m_triggerVisual.Invoke(false);
+    // Only a visual that was announced is taken back, so listeners hear show and hide in pairs; before the
+    // base hide, whose hide signal ends the listeners' subscription.
+    if (m_showLoading && m_visualAnnounced) {
+        m_visualAnnounced = false;
+        m_triggerVisual.Invoke(false);
+    }
+    UIPanel::HidePanel(hideInstance);
 }
 
 }  // namespace Meta::UI::MessageBoards

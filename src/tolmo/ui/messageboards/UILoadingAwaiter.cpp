@@ -14,6 +14,8 @@ UILoadingAwaiter::UILoadingAwaiter(platform::di::DiContainer& container) {
     m_shown = signals.Subscribe<ShowPanelSignal>([this](const ShowPanelSignal& signal) {
         auto* panel = dynamic_cast<LoadingPanel*>(signal.Panel);
         if (!panel) return;
+        // Waits on the earlier panel would never be answered once it is forgotten.
+        Forget();
         m_panel = panel;
         m_visual = panel->TriggerVisual().Subscribe([this](bool shown) {
             if (shown) {
@@ -24,10 +26,17 @@ UILoadingAwaiter::UILoadingAwaiter(platform::di::DiContainer& container) {
         });
     });
     m_hidden = signals.Subscribe<HidePanelSignal>([this](const HidePanelSignal& signal) {
-        if (!dynamic_cast<LoadingPanel*>(signal.Panel)) return;
-        m_visual.Disconnect();
-        m_panel.Reset();
+        auto* panel = dynamic_cast<LoadingPanel*>(signal.Panel);
+        if (!panel || panel != m_panel.Get()) return;
+        Forget();
     });
+}
+
+void UILoadingAwaiter::Forget() {
+    m_visual.Disconnect();
+    m_panel.Reset();
+    // The panel that kept the waiters goes: nothing holds them back any more.
+    if (m_subscribed) OnCanHide();
 }
 
 void UILoadingAwaiter::Wait(std::function<void()> callback) {

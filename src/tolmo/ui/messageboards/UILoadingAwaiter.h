@@ -32,6 +32,8 @@ public:
 
 private:
     void OnCanHide();
+    // Drops the panel, its subscriptions and answers the waiting callbacks.
+    void Forget();
 
     platform::engine::Event<> m_loadingVisualShow;
     platform::engine::Event<> m_loadingVisualHide;
