@@ -25,9 +25,11 @@ void BaseModule::OnDestroy() {
 }
 
 void BaseModule::LoadAssets(ArgsPtr args, LoadCallback callback) {
-    m_loadCallback = std::move(callback);
+    // Kept until answered: a second show asking meanwhile must not silence the first.
+    if (callback) m_loadCallbacks.push_back(std::move(callback));
     if (!args) args = CreateDefaultArgs();
     m_baseArgs = std::move(args);
+    if (m_loadingAssets.Value()) return;  // joins the running request
     m_loadingAssets.SetValue(true);
     OnLoadAssets();
 }
@@ -36,7 +38,14 @@ void BaseModule::OnAssetsLoaded(bool result) {
     // Dropped once answered: a module whose interface loads only while the flag rises would otherwise
     // wait for ever on its second show.
     m_loadingAssets.SetValue(false);
-    if (auto callback = m_loadCallback) callback(result, *this);
+    // Taken first: a callback may ask again.
+    std::vector<LoadCallback> callbacks = std::move(m_loadCallbacks);
+    m_loadCallbacks.clear();
+    platform::engine::Ref<BaseModule> self(this);
+    for (auto& callback : callbacks) {
+        if (!self) return;
+        callback(result, *this);
+    }
 }
 
 void BaseModule::Show(ShowCallback showCallback) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/assets/IInjectable.h"
 #include "platform/di/DiContainer.h"
@@ -58,9 +59,10 @@ public:
     // De-initialises (OnDeInit, Inactive subscriptions freed, stage None).
     void OnDestroy() override;
 
-    // Asks for the part's assets for a show with `args` (none: CreateDefaultArgs()).
+    // Asks for the part's assets for a show with `args` (none: CreateDefaultArgs()). A request made while an
+    // earlier one is still loading joins it: both callbacks hear the one answer.
     void LoadAssets(ArgsPtr args, LoadCallback callback);
-    // The part's assets are ready: the loading flag drops and the load callback hears the result.
+    // The part's assets are ready: the loading flag drops and every pending load callback hears the result.
     void OnAssetsLoaded(bool result);
     void Show(ShowCallback showCallback);
     // The show has finished: reports to the show callback.
@@ -88,7 +90,11 @@ public:
 
     // The container the part registered itself in (set by InstallBindings; cleared when it is disposed).
     platform::di::DiContainer* Container() const { return m_container; }
-    void ForgetContainer() { m_container = nullptr; }
+    // The container is being disposed; the part stays.
+    void ForgetContainer() {
+        m_container = nullptr;
+        OnContainerGone();
+    }
     // The class name without namespace; for a Module, the module name.
     virtual std::string_view TypeName() const = 0;
     virtual ModuleBaseClass BaseClass() const = 0;
@@ -106,6 +112,8 @@ protected:
     virtual void OnDeInit() {}
     virtual ArgsPtr CreateDefaultArgs() { return nullptr; }
     virtual void OnLoadAssets() {}
+    // After ForgetContainer: what was made from the container must not reach it any more.
+    virtual void OnContainerGone() {}
     virtual void OnShow() {}
     virtual void OnHide() {}
     // The show callback kept from the last Show, for parts that finish showing on their own.
@@ -134,7 +142,7 @@ private:
     platform::rx::ReactiveProperty<bool> m_loadingAssets{false};
     platform::rx::ReactiveProperty<bool> m_isShowed{false};
     Util::SubscribersContainer m_subscribers;
-    LoadCallback m_loadCallback;
+    std::vector<LoadCallback> m_loadCallbacks;
     ShowCallback m_showCallback;
     bool m_initialised = false;
 };

@@ -26,9 +26,30 @@ void DependedUiBase::OnShow() {
     if (!key) return;
     ENGINE_CHECK(m_uiManager, "the interface part " + std::string(TypeName()) + " is used before it was injected");
     platform::engine::Ref<DependedUiBase> self(this);
-    m_uiManager->ShowPanel(*key, CreatePanelData(), Container(), [self] {
+    // Asked for when the panel is made: the part or its container may be gone by then.
+    auto container = [self]() -> platform::di::DiContainer* {
+        DependedUiBase* part = self.Get();
+        return part ? part->Container() : nullptr;
+    };
+    m_uiManager->ShowPanelFrom(*key, CreatePanelData(), container, [self] {
         if (DependedUiBase* part = self.Get()) part->OnUIShowed();
     });
+}
+
+void DependedUiBase::OnDestroy() {
+    DropPanel();
+    BaseModule::OnDestroy();
+}
+
+void DependedUiBase::OnContainerGone() {
+    DropPanel();
+}
+
+void DependedUiBase::DropPanel() {
+    const auto key = m_startPanelRef.PanelId();
+    UI::UIManager* manager = m_uiManager.Get();
+    if (!key || !manager || manager->IsDestroyPending()) return;
+    manager->HidePanel(*key);
 }
 
 void DependedUiBase::OnHide() {

@@ -24,7 +24,10 @@ public:
     UI::PanelAssetReference m_startPanelRef;
 
     ModuleBaseClass BaseClass() const final { return ModuleBaseClass::DependedUiBase; }
-    UI::UIManager* UiManager() const { return m_uiManager; }
+    UI::UIManager* UiManager() const { return m_uiManager.Get(); }
+
+    // The panel goes with the part: it was made from the part's container.
+    void OnDestroy() override;
 
 protected:
     void InjectKind(platform::di::DiContainer& container) override;
@@ -33,6 +36,7 @@ protected:
     // Shows the panel in this part's container, then OnUIShowed.
     void OnShow() override;
     void OnHide() override;
+    void OnContainerGone() override;
 
     virtual void OnUILoaded(bool result) { OnAssetsLoaded(result); }
     virtual void OnUIShowed() { OnShowed(); }
@@ -45,7 +49,10 @@ protected:
     void BindBaseWithId(platform::di::DiContainer& container, const std::string& id) final;
 
 private:
-    UI::UIManager* m_uiManager = nullptr;
+    // Cancels the panel's show or hides it.
+    void DropPanel();
+
+    platform::engine::Ref<UI::UIManager> m_uiManager;
 };
 
 // An interface part that depends on the part T of its container (its module or its view).

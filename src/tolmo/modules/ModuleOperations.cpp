@@ -69,16 +69,17 @@ void ModuleOperation::LoadModule(const std::string& moduleName, const BaseModule
         });
     };
     std::shared_ptr<Boot::AbstractCommand> loader;
-    if (!modules->TryGetModule(moduleName)) loader = m_services.Loader->GetModuleLoader(moduleName, nullptr);
-    if (!loader) {
-        loader = m_services.ActionCommands->Create([](std::function<void(bool)> done) { done(true); });
+    // Joins a load of that module already running: two loads of one template would announce it twice.
+    if (!modules->TryGetModule(moduleName)) loader = m_services.Loader->StartModuleLoad(moduleName);
+    if (!loader || loader->IsCompleted()) {
+        requestAssets();
+        return;
     }
     auto connection = std::make_shared<platform::engine::Connection>();
     *connection = loader->Completed().Subscribe([connection, loader, requestAssets](ICommand&, bool) {
         connection->Disconnect();
         requestAssets();
     });
-    loader->Execute();
 }
 
 // ---- ShowModuleOperation ----

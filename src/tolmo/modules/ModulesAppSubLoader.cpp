@@ -75,7 +75,7 @@ Routine ModulesAppSubLoader::LoadRoutine() {
     // Held weakly: a module may be unloaded while the boot waits for it.
     std::vector<platform::engine::Ref<Module>> waiters;
     for (const auto& record : m_modulesController->Container().Containers()) {
-        if (dynamic_cast<IModuleLoadingWaiter*>(record.Module)) waiters.emplace_back(record.Module);
+        if (dynamic_cast<IModuleLoadingWaiter*>(record.Module.Get())) waiters.emplace_back(record.Module.Get());
     }
     for (const auto& module : waiters) {
         while (auto* waiter = dynamic_cast<IModuleLoadingWaiter*>(module.Get())) {

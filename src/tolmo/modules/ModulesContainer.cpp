@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/engine/Log.h"
+
 namespace Tolmo::Modules {
 
 namespace {
@@ -10,12 +12,18 @@ std::string NotFound(std::string_view kind, std::string_view name) {
 }
 }  // namespace
 
-void ModulesContainer::Add(const Container& record) {
-    if (TryGetModule(record.Module->TypeName())) {
-        throw std::logic_error("a module named " + std::string(record.Module->TypeName()) + " is already loaded");
+bool ModulesContainer::Add(Container record) {
+    Module* module = record.Module.Get();
+    if (!module) return false;
+    record.Name = std::string(module->TypeName());
+    if (m_byName.contains(record.Name)) {
+        // Thrown, this would escape the frame that announced the module.
+        platform::engine::Log::Error("a module named " + record.Name + " is already loaded; the second is refused");
+        return false;
     }
-    m_containers.push_back(record);
+    m_containers.push_back(std::move(record));
     Reindex();
+    return true;
 }
 
 bool ModulesContainer::Remove(const Module& module) {
@@ -32,15 +40,15 @@ void ModulesContainer::Reindex() {
     m_byContainer.clear();
     for (size_t i = 0; i < m_containers.size(); ++i) {
         const Container& record = m_containers[i];
-        m_byName.emplace(std::string(record.Module->TypeName()), i);
-        m_byModule.emplace(record.Module, i);
+        m_byName.emplace(record.Name, i);
+        m_byModule.emplace(record.Module.Get(), i);
         if (record.ModuleContainer) m_byContainer.emplace(record.ModuleContainer, i);
     }
 }
 
 Module* ModulesContainer::TryGetModule(std::string_view name) const {
     auto it = m_byName.find(name);
-    return it != m_byName.end() ? m_containers[it->second].Module : nullptr;
+    return it != m_byName.end() ? m_containers[it->second].Module.Get() : nullptr;
 }
 
 Module& ModulesContainer::GetModule(std::string_view name) const {
@@ -61,12 +69,12 @@ const Container* ModulesContainer::GetContainer(const Module& module) const {
 
 Module* ModulesContainer::GetModule(const platform::di::DiContainer& container) const {
     auto it = m_byContainer.find(&container);
-    return it != m_byContainer.end() ? m_containers[it->second].Module : nullptr;
+    return it != m_byContainer.end() ? m_containers[it->second].Module.Get() : nullptr;
 }
 
 Module* ModulesContainer::GetActiveModule() const {
     for (const auto& record : m_containers) {
-        if (record.Module->IsShowed().Value()) return record.Module;
+        if (Module* module = record.Module.Get(); module && module->IsShowed().Value()) return module;
     }
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/di/DiContainer.h"
+#include "platform/engine/Object.h"
 #include "tolmo/modules/BaseModule.h"
 
 namespace Tolmo::Modules {
@@ -15,18 +16,21 @@ namespace Tolmo::Modules {
 class ModuleViewBase;
 class DependedUiBase;
 
-// The record of one loaded module.
+// The record of one loaded module. The parts are held weakly: a part destroyed before its record is
+// removed reads as null rather than as freed memory.
 struct Container {
-    Tolmo::Modules::Module* Module = nullptr;
-    ModuleViewBase* View = nullptr;  // the view part, when the module has one
-    DependedUiBase* Ui = nullptr;    // the interface part, when the module has one
+    platform::engine::Ref<Tolmo::Modules::Module> Module;
+    platform::engine::Ref<ModuleViewBase> View;  // the view part, when the module has one
+    platform::engine::Ref<DependedUiBase> Ui;    // the interface part, when the module has one
     platform::di::DiContainer* ModuleContainer = nullptr;
+    // The module name, kept from the Add.
+    std::string Name;
 };
 
 class ModulesContainer {
 public:
-    // A second module of the same name is a programming fault (std::logic_error).
-    void Add(const Container& record);
+    // A second module of the same name is refused: false, with an error line, and nothing changes.
+    bool Add(Container record);
     bool Remove(const Module& module);
 
     const std::vector<Container>& Containers() const { return m_containers; }
@@ -46,7 +50,7 @@ public:
     std::vector<T*> GetModulesRealisation() const {
         std::vector<T*> out;
         for (const auto& record : m_containers) {
-            if (auto* typed = dynamic_cast<T*>(record.Module)) out.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(record.Module.Get())) out.push_back(typed);
         }
         return out;
     }

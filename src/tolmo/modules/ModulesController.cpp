@@ -99,8 +99,17 @@ void ModulesController::AddModuleFromContainer(DiContainer& container) {
                                      " that: " + text.str());
     }
     Module& module = *modules.front();
-    m_modules->Add(
-        {&module, container.TryResolve<ModuleViewBase>(), container.TryResolve<DependedUiBase>(), &container});
+    Tolmo::Modules::Container record;
+    record.Module = &module;
+    record.View = container.TryResolve<ModuleViewBase>();
+    record.Ui = container.TryResolve<DependedUiBase>();
+    record.ModuleContainer = &container;
+    if (!m_modules->Add(std::move(record))) {
+        // A second copy of a loaded module (the container logged it): it goes, the first one stays.
+        Context* context = module.Context();
+        platform::engine::Object::Destroy(context ? context->GetGameObject() : module.GetGameObject());
+        return;
+    }
 
     bool current = true;
     platform::engine::Ref<Module> ref(&module);

@@ -77,6 +77,23 @@ std::shared_ptr<Boot::AbstractCommand> ModulesLoader::GetModuleLoader(
                                                  std::move(callback));
 }
 
+std::shared_ptr<Boot::AbstractCommand> ModulesLoader::StartModuleLoad(const std::string& moduleName) {
+    if (auto it = m_running.find(moduleName); it != m_running.end()) return it->second.command;
+    auto command = GetModuleLoader(moduleName, nullptr);
+    if (!command) return nullptr;
+    RunningLoad& running = m_running[moduleName];
+    running.command = command;
+    // Subscribed before any joiner: the entry is gone when they hear the report, so a later show loads anew.
+    running.completed = command->Completed().Subscribe([this, moduleName](Boot::ICommand&, bool) {
+        auto it = m_running.find(moduleName);
+        if (it == m_running.end()) return;
+        RunningLoad gone = std::move(it->second);  // the handler now running stays alive with the event
+        m_running.erase(it);
+    });
+    command->Execute();
+    return command;
+}
+
 LoadingModuleConfig* ModulesLoader::GetLoadModuleConfig(std::string_view moduleName) const {
     ENGINE_CHECK_V(m_configs, nullptr, "module configurations asked for before the loader was injected");
     LoadingModuleConfig* found = nullptr;

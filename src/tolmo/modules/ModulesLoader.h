@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/di/DiContainer.h"
+#include "platform/engine/Event.h"
 #include "tolmo/base/Command.h"
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/modules/LoadingModuleConfig.h"
@@ -28,6 +30,9 @@ public:
     // (whatever its result). Null when no configuration has that name.
     std::shared_ptr<Boot::AbstractCommand> GetModuleLoader(const std::string& moduleName,
                                                            std::function<void(const LoadingModuleConfig*)> callback);
+    // Starts the load of the module of that name, or joins the load already running for it, so two shows
+    // in one frame load it once. Executed already; null when no configuration has that name.
+    std::shared_ptr<Boot::AbstractCommand> StartModuleLoad(const std::string& moduleName);
     // The single configuration of that name, or null; two of one name are a programming fault.
     LoadingModuleConfig* GetLoadModuleConfig(std::string_view moduleName) const;
     // Unloads a module whose configuration says UnloadOnHide: a template module's object goes and its
@@ -39,6 +44,11 @@ private:
     LoaderConfigs* m_configs = nullptr;
     Boot::MacroCommandsFactory* m_macroCommandsFactory = nullptr;
     LoadModuleByConfigCommand::Factory* m_loadByConfigFactory = nullptr;
+    struct RunningLoad {
+        std::shared_ptr<Boot::AbstractCommand> command;
+        platform::engine::Connection completed;
+    };
+    std::map<std::string, RunningLoad, std::less<>> m_running;
 };
 
 }  // namespace Tolmo::Modules

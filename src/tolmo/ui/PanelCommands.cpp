@@ -19,6 +19,10 @@ using platform::engine::Engine;
 using platform::engine::EnginePhase;
 using platform::engine::GameObject;
 
+ContainerSource FixedContainer(platform::di::DiContainer* container) {
+    return [container] { return container; };
+}
+
 // ---- PanelCommand ----
 
 void PanelCommand::Execute() {
@@ -71,12 +75,12 @@ std::shared_ptr<LoadPanelCommand> LoadPanelCommand::Factory::Create(std::string 
 // ---- ShowPanelCommand ----
 
 ShowPanelCommand::ShowPanelCommand(std::string panelId, platform::engine::Camera* uiCamera, UIPanelDataPtr data,
-                                   platform::di::DiContainer* container, bool showInstance,
-                                   Util::AssetsProvider& provider, UIManager& manager)
+                                   ContainerSource container, bool showInstance, Util::AssetsProvider& provider,
+                                   UIManager& manager)
     : PanelCommand(std::move(panelId), nullptr),
       m_uiCamera(uiCamera),
       m_data(std::move(data)),
-      m_container(container),
+      m_container(std::move(container)),
       m_showInstance(showInstance),
       m_provider(provider),
       m_manager(&manager) {}
@@ -100,6 +104,14 @@ void ShowPanelCommand::OnTemplateLoaded(const AsyncOperationHandle<ObjectTemplat
     m_panelLoaded = true;
     m_panelLoadedEvent.Invoke();
     if (Canceled() || !m_manager) return;
+    platform::di::DiContainer* container = m_container ? m_container() : nullptr;
+    if (m_container && !container) {
+        platform::engine::Log::Error("The panel " + PanelId() +
+                                     " is not shown: the container it was to be injected "
+                                     "from has gone");
+        OnCompleted(false);
+        return;
+    }
 
     GameObject* root = nullptr;
     UIPanel* panel = nullptr;
@@ -107,7 +119,7 @@ void ShowPanelCommand::OnTemplateLoaded(const AsyncOperationHandle<ObjectTemplat
     {
         // The panel wakes up once it sits on its layer, injected and complete.
         platform::engine::DeferAwakeScope wakeOnItsLayer;
-        root = objectTemplate->Instantiate(manager->LayersRoot(), false, m_container);
+        root = objectTemplate->Instantiate(manager->LayersRoot(), false, container);
         panel = root ? root->GetComponent<UIPanel>() : nullptr;
         if (panel) {
             layer = &manager->GetOrCreateLayer(panel->GetPanelOrder());
@@ -165,9 +177,16 @@ std::shared_ptr<ShowPanelCommand> ShowPanelCommand::Factory::Create(std::string 
                                                                     UIPanelDataPtr data,
                                                                     platform::di::DiContainer* container,
                                                                     bool showInstance) const {
+    return Create(std::move(panelId), uiCamera, std::move(data), FixedContainer(container), showInstance);
+}
+
+std::shared_ptr<ShowPanelCommand> ShowPanelCommand::Factory::Create(std::string panelId,
+                                                                    platform::engine::Camera* uiCamera,
+                                                                    UIPanelDataPtr data, ContainerSource container,
+                                                                    bool showInstance) const {
     // Resolved when first needed: the manager takes this factory when it is injected itself.
-    return std::make_shared<ShowPanelCommand>(std::move(panelId), uiCamera, std::move(data), container, showInstance,
-                                              m_container->Resolve<Util::AssetsProvider>(),
+    return std::make_shared<ShowPanelCommand>(std::move(panelId), uiCamera, std::move(data), std::move(container),
+                                              showInstance, m_container->Resolve<Util::AssetsProvider>(),
                                               m_container->Resolve<UIManager>());
 }
 

@@ -31,6 +31,12 @@ namespace Tolmo::UI {
 
 class UIManager;
 
+// The container a panel is injected from, asked for through whoever owns it: null once it has gone, so a
+// show that outlives a module's container does not inject from freed memory.
+using ContainerSource = std::function<platform::di::DiContainer*()>;
+// A source for a container that outlives the command (the project's).
+ContainerSource FixedContainer(platform::di::DiContainer* container);
+
 class PanelCommand : public Boot::AbstractCommand, public std::enable_shared_from_this<PanelCommand> {
 public:
     UIPanel* Panel() const { return m_panel.Get(); }
@@ -90,12 +96,12 @@ private:
 };
 
 // Loads the template, makes the panel under the layer of its order, initialises and shows it, and
-// completes once the panel is shown. A template that cannot be loaded completes it with false.
+// completes once the panel is shown. A template that cannot be loaded, or a container that has gone by
+// then, completes it with false.
 class ShowPanelCommand final : public PanelCommand {
 public:
     ShowPanelCommand(std::string panelId, platform::engine::Camera* uiCamera, UIPanelDataPtr data,
-                     platform::di::DiContainer* container, bool showInstance, Util::AssetsProvider& provider,
-                     UIManager& manager);
+                     ContainerSource container, bool showInstance, Util::AssetsProvider& provider, UIManager& manager);
     std::string ToString() const override { return "ShowPanelCommand"; }
 
     // Raised once the template has loaded, before the panel is made.
@@ -107,6 +113,9 @@ public:
         void Inject(platform::di::DiContainer& container);
         std::shared_ptr<ShowPanelCommand> Create(std::string panelId, platform::engine::Camera* uiCamera,
                                                  UIPanelDataPtr data, platform::di::DiContainer* container,
+                                                 bool showInstance) const;
+        std::shared_ptr<ShowPanelCommand> Create(std::string panelId, platform::engine::Camera* uiCamera,
+                                                 UIPanelDataPtr data, ContainerSource container,
                                                  bool showInstance) const;
 
     private:
@@ -122,7 +131,7 @@ private:
 
     platform::engine::Ref<platform::engine::Camera> m_uiCamera;
     UIPanelDataPtr m_data;
-    platform::di::DiContainer* m_container;
+    ContainerSource m_container;
     bool m_showInstance;
     Util::AssetsProvider& m_provider;
     platform::engine::Ref<UIManager> m_manager;

@@ -112,6 +112,12 @@ void UIManager::Untrack(const PanelCommand* command) {
 
 PanelCommandPtr UIManager::ShowPanel(const std::string& panelGuid, UIPanelDataPtr data,
                                      platform::di::DiContainer* injectContainer, Action showAction, bool showInstance) {
+    return ShowPanelFrom(panelGuid, std::move(data), injectContainer ? FixedContainer(injectContainer) : nullptr,
+                         std::move(showAction), showInstance);
+}
+
+PanelCommandPtr UIManager::ShowPanelFrom(const std::string& panelGuid, UIPanelDataPtr data,
+                                         ContainerSource injectContainer, Action showAction, bool showInstance) {
     ENGINE_CHECK_V(m_showFactory, nullptr, kNotInjected);
     // A panel on its way out is not updated: a new instance comes up (and stays registered, see HidePanel).
     auto hiding = FindInProgress<HidePanelCommand>(panelGuid);
@@ -120,8 +126,9 @@ PanelCommandPtr UIManager::ShowPanel(const std::string& panelGuid, UIPanelDataPt
     }
     if (auto running = FindInProgress<ShowPanelCommand>(panelGuid)) return running;
 
-    auto command = m_showFactory->Create(panelGuid, UiCamera(), std::move(data),
-                                         injectContainer ? injectContainer : m_container, showInstance);
+    auto command =
+        m_showFactory->Create(panelGuid, UiCamera(), std::move(data),
+                              injectContainer ? std::move(injectContainer) : FixedContainer(m_container), showInstance);
     ShowPanelCommand* raw = command.get();
     Ref<UIManager> self(this);
     Track(command, [self, raw, panelGuid, showAction = std::move(showAction)](bool result) {

@@ -71,6 +71,10 @@ public:
     PanelCommandPtr ShowPanel(const std::string& panelGuid, UIPanelDataPtr data = {},
                               platform::di::DiContainer* injectContainer = nullptr, Action showAction = {},
                               bool showInstance = false);
+    // The same with a container asked for when the panel is made (see ContainerSource); an empty source
+    // stands for the manager's own container.
+    PanelCommandPtr ShowPanelFrom(const std::string& panelGuid, UIPanelDataPtr data, ContainerSource injectContainer,
+                                  Action showAction = {}, bool showInstance = false);
     // Cancels a show in progress; hides the registered panel. The hide command, or null when nothing hides.
     PanelCommandPtr HidePanel(const std::string& panelGuid, Action hideAction = {}, bool hideInstance = false);
     bool IsShow(const std::string& panelGuid) const;

@@ -239,6 +239,31 @@ TEST_F(ResourcesBootTest, TheLoaderConfigurationAndTheExtraConfigurationsComeFro
     EXPECT_TRUE(world.RunUntil([&] { return Loaded<PlainModule>()->IsShowed().Value(); }, 120));
 }
 
+TEST_F(ResourcesBootTest, AMissingLoaderConfigurationIsNamedInOneWarning) {
+    struct Case {
+        bool withResource;
+        size_t warnings;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 0}}) {
+        SCOPED_TRACE(c.withResource ? "with the resource" : "without it");
+        world.Logs().Clear();
+        if (c.withResource) AddResource("LoaderConfigs", "LoaderConfigs", {{"configs", nlohmann::json::array()}});
+        boot = std::make_unique<Tolmo::Boot::GameBoot>(world.Store());
+        boot->AddInstaller(uiInstaller);
+        boot->Start();
+        ASSERT_TRUE(world.RunUntil([&] { return boot->IsFinished(); }, 600));
+        size_t named = 0;
+        for (const auto& entry : world.Logs().Entries()) {
+            if (entry.level == platform::engine::LogLevel::Warning &&
+                entry.message.find("\"LoaderConfigs\"") != std::string::npos) {
+                ++named;
+            }
+        }
+        EXPECT_EQ(named, c.warnings);
+        boot.reset();
+    }
+}
+
 TEST_F(ResourcesBootTest, AConfigsInstallerAmongTheResourcesIsAppended) {
     AddResource("ShopPrices", "ShopConfig", {{"price", 3}});
     AddResource("ConfigsInstaller", "ConfigsInstaller", {{"configs", {"ShopPrices"}}});

@@ -154,4 +154,48 @@ TEST_F(ModuleOperationsTest, AHideThatShowsAPanelAlreadyShownUpdatesItThenHides)
     EXPECT_EQ(Loaded<PlainModule>(), nullptr);
 }
 
+TEST_F(ModuleOperationsTest, TwoShowsInOneFrameLoadTheModuleOnceAndBothReport) {
+    struct Case {
+        const char* name;
+        bool loadedFirst;
+    };
+    for (const Case& c : {Case{"not loaded yet", false}, Case{"loaded, with an interface part", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.loadedFirst) {
+            auto first = controller->TryShowModule(std::string(PanelModule::kTypeName));
+            ASSERT_TRUE(RunUntilDone(first));
+        }
+        int added = 0;
+        auto connection = controller->ModuleAddedEvent().Subscribe([&](TM::Module&) { ++added; });
+        auto a = controller->TryShowModule(std::string(PanelModule::kTypeName));
+        auto b = controller->TryShowModule(std::string(PanelModule::kTypeName));
+        std::vector<bool> results;
+        auto ca = a->Completed().Subscribe([&](Tolmo::Boot::ICommand&, bool r) { results.push_back(r); });
+        auto cb = b->Completed().Subscribe([&](Tolmo::Boot::ICommand&, bool r) { results.push_back(r); });
+        ASSERT_TRUE(world.RunUntil([&] { return a->IsCompleted() && b->IsCompleted(); }, 240));
+        EXPECT_EQ(results, (std::vector<bool>{true, true}));
+        EXPECT_EQ(added, c.loadedFirst ? 0 : 1) << "one instance of the module";
+        ASSERT_NE(Loaded<PanelModule>(), nullptr);
+        EXPECT_TRUE(Loaded<PanelModule>()->IsShowed().Value());
+        world.RunFrames(2);
+        EXPECT_EQ(controller->RunningOperations(), 0u) << "no operation is left hanging";
+    }
+    EXPECT_TRUE(commands.Wrong().empty()) << ::testing::PrintToString(commands.Wrong());
+}
+
+TEST_F(ModuleOperationsTest, AModuleUnloadedAsItsShowBeginsTakesItsPanelShowWithIt) {
+    panel.m_loadMode = TM::LoadingModuleConfig::Mode::All;  // unloaded when asked
+    auto connection = controller->OnModuleShowEvent().Subscribe([&](TM::Module& module) {
+        if (module.TypeName() == PanelModule::kTypeName) controller->UnloadModule(module);
+    });
+    auto show = controller->TryShowModule(std::string(PanelModule::kTypeName));
+    ASSERT_TRUE(RunUntilDone(show));
+    world.RunFrames(30);
+    EXPECT_EQ(Loaded<PanelModule>(), nullptr);
+    EXPECT_FALSE(ui->IsShow(kModulePanelKey)) << "no panel made from the container that went";
+    EXPECT_EQ(ui->TryGetPanel(kModulePanelKey), nullptr);
+    EXPECT_EQ(ui->CommandsInProgress(), 0u);
+    EXPECT_TRUE(commands.Wrong().empty()) << ::testing::PrintToString(commands.Wrong());
+}
+
 }  // namespace

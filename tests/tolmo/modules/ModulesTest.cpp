@@ -9,6 +9,7 @@
 #include "platform/di/SignalBus.h"
 #include "platform/engine/GameObject.h"
 #include "platform/rx/Subject.h"
+#include "support/Checks.h"
 #include "tolmo/flow/FlowFixture.h"
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/modules/ModuleOperations.h"
@@ -138,6 +139,37 @@ TEST(ModuleTest, APartIsFoundAsItsKindByNameAsItselfAndThroughItsInterfaces) {
     platform::engine::Object::DestroyImmediate(module.GetGameObject());  // before the container goes
 }
 
+TEST(ModuleTest, ASceneContextWithoutAParentContainerIsAWiringFault) {
+    testing_support::TestWorld world;
+    EXPECT_CHECK_FAILS(world.Logs(), GameObject::Create("SceneContext").AddComponent<SceneContext>(),
+                       "has no parent container");
+}
+
+TEST(ModuleTest, ARecordWhosePartsWereDestroyedReadsAsEmptyAndASecondOfOneNameIsRefused) {
+    testing_support::TestWorld world;
+    auto& first = GameObject::Create("M").AddComponent<TestModule>();
+    auto& view = GameObject::Create("V").AddComponent<TestView>();
+    auto& second = GameObject::Create("M2").AddComponent<TestModule>();
+    ModulesContainer modules;
+    Container record;
+    record.Module = &first;
+    record.View = &view;
+    ASSERT_TRUE(modules.Add(record));
+    Container again;
+    again.Module = &second;
+    EXPECT_FALSE(modules.Add(again)) << "refused, not thrown inside a frame";
+    EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Error, "already loaded"));
+    EXPECT_EQ(modules.ModuleContainersCount(), 1u);
+
+    first.Show(nullptr);
+    platform::engine::Object::DestroyImmediate(view.GetGameObject());
+    platform::engine::Object::DestroyImmediate(first.GetGameObject());
+    EXPECT_EQ(modules.Containers().front().View.Get(), nullptr);
+    EXPECT_EQ(modules.TryGetModule("TestModule"), nullptr);
+    EXPECT_EQ(modules.GetActiveModule(), nullptr);
+    EXPECT_TRUE(modules.GetModulesRealisation<ITestApi>().empty());
+}
+
 class ModulesControllerTest : public flow_testing::FlowFixture {
 protected:
     ModulesControllerTest() {
@@ -260,9 +292,9 @@ TEST_F(ModulesControllerTest, PartsOfNoKnownKindAreLoggedAndTheOthersStillRegist
     ASSERT_EQ(controller->Container().ModuleContainersCount(), 1u) << "the first one is taken";
     const auto& record = controller->Container().Containers().front();
     EXPECT_EQ(record.Module->TypeName(), "TestModule");
-    ASSERT_NE(record.View, nullptr) << "the view was registered despite the odd part";
-    EXPECT_EQ(static_cast<TestView*>(record.View)->Module(), record.Module);
-    EXPECT_EQ(record.Ui, nullptr);
+    ASSERT_NE(record.View.Get(), nullptr) << "the view was registered despite the odd part";
+    EXPECT_EQ(static_cast<TestView*>(record.View.Get())->Module(), record.Module.Get());
+    EXPECT_EQ(record.Ui.Get(), nullptr);
 }
 
 TEST_F(ModulesControllerTest, AConfigurationWithATemplateAndScenesLoadsOnlyTheTemplate) {
