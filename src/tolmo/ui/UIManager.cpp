@@ -220,10 +220,14 @@ PanelCommandPtr UIManager::ChangePanel(const std::string& hidePanelGuid, const s
         UIManager* manager = self.Get();
         if (!manager) return;
         if (changeAction) changeAction();
-        auto it = manager->m_panels.find(hidePanelGuid);
-        if (it != manager->m_panels.end() && (it->second == old.Get() || !it->second)) manager->m_panels.erase(it);
-        if (UIPanel* panel = old.Get()) manager->m_eventPanelChange.Invoke(*panel);
         const auto& show = raw->ShowCommand();
+        // The old panel is hidden only once the new template has loaded: before that it stays up and
+        // registered, so it can still be hidden or changed.
+        if (show && show->PanelLoaded()) {
+            auto it = manager->m_panels.find(hidePanelGuid);
+            if (it != manager->m_panels.end() && (it->second == old.Get() || !it->second)) manager->m_panels.erase(it);
+            if (UIPanel* panel = old.Get()) manager->m_eventPanelChange.Invoke(*panel);
+        }
         if (result && show && show->Panel()) manager->m_panels[showPanelGuid] = show->Panel();
     });
     command->Execute();

@@ -83,6 +83,7 @@ public:
     // Null when no panel of that key is registered.
     PanelCommandPtr UpdatePanel(const std::string& panelGuid, UIPanelDataPtr data);
     // Replaces the registered panel of one key by a panel of another; null when the first is not registered.
+    // When the new template cannot be loaded the old panel stays shown and registered.
     PanelCommandPtr ChangePanel(const std::string& hidePanelGuid, const std::string& showPanelGuid,
                                 UIPanelDataPtr data = {}, platform::di::DiContainer* injectContainer = nullptr,
                                 Action changeAction = {}, bool changeInstance = false);

@@ -258,6 +258,40 @@ TEST_F(UIManagerTest, AChangeReplacesOnePanelByAnother) {
     EXPECT_FALSE(old) << "the replaced panel was hidden and unloaded";
 }
 
+TEST_F(UIManagerTest, TheOldPanelOfAChangeStaysUpUntilTheNewTemplateHasLoaded) {
+    platform::assets::AssetSystem::Instance().SetLatencyFrames(5);
+    ui->ShowPanel<CountPanel>();
+    ASSERT_TRUE(RunUntilShown(kCountKey));
+    Ref<UIPanel> old(ui->TryGetPanel<CountPanel>());
+    ui->ChangePanel<CountPanel, OtherPanel>();
+    world.RunFrames(4);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->State(), PanelState::Show) << "nothing to show instead yet";
+    ASSERT_TRUE(world.RunUntil([&] { return ui->IsShow<OtherPanel>(); }, 30));
+    world.RunFrames(5);
+    EXPECT_FALSE(old);
+}
+
+TEST_F(UIManagerTest, AChangeToATemplateThatCannotLoadLeavesTheOldPanelShownAndHideable) {
+    ui->ShowPanel<CountPanel>();
+    ASSERT_TRUE(RunUntilShown(kCountKey));
+    Ref<UIPanel> old(ui->TryGetPanel<CountPanel>());
+    std::vector<std::string> changed;
+    auto connection = ui->EventPanelChange().Subscribe([&](UIPanel& p) { changed.push_back(p.PanelId()); });
+    Reports reports;
+    auto change = ui->ChangePanel(kCountKey, kMissingKey);
+    reports.Listen(*change);
+    ASSERT_TRUE(world.RunUntil([&] { return !reports.results.empty(); }, 20));
+    EXPECT_EQ(reports.results, std::vector<bool>{false});
+    world.RunFrames(5);
+    EXPECT_TRUE(ui->IsShow(kCountKey)) << "still registered";
+    EXPECT_EQ(ui->TryGetPanel(kCountKey), old.Get());
+    EXPECT_TRUE(changed.empty()) << "nothing was replaced";
+    ASSERT_NE(ui->HidePanel(kCountKey), nullptr);
+    world.RunFrames(10);
+    EXPECT_FALSE(old) << "hidden and unloaded like any registered panel";
+}
+
 TEST_F(UIManagerTest, LoadPanelLoadsTheTemplateSoALaterShowFindsItAtOnce) {
     std::vector<bool> loaded;
     ui->LoadPanel(kCountKey, [&](bool r) { loaded.push_back(r); });
