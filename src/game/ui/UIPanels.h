@@ -13,8 +13,8 @@ struct UIPanels {
     static constexpr const char* kTransactPanelKey = Meta::UI::PanelKeys::kTransactPanel;
 
     static const Tolmo::UI::PanelTable& Panels();
-    // Makes the table known as a registry provider (C++ has no marker attribute to find it by) and registers
-    // the templates of the game's own panels in the current catalogue. Idempotent.
+    // Makes the table known as a registry provider of the current world (C++ has no marker attribute to find
+    // it by) and registers the templates of the game's own panels in the current catalogue. Idempotent.
     static void Register();
 };
 

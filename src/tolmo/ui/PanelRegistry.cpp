@@ -4,37 +4,37 @@
 
 namespace Tolmo::UI {
 
-namespace {
-
-struct Provider {
-    std::string name;
-    const PanelTable* panels;
-};
-
-// Code, not run state: which tables the program carries.
-std::vector<Provider>& Providers() {
-    static std::vector<Provider> providers;
-    return providers;
-}
-
-}  // namespace
-
-bool UIPanelsGuidProviders::Register(std::string providerName, const PanelTable& panels) {
-    auto& providers = Providers();
-    if (std::any_of(providers.begin(), providers.end(), [&](const Provider& p) { return p.name == providerName; }))
+bool UIPanelsGuidProviders::Add(std::string providerName, const PanelTable& panels) {
+    if (std::any_of(m_providers.begin(), m_providers.end(), [&](const Provider& p) { return p.name == providerName; }))
         return false;
-    providers.push_back({std::move(providerName), &panels});
+    m_providers.push_back({std::move(providerName), &panels});
     return true;
 }
 
+bool UIPanelsGuidProviders::Remove(std::string_view providerName) {
+    return std::erase_if(m_providers, [&](const Provider& p) { return p.name == providerName; }) > 0;
+}
+
+std::vector<const PanelTable*> UIPanelsGuidProviders::Tables() const {
+    std::vector<const PanelTable*> tables;
+    for (const auto& provider : m_providers) tables.push_back(provider.panels);
+    return tables;
+}
+
+bool UIPanelsGuidProviders::Register(std::string providerName, const PanelTable& panels) {
+    return platform::engine::Engine::Require().Service<UIPanelsGuidProviders>().Add(std::move(providerName), panels);
+}
+
 bool UIPanelsGuidProviders::Unregister(std::string_view providerName) {
-    return std::erase_if(Providers(), [&](const Provider& p) { return p.name == providerName; }) > 0;
+    auto* engine = platform::engine::Engine::Current();
+    auto* providers = engine ? engine->FindService<UIPanelsGuidProviders>() : nullptr;
+    return providers && providers->Remove(providerName);
 }
 
 std::vector<const PanelTable*> UIPanelsGuidProviders::All() {
-    std::vector<const PanelTable*> tables;
-    for (const auto& provider : Providers()) tables.push_back(provider.panels);
-    return tables;
+    auto* engine = platform::engine::Engine::Current();
+    auto* providers = engine ? engine->FindService<UIPanelsGuidProviders>() : nullptr;
+    return providers ? providers->Tables() : std::vector<const PanelTable*>{};
 }
 
 std::optional<std::string> PanelAssetReference::PanelId() const {

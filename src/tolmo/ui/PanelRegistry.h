@@ -2,9 +2,10 @@
 // templates, the providers of such tables, and references that name a panel's template.
 //
 // C++ cannot scan the program for classes carrying a marker attribute, so a registry provider is a table
-// registered under its provider's name (the game registers its own at start). The manager takes every
-// registered provider, the first one naming a class winning; only when none is registered does it fall
-// back to the framework's table Meta::UI::UIPanels.
+// registered under its provider's name with the world (the game registers its own when it is installed).
+// The manager takes every provider of its world, the first one naming a class winning; only when none is
+// registered does it fall back to the framework's table Meta::UI::UIPanels. Per world: a world without
+// the game sees none of the game's tables.
 #pragma once
 
 #include <map>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/assets/ComponentReference.h"
+#include "platform/engine/Engine.h"
 #include "tolmo/ui/UIPanel.h"
 
 namespace Tolmo::UI {
@@ -22,14 +24,26 @@ namespace Tolmo::UI {
 // Panel class full name → asset key (a 32-digit lower-case hexadecimal GUID).
 using PanelTable = std::map<std::string, std::string, std::less<>>;
 
-class UIPanelsGuidProviders {
+class UIPanelsGuidProviders final : public platform::engine::WorldService {
 public:
     // The table must outlive its registration (a provider's static table). A second registration under a
     // name already registered changes nothing and answers false.
+    bool Add(std::string providerName, const PanelTable& panels);
+    bool Remove(std::string_view providerName);
+    // In registration order.
+    std::vector<const PanelTable*> Tables() const;
+
+    // The same on the current world's providers. Registering needs a world; without one, All is empty.
     static bool Register(std::string providerName, const PanelTable& panels);
     static bool Unregister(std::string_view providerName);
-    // In registration order.
     static std::vector<const PanelTable*> All();
+
+private:
+    struct Provider {
+        std::string name;
+        const PanelTable* panels;
+    };
+    std::vector<Provider> m_providers;
 };
 
 struct UiPanelStruct {

@@ -52,6 +52,25 @@ TEST(UIPanelsTest, WithTheGamesProviderTheFallbackTableIsNotConsulted) {
     Tolmo::UI::UIPanelsGuidProviders::Unregister(UIPanels::kProviderName);
 }
 
+TEST(UIPanelsTest, TheGamesProviderBelongsToTheWorldItWasInstalledIn) {
+    testing_support::TestWorld gameWorld;
+    UIPanels::Register();
+    ASSERT_EQ(Tolmo::UI::UIPanelsGuidProviders::All().size(), 1u);
+    {
+        testing_support::TestWorld frameworkOnly;  // current while it lives
+        EXPECT_TRUE(Tolmo::UI::UIPanelsGuidProviders::All().empty()) << "a world without the game has none";
+        auto& c = frameworkOnly.Container();
+        c.BindSignalBus();
+        c.Bind<Tolmo::Util::AssetsProvider>().AsSingle();
+        Tolmo::UI::UIInstaller installer;
+        c.Install(installer);
+        c.ResolveRoots();
+        EXPECT_EQ(installer.Manager()->PanelRegistry(), Meta::UI::UIPanels::Panels()) << "the framework's table";
+        platform::engine::Object::DestroyImmediate(installer.Manager()->GetGameObject());
+    }
+    EXPECT_EQ(Tolmo::UI::UIPanelsGuidProviders::All().size(), 1u) << "the game's world keeps its provider";
+}
+
 TEST(UIPanelsTest, TheProjectLayersAreDefinedWhereMissing) {
     testing_support::TestWorld world;
     platform::engine::LayerMask::SetLayerName(8, "Player");
