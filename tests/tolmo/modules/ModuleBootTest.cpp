@@ -113,6 +113,18 @@ TEST_F(ModuleBootTest, TheSubLoadersProgressPassesItsMilestonesInOrder) {
     EXPECT_EQ(seen, (std::vector<float>{0.45f, 0.75f, 0.95f, 1.0f}));
 }
 
+TEST_F(ModuleBootTest, ALanguageNoSourceHasAnyMoreIsNotKept) {
+    auto& l10n = platform::l10n::LocalizationManager::Instance();
+    auto german = platform::l10n::LanguageSource::FromCsv("Key,Deutsch [de]\nhi,Hallo\n", "old terms");
+    l10n.AddSource(german);
+    ASSERT_TRUE(l10n.SetCurrentLanguage("Deutsch"));
+    l10n.RemoveSource(*german);
+    l10n.AddSource(platform::l10n::LanguageSource::FromCsv("Key,Français [fr]\nhi,Salut\n", "terms"));
+    platform::engine::Device::SetSystemLanguage("ja-JP");  // neither it nor English is supported
+    Boot();
+    EXPECT_EQ(l10n.CurrentLanguage(), "Français") << "the sources are re-read before the language is chosen";
+}
+
 TEST_F(ModuleBootTest, AnUnsupportedDeviceLanguageFallsBackToEnglish) {
     platform::l10n::LocalizationManager::Instance().AddSource(
         platform::l10n::LanguageSource::FromCsv("Key,Deutsch [de],English [en]\nhi,Hallo,Hi\n", "terms"));

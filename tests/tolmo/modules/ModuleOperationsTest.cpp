@@ -45,6 +45,21 @@ TEST_F(ModuleOperationsTest, OperationsStartAtTheEndOfTheFrameTheyWereAskedIn) {
     EXPECT_TRUE(RunUntilDone(show));
 }
 
+TEST_F(ModuleOperationsTest, AnOperationAskedForInsideAFrameStartsBeforeThatFrameEnds) {
+    std::shared_ptr<TM::HideModuleOperation> hide;
+    bool startedWithinTheCall = true;
+    auto ask = world.Engine().AddPhaseCallback(platform::engine::EnginePhase::Update, [&] {
+        if (hide) return;
+        hide = controller->HideModule(*plainModule);
+        startedWithinTheCall = hide->IsStarted();
+    });
+    world.Step();
+    ask.Disconnect();
+    ASSERT_NE(hide, nullptr);
+    EXPECT_FALSE(startedWithinTheCall) << "the asker may still extend it";
+    EXPECT_TRUE(hide->IsStarted()) << "at the end of the frame it was asked in, not in the next";
+}
+
 TEST_F(ModuleOperationsTest, ShowingALoadedModuleSkipsTheLoadButAsksForItsAssets) {
     std::vector<bool> loading;
     auto watch = plainModule->LoadingAssets().Subscribe([&](bool v) { loading.push_back(v); });
@@ -121,6 +136,16 @@ TEST_F(ModuleOperationsTest, TheLoadingVisualHidesTheOldModuleOnceBeforeTheNewOn
     EXPECT_TRUE(Loaded<PanelModule>()->IsShowed().Value());
 }
 
+TEST_F(ModuleOperationsTest, AModuleHiddenByTheLoadingVisualIsNotHiddenAgainByTheHideStep) {
+    plain.m_loadMode = TM::LoadingModuleConfig::Mode::LoadOnStart;  // kept loaded, so its hides can be counted
+    platform::assets::AssetSystem::Instance().SetLatencyFrames(60);
+    auto hide = controller->HideModule(*plainModule);
+    ASSERT_TRUE(hide->AndShowModule(std::string(PanelModule::kTypeName), nullptr));
+    ASSERT_TRUE(RunUntilDone(hide, 600));
+    EXPECT_FALSE(plainModule->IsShowed().Value());
+    EXPECT_EQ(plainModule->hides, 1) << "hidden by the visual; the final step finds it hidden";
+}
+
 TEST_F(ModuleOperationsTest, AFinishedHideNoLongerListensForTheLoadingVisual) {
     plain.m_loadMode = TM::LoadingModuleConfig::Mode::LoadOnStart;  // kept loaded when hidden
     auto hide = controller->HideModule(*plainModule);
@@ -142,6 +167,11 @@ TEST_F(ModuleOperationsTest, AHideThatShowsAPanelAlreadyShownUpdatesItThenHides)
     config.NotificationLifeTimeSeconds = 100;
     ui->ShowPanel<NotificationPopupPanel>(std::make_shared<NotificationPopupPanelData>("first", config));
     ASSERT_TRUE(world.RunUntil([&] { return ui->IsShow<NotificationPopupPanel>(); }, 30));
+    std::string messageWhenHidden;
+    auto hiddenConnection = controller->OnModuleHideEvent().Subscribe([&](TM::Module&) {
+        auto* popup = ui->TryGetPanel<NotificationPopupPanel>();
+        messageWhenHidden = popup && popup->Data() ? popup->Data()->Message : "no popup";
+    });
     auto hide = controller->HideModule(*plainModule);
     hide->AndShowPanel<NotificationPopupPanel>(std::make_shared<NotificationPopupPanelData>("second", config));
     std::vector<bool> results;
@@ -151,6 +181,7 @@ TEST_F(ModuleOperationsTest, AHideThatShowsAPanelAlreadyShownUpdatesItThenHides)
     world.RunFrames(5);
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(ui->TryGetPanel<NotificationPopupPanel>()->Data()->Message, "second");
+    EXPECT_EQ(messageWhenHidden, "second") << "the panel is updated before the module goes";
     EXPECT_EQ(Loaded<PlainModule>(), nullptr);
 }
 

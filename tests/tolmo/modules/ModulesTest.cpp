@@ -12,6 +12,7 @@
 #include "support/Checks.h"
 #include "tolmo/flow/FlowFixture.h"
 #include "tolmo/modules/BaseModule.h"
+#include "tolmo/modules/ModuleCommands.h"
 #include "tolmo/modules/ModuleOperations.h"
 #include "tolmo/modules/ModuleView.h"
 #include "tolmo/modules/ModulesController.h"
@@ -269,6 +270,21 @@ TEST_F(ModulesControllerTest, ShowingByNameLoadsTheModuleAtTheEndOfTheFrameAndHi
         << "UnloadOnHide unloads the scene, whose container takes the module off the controller";
     EXPECT_EQ(controller->Container().ModuleContainersCount(), 0u);
     EXPECT_THROW(controller->HideModule("TestModule"), std::out_of_range);
+}
+
+TEST_F(ModulesControllerTest, ASceneLoadCompletesOnItsOwnSceneNotOnAnotherLoadedMeanwhile) {
+    auto& scenes = world.Engine().Scenes();
+    ASSERT_NE(scenes.LoadSceneAsync("Start", platform::engine::LoadSceneMode::Additive), nullptr);
+    auto command = std::make_shared<LoadSceneCommand>(
+        world.Container().Resolve<SceneContextLoader>(),
+        SceneLoadingSettings{platform::engine::LoadSceneMode::Additive, "TestModuleScene"});
+    std::vector<bool> ownSceneLoadedAtReport;
+    auto connection = command->Completed().Subscribe([&](Tolmo::Boot::ICommand&, bool) {
+        ownSceneLoadedAtReport.push_back(scenes.GetSceneByName("TestModuleScene").IsLoaded());
+    });
+    command->Execute();
+    ASSERT_TRUE(world.RunUntil([&] { return command->IsCompleted(); }, 20));
+    EXPECT_EQ(ownSceneLoadedAtReport, std::vector<bool>{true});
 }
 
 TEST_F(ModulesControllerTest, AValidatorMayRefuseAShow) {

@@ -177,6 +177,20 @@ TEST_F(PopupsTest, ADialogueRunsTheChosenButtonsAction) {
     EXPECT_TRUE(world.RunUntil([&] { return !ui->TryGetPanel<DialoguePopupPanel>(); }, 10));
 }
 
+TEST_F(PopupsTest, ADialogueUpdateChangesItsMessageAndKeepsItsButtonLabels) {
+    auto* popup = Show<DialoguePopupPanel>(
+        std::make_shared<DialoguePopupPanelData>("Leave?", UiMessageBoardButton(UiMessageBoardButtonType::Confirm, {}),
+                                                 UiMessageBoardButton(UiMessageBoardButtonType::Exit, {})));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->m_confirmButtonName->GetText(), "Confirm");
+    ui->UpdatePanel<DialoguePopupPanel>(
+        std::make_shared<DialoguePopupPanelData>("Really leave?", UiMessageBoardButton{}, UiMessageBoardButton{}));
+    world.RunFrames(2);
+    EXPECT_EQ(popup->m_message->GetText(), "Really leave?");
+    EXPECT_EQ(popup->m_confirmButtonName->GetText(), "Confirm") << "the labels are set when the dialogue opens";
+    EXPECT_EQ(popup->m_declineButtonName->GetText(), "Exit");
+}
+
 TEST_F(PopupsTest, ANotificationHidesAfterItsLifeTimeAndAnUpdateRestartsIt) {
     Tolmo::UI::CoreUIConfig config;
     config.NotificationLifeTimeSeconds = 0.5f;

@@ -223,6 +223,20 @@ TEST_F(UIManagerTest, ShowingAgainWhileTheEarlierInstanceHidesKeepsTheNewOneRegi
     EXPECT_EQ(ui->TryGetPanel<CountPanel>()->Data()->N, 2);
 }
 
+TEST_F(UIManagerTest, AHideWhileAnEarlierInstanceStillHidesCancelsTheNewShow) {
+    ui->ShowPanel<CountPanel>(std::make_shared<CountData>(1));
+    ASSERT_TRUE(RunUntilShown(kCountKey));
+    ASSERT_NE(ui->HidePanel<CountPanel>(), nullptr);
+    auto show = ui->ShowPanel<CountPanel>(std::make_shared<CountData>(2));
+    Reports showed;
+    showed.Listen(*show);
+    ui->HidePanel<CountPanel>();  // the earlier instance is still on its way out
+    EXPECT_EQ(showed.results, std::vector<bool>{false}) << "the new show is cancelled at once";
+    world.RunFrames(10);
+    EXPECT_FALSE(ui->IsShow<CountPanel>());
+    EXPECT_EQ(ui->TryGetPanel<CountPanel>(), nullptr);
+}
+
 TEST_F(UIManagerTest, PanelsGoToTheLayerOfTheirOrder) {
     ui->ShowPanel<CountPanel>();
     ui->ShowPanel<OtherPanel>();
