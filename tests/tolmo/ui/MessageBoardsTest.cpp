@@ -211,3 +211,14 @@ TEST_F(PopupsTest, NotificationDataTakesTheConfiguredLifeTime) {
 }
 
 }  // namespace
+
+TEST_F(PopupsTest, ANotificationWithNoLifeTimeHidesOnTheFirstFrameOfItsRoutine) {
+    Tolmo::UI::CoreUIConfig config;
+    config.NotificationLifeTimeSeconds = 0;
+    ui->ShowPanel<NotificationPopupPanel>(std::make_shared<NotificationPopupPanelData>("Bought", config));
+    for (int frame = 1; frame <= 8; ++frame) {
+        world.RunFrames(1);
+        EXPECT_FALSE(ui->IsShow<NotificationPopupPanel>()) << "frame " << frame << ": it hides as it comes up";
+    }
+    EXPECT_EQ(ui->TryGetPanel<NotificationPopupPanel>(), nullptr);
+}

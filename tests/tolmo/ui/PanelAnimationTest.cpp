@@ -153,3 +153,34 @@ TEST_F(PanelAnimationTest, AnAnimatedWidgetShowsWithItsDataAndDropsItWhenHidden)
 }
 
 }  // namespace
+
+// A panel made from its template shows its animators' initial state from its first frame: the show
+// advances them by zero time before the panel is initialised.
+class FirstFramePanel final : public UIPanel {
+public:
+    static constexpr std::string_view kFullTypeName = "Test.UI.FirstFramePanel";
+    void Initialize(UIPanelDataPtr data) override {
+        auto& animator = *GetGameObject().GetComponentInChildren<Animator>(true);
+        initialStateAtInitialize = animator.GetCurrentAnimatorStateInfo(0).IsName("ui_panel_anim_hide");
+        UIPanel::Initialize(std::move(data));
+    }
+    bool initialStateAtInitialize = false;
+};
+
+constexpr const char* kFirstFrameKey = "f1f1f1f1f1f1f1f1f1f1f1f1f1f1f1f1";
+
+class PanelTemplateAnimationTest : public ui_testing::UiFixture {
+protected:
+    PanelTemplateAnimationTest() : UiFixture({{std::string(FirstFramePanel::kFullTypeName), kFirstFrameKey}}) {
+        RegisterPanel<FirstFramePanel>(kFirstFrameKey, [](FirstFramePanel& panel) {
+            auto& object = GameObject::Create("Animated", &panel.GetTransform());
+            object.AddComponent<Animator>().SetController(PanelGraph());
+        });
+    }
+};
+
+TEST_F(PanelTemplateAnimationTest, AnAnimatorInTheTemplateIsInItsInitialStateWhenThePanelIsInitialised) {
+    ui->ShowPanel<FirstFramePanel>();
+    ASSERT_TRUE(world.RunUntil([&] { return ui->TryGetPanel<FirstFramePanel>() != nullptr; }, 10));
+    EXPECT_TRUE(ui->TryGetPanel<FirstFramePanel>()->initialStateAtInitialize);
+}
