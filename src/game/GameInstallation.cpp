@@ -1,6 +1,7 @@
 #include "game/GameInstallation.h"
 
 #include "game/GameTypes.h"
+#include "game/level/GameLayers.h"
 #include "game/ui/UIPanels.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigFromCatalog.h"
@@ -30,6 +31,7 @@ std::shared_ptr<GameConfig> LoadGameConfig() {
 
 std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions options) {
     RegisterGameTypes();
+    GameLayers::Apply();
     // The game's own loading screen (logo, icon and name), which the boot takes down when it ends.
     boot.Logo().m_useBrevantLoadings = true;
     auto setup = std::unique_ptr<GameSetup>(new GameSetup());

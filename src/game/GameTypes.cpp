@@ -5,13 +5,22 @@
 #include <string>
 
 #include "game/camera/CameraStates.h"
-#include "game/followers/Followers.h"
+#include "game/followers/FinishFollowers.h"
+#include "game/followers/FollowByTarget.h"
+#include "game/followers/Follower.h"
+#include "game/followers/FollowerAnimator.h"
+#include "game/followers/FollowersManager.h"
+#include "game/followers/FollowersPickuper.h"
 #include "game/gates/GatesPlatform.h"
 #include "game/generation/LevelPlatforms.h"
 #include "game/level/GameConfig.h"
 #include "game/level/GameDataModel.h"
 #include "game/level/TrackRibbon.h"
 #include "game/level/VaultrunLevelInfo.h"
+#include "game/phases/PointTrajectory.h"
+#include "game/phases/PoolFinishPhase.h"
+#include "game/phases/PoolFinishPlatform.h"
+#include "game/phases/ShooterPhase.h"
 #include "game/pickups/BudgetObject.h"
 #include "game/pickups/BudgetObjectView.h"
 #include "game/pickups/MoneyItem.h"
@@ -65,6 +74,25 @@ void Register(const char* name, std::function<void(T&, ParamReader&)> read) {
         read(added, p);
         p.Done();
     });
+}
+
+void ReadAiming(Aiming& aiming, ParamReader& p) {
+    p.Read("height", aiming.m_height);
+    p.Read("distance", aiming.m_distance);
+    p.Read("step", aiming.m_step);
+    p.Read("sensitiveHeight", aiming.m_sensitiveHeight);
+    p.Read("sensitiveSwipe", aiming.m_sensitiveSwipe);
+    p.Read("limitationRotationLeftRight", aiming.m_limitationRotationLeftRight);
+    p.Read("limitationRotationForward", aiming.m_limitationRotationForward);
+    p.Read("limitationRotationBack", aiming.m_limitationRotationBack);
+    p.Read("g", aiming.m_g);
+    ReadLinks(p, "trajectoryPoints", aiming.m_trajectoryPoints);
+    ReadReferences(p, "refMoney", aiming.m_refMoney);
+    ReadLinks(p, "spawnMoneyPosition", aiming.m_spawnMoneyPosition);
+    p.Read("throwStart", aiming.m_throwStart);
+    p.Read("throwEnd", aiming.m_throwEnd);
+    p.Read("crying", aiming.m_crying);
+    p.Read("gunPose", aiming.m_gunPose);
 }
 
 // Budget objects on the segments name only their amount; their look follows the amount's sign.
@@ -168,7 +196,37 @@ void RegisterComponents() {
         ReadLink(p, "duplicator", state.m_duplicator);
     });
     Register<BonesDuplicator>("BonesDuplicator", [](BonesDuplicator&, ParamReader&) {});
-    Register<FollowersPickuper>("FollowersPickuper", [](FollowersPickuper&, ParamReader&) {});
+    Register<FollowersPickuper>("FollowersPickuper", [](FollowersPickuper& pickuper, ParamReader& p) {
+        ReadLink(p, "player", pickuper.m_player);
+        p.Read("columnsCount", pickuper.m_columnsCount);
+        p.Read("positionSpacing", pickuper.m_positionSpacing);
+        p.Read("positionError", pickuper.m_positionError);
+        p.Read("maxOffsetY", pickuper.m_maxOffsetY);
+        p.Read("maxFollowers", pickuper.m_maxFollowers);
+        p.Read("followersForRandomizingCount", pickuper.m_followersForRandomizingCount);
+    });
+    Register<FollowersManager>("FollowersManager", [](FollowersManager&, ParamReader&) {});
+    Register<Follower>("Follower", [](Follower& follower, ParamReader& p) {
+        p.Read("decisionMakingMaxDistance", follower.m_decisionMakingMaxDistance);
+        ReadLink(p, "followByTarget", follower.m_followByTarget);
+        ReadLink(p, "followerAnimator", follower.m_followerAnimator);
+        p.Read("terrainLayerMask", follower.m_terrainLayerMask);
+        p.Read("terrainRaycastInterval", follower.m_terrainRaycastInterval);
+        p.Read("terrainChangeHeightDuration", follower.m_terrainChangeHeightDuration);
+        ReadLink(p, "parentRegardIdleFx", follower.m_parentRegardIdleFx);
+        ReadLink(p, "parentDisregardIdleFx", follower.m_parentDisregardIdleFx);
+        ReadReferences(p, "regardIdleFxAssetReferences", follower.m_regardIdleFxAssetReferences);
+        ReadReferences(p, "disregardIdleFxAssetReferences", follower.m_disregardIdleFxAssetReferences);
+    });
+    Register<FollowByTarget>("FollowByTarget", [](FollowByTarget& mover, ParamReader& p) {
+        p.Read("positionOffset", mover.m_positionOffset);
+        p.Read("rotationSpeed", mover.m_rotationSpeed);
+        p.Read("moveSpeed", mover.m_moveSpeed);
+        p.Read("maxReachDistanceSqr", mover.m_maxReachDistanceSqr);
+    });
+    Register<FollowerAnimator>("FollowerAnimator", [](FollowerAnimator& animator, ParamReader& p) {
+        ReadLink(p, "animator", animator.m_animator);
+    });
 
     platform::assets::ComponentFactoryRegistry::Register("BudgetObject", [](GameObject& object, const json& params) {
         ParamReader p(params, "BudgetObject");
@@ -224,7 +282,19 @@ void RegisterComponents() {
         if (p.Read("lights", lights)) gates.m_storedLights = lights;
         p.Read("gatesTriggers", gates.m_storedGatesTriggers);
     });
-    Register<PoolFinishPlatform>("PoolFinishPlatform", [](PoolFinishPlatform&, ParamReader&) {});
+    Register<PoolFinishPlatform>("PoolFinishPlatform", [](PoolFinishPlatform& pool, ParamReader& p) {
+        ReadLink(p, "bunchMoney", pool.m_bunchMoney);
+        p.Read("fullBunchMoney", pool.m_fullBunchMoney);
+        p.Read("amountMoneyComplete", pool.m_amountMoneyComplete);
+    });
+    Register<PointTrajectory>("PointTrajectory", [](PointTrajectory& point, ParamReader& p) {
+        ReadLink(p, "meshRenderer", point.m_meshRenderer);
+    });
+    Register<ShooterPhase>("ShooterPhase", [](ShooterPhase& phase, ParamReader& p) { ReadAiming(phase, p); });
+    Register<PoolFinishPhase>("PoolFinishPhase", [](PoolFinishPhase& phase, ParamReader& p) {
+        ReadAiming(phase, p);
+        p.Read("amountMoneyOneThrow", phase.m_amountMoneyOneThrow);
+    });
     Register<SizePlatform>("SizePlatform", [](SizePlatform& size, ParamReader& p) {
         ReadLink(p, "parentModel", size.m_parentModel);
         if (p.Has("budgetObjects")) {

@@ -28,8 +28,12 @@ using platform::engine::GameObject;
 class TestAiming final : public Aiming {
 public:
     void OnStartPhase(PlatformBase& platformBase, Player&) override { platform = &platformBase; }
-    void End() { EndPhase(); }
+    void End() { OnEndPhase(); }
     PlatformBase* platform = nullptr;
+
+protected:
+    platform::engine::Routine ShotCoroutine() override { co_return; }
+    void CreateMoney() override {}
 };
 
 class CameraStatesTest : public LevelFixture {
@@ -120,6 +124,7 @@ TEST_F(CameraStatesTest, APhaseThePlayerCannotAffordStartsWithoutTheGatesCamera)
 }
 
 TEST_F(CameraStatesTest, TheEndOfTheTrackShowsTheResultCamera) {
+    SkipPoolPhase();
     TestAiming* phase = RunIntoGates(150);
     ASSERT_NE(phase, nullptr);
     phase->End();

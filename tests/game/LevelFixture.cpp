@@ -1,6 +1,7 @@
 #include "game/LevelFixture.h"
 
 #include "game/GameTypes.h"
+#include "game/level/GameLayers.h"
 #include "game/level/GameSignals.h"
 #include "game/ui/UIPanels.h"
 #include "platform/assets/AssetCatalog.h"
@@ -22,6 +23,7 @@ void LevelFixture::SetUp() {
     const std::string content = VAULTRUN_CONTENT_DIR;
     ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
     RegisterGameTypes();
+    GameLayers::Apply();
 
     auto& c = world.Container();
     bus = &c.BindSignalBus();

@@ -43,6 +43,9 @@ protected:
     Content::VaultrunContent::Player& ThePlayer() { return *installer.LoadedPlayer(); }
     // Runs until the track ends (the level has its result) or the frames run out.
     bool RunToTrackEnd(int maxFrames = 20000);
+    // The player makes no pool phase (an empty template list never calls back), so a test about something
+    // else runs past the pool without holding a finger.
+    void SkipPoolPhase() { ThePlayer().m_finishPasePrefab.clear(); }
 
     testing_support::TestWorld world;
     platform::di::SignalBus* bus = nullptr;

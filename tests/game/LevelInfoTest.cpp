@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/LevelFixture.h"
-#include "game/followers/Followers.h"
+#include "game/followers/FinishFollowers.h"
 #include "game/generation/LevelFile.h"
 #include "game/player/PlayerMovement.h"
 #include "game/ui/TransactPanel.h"
@@ -62,6 +62,7 @@ TEST_F(LevelInfoTest, ThePoolFillingDegreeChoosesTheFirstFinishSetWhoseRangeHold
     for (const Case& c : std::vector<Case>{
              {0.5f, "FinishLow"}, {0, "FinishLow"}, {1, "FinishHigh"}, {0.75f, "FinishHigh"}, {1.2f, nullptr}}) {
         SCOPED_TRACE(c.degree);
+        SkipPoolPhase();
         ShowShort();
         std::string chosen;
         std::vector<platform::engine::Connection> connections;

@@ -33,6 +33,7 @@ TEST_F(LevelSessionTest, AGeneratedLevelIsPlayedFromSpawnToTheWinTwoSecondsAfter
     double trackFinishedAt = -1;
     auto finishing = bus->SubscribeId<bool>(GameSignals::kLevelTrackFinished,
                                             [&](const bool&) { trackFinishedAt = world.Engine().Now(); });
+    SkipPoolPhase();
     VaultrunLevelInfo* shown = ShowGenerated({"Road", "Road", "Road", "Finish"}, 7);
     ASSERT_NE(shown, nullptr);
     world.RunFrames(3);

@@ -25,13 +25,4 @@ protected:
     PlatformBase() = default;
 };
 
-// The pool finish platform of the track's end; its phase comes with the pool finish.
-class PoolFinishPlatform : public PlatformBase {
-public:
-    platform::engine::EventSink<PlatformBase&> OnPhaseEnded() override { return m_onPhaseEnded.Sink(); }
-
-private:
-    platform::engine::Event<PlatformBase&> m_onPhaseEnded;
-};
-
 }  // namespace Content::VaultrunContent

@@ -1,6 +1,6 @@
 #include "game/level/LevelValidation.h"
 
-#include "game/followers/Followers.h"
+#include "game/followers/FinishFollowers.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "platform/engine/GameObject.h"
 

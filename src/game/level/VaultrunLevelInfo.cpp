@@ -1,7 +1,8 @@
 #include "game/level/VaultrunLevelInfo.h"
 
 #include "game/camera/CameraStates.h"
-#include "game/followers/Followers.h"
+#include "game/followers/FinishFollowers.h"
+#include "game/followers/FollowersPickuper.h"
 #include "game/level/GameConfig.h"
 #include "game/level/GameDataModel.h"
 #include "game/level/GameSignals.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Screenshots.h"
 #include "platform/spline/Curve.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
@@ -174,8 +176,19 @@ void VaultrunLevelInfo::OnPointReached(platform::spline::CurveCursorMover& sende
     m_followersConnection = chosen->EventFollowersPositionReached().Subscribe(
         [this](FinishFollowersPoints& set) { OnFollowersPositionReached(set); });
     FollowersPickuper* pickuper = m_player->GetComponent<FollowersPickuper>();
-    chosen->SetFollowers(*m_player, pickuper ? pickuper->LiveFollowers() : std::vector<Follower*>{});
-    if (pickuper) pickuper->ClearFollowers();
+    ENGINE_CHECK(pickuper, "VaultrunLevelInfo: the player has no followers pickuper");
+    const bool walking = chosen->SetFollowers(*m_player, pickuper->Followers());
+    if (!self) return;
+    pickuper->ClearFollowers();
+    if (walking) return;
+    // A set that can place nobody would never report its followers' arrival, and the level would wait for
+    // ever: the win comes as when no set matches.
+    platform::engine::Log::Error("Level '" + GetGameObject().Name() + "': the finish set '" +
+                                 chosen->GetGameObject().Name() +
+                                 "' has no follower bounds to send the followers to; the win is reported without "
+                                 "them");
+    m_followersConnection.Disconnect();
+    ApplyLevelResult(m_isWin);
 }
 
 void VaultrunLevelInfo::OnFollowersPositionReached(FinishFollowersPoints& /*finishFollowersPoints*/) {
@@ -187,9 +200,25 @@ void VaultrunLevelInfo::ApplyLevelResult(bool isWin) {
     StartRoutine(ApplyLevelResultRoutine(isWin));
 }
 
+void VaultrunLevelInfo::ApplyLevelResult(bool isWin, platform::engine::Component& host) {
+    host.StartRoutine(ApplyLevelResultFor(platform::engine::Ref<VaultrunLevelInfo>(this), isWin));
+}
+
 platform::engine::Routine VaultrunLevelInfo::ApplyLevelResultRoutine(bool isWin) {
     m_isWin = isWin;
     co_await Seconds{kResultDelaySeconds};
+    ReportResult(isWin);
+}
+
+platform::engine::Routine VaultrunLevelInfo::ApplyLevelResultFor(platform::engine::Ref<VaultrunLevelInfo> level,
+                                                                 bool isWin) {
+    if (!level) co_return;
+    level->m_isWin = isWin;
+    co_await Seconds{kResultDelaySeconds};
+    if (level) level->ReportResult(isWin);
+}
+
+void VaultrunLevelInfo::ReportResult(bool isWin) {
     if (isWin) {
         m_levelResult->OnLevelComplete();
     } else {

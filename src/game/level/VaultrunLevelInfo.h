@@ -71,6 +71,9 @@ public:
     void SetTransactPanelOpen(bool isOpen, std::function<void()> onComplete);
     // Reports the result two seconds (scaled time) from now.
     void ApplyLevelResult(bool isWin);
+    // The same, timed by a routine of `host` (a phase object), which stops it when it goes; the report is
+    // skipped when the level went first.
+    void ApplyLevelResult(bool isWin, platform::engine::Component& host);
 
     bool IsWin() const { return m_isWin; }
     bool HasResult() const { return m_hasResult; }
@@ -92,6 +95,8 @@ protected:
 private:
     platform::engine::Routine InitializeRoutine(Tolmo::GameCore::Configs::LevelConfig* config);
     platform::engine::Routine ApplyLevelResultRoutine(bool isWin);
+    static platform::engine::Routine ApplyLevelResultFor(platform::engine::Ref<VaultrunLevelInfo> level, bool isWin);
+    void ReportResult(bool isWin);
     platform::engine::Routine CallLater(float seconds, std::function<void()> callback);
     void OnPlayerInited(bool isInit);
     void OnStateEntered(Tolmo::GameCore::Gameplay::BaseGameState& state);

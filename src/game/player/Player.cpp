@@ -9,6 +9,7 @@
 #include "game/level/GameSignals.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "game/phases/Aiming.h"
+#include "game/phases/PoolFinishPlatform.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/PlayerMovement.h"
 #include "platform/di/DiContainer.h"
@@ -223,8 +224,12 @@ void Player::SendStep() {
     level.SetStepNumber(level.StepNumber() + 1);
 }
 
+VaultrunLevelInfo* Player::Level() const {
+    return m_gameDataModel ? m_gameDataModel->VaultrunLevelInfo() : nullptr;
+}
+
 void Player::SetCameraTrigger(const char* trigger) {
-    VaultrunLevelInfo* level = m_gameDataModel ? m_gameDataModel->VaultrunLevelInfo() : nullptr;
+    VaultrunLevelInfo* level = Level();
     if (level && level->GetCameraStatesManager()) level->GetCameraStatesManager()->SetAnimatorTrigger(trigger);
 }
 
@@ -243,7 +248,7 @@ void Player::InitPhase(PlatformBase& platformBase, std::vector<platform::assets:
             auto* aiming = items.front()->GetComponent<Aiming>();
             if (!aiming) return;  // not a phase: the run goes on
             Player& player = *self.Get();
-            aiming->SetAnimator(player.GetPersonMesh() ? player.GetPersonMesh()->Animator() : nullptr);
+            aiming->SetupAnimator(player.GetPersonMesh() ? player.GetPersonMesh()->Animator() : nullptr);
             aiming->OnStartPhase(*platform.Get(), player);
             if (!self) return;
             player.m_phaseEndedConnection =

@@ -35,6 +35,7 @@ class PlatformBase;
 class PlayerMovement;
 class PlayerPersonMesh;
 class ShooterPhaseCameraState;
+class VaultrunLevelInfo;
 
 class BasePerson : public platform::engine::Component {
 public:
@@ -81,6 +82,10 @@ public:
     // The index of the look shown in the level's thresholds; -1 when none.
     int32_t CurrentMeshIndex() const { return m_currentMeshIndex; }
     ShooterPhaseCameraState* ShooterCameraState() const { return m_shooterPhaseCameraState.Get(); }
+    // The level last initialised; null outside a level.
+    VaultrunLevelInfo* Level() const;
+    // On the current level's camera states.
+    void SetCameraTrigger(const char* trigger);
 
     void Init(GameDataModel& gameDataModel) override;
     void DeInit() override;
@@ -108,7 +113,6 @@ private:
     void InitPhase(PlatformBase& platformBase, std::vector<platform::assets::AssetReference>& phaseTemplates,
                    const char* cameraState);
     void SendStep();
-    void SetCameraTrigger(const char* trigger);
 
     platform::di::DiContainer* m_container = nullptr;
     platform::di::SignalBus* m_signalBus = nullptr;

@@ -1,0 +1,67 @@
+// On a level: finds the level's followers when the sub-level starts, lets each watch the player, and hands
+// the ones the player meets while they regard it to the player's formation. A follower met is never
+// checked again, whatever it decided. Its injection resets the formation, so every level starts with all
+// slots free.
+#pragma once
+
+#include <vector>
+
+#include "game/level/GameDataModelFwd.h"
+#include "platform/assets/IInjectable.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+#include "tolmo/flow/gameplay/BaseGameStateEvent.h"
+
+namespace platform::di {
+class DiContainer;
+class SignalBus;
+}  // namespace platform::di
+namespace Tolmo::GameCore::Gameplay {
+class BaseGameState;
+class StateManagerProxy;
+}  // namespace Tolmo::GameCore::Gameplay
+
+namespace Content::VaultrunContent {
+
+class Follower;
+class FollowersPickuper;
+class Player;
+
+class FollowersManager : public platform::engine::Component, public platform::assets::IInjectable {
+public:
+    void Inject(platform::di::DiContainer& container) override;
+    void Init(platform::di::SignalBus& signalBus, Player& player, platform::di::DiContainer& container,
+              GameDataModel& gameDataModel, Tolmo::GameCore::Gameplay::StateManagerProxy& stateManager);
+
+    // The followers that have not met the player yet.
+    std::vector<Follower*> Followers() const;
+
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct Waiting {
+        platform::engine::Ref<Follower> follower;
+        platform::engine::Connection reached;
+    };
+
+    void OnStateEntered(Tolmo::GameCore::Gameplay::BaseGameState& state);
+    void OnTargetReached(Follower& follower);
+
+    platform::di::SignalBus* m_signalBus = nullptr;
+    platform::engine::Ref<Player> m_player;
+    platform::di::DiContainer* m_container = nullptr;
+    GameDataModel* m_gameDataModel = nullptr;
+    Tolmo::GameCore::Gameplay::StateManagerProxy* m_stateManager = nullptr;
+    platform::engine::Ref<FollowersPickuper> m_followersPickuper;
+    std::vector<Waiting> m_followers;
+    bool m_subscribed = false;
+    // Weak, so a manager that is gone is never called.
+    Tolmo::GameCore::Gameplay::BaseGameStateEvent::Listener m_stateListener{
+        [self = platform::engine::Ref<FollowersManager>(this)](Tolmo::GameCore::Gameplay::BaseGameState& state) {
+            if (self) self->OnStateEntered(state);
+        }};
+};
+
+}  // namespace Content::VaultrunContent

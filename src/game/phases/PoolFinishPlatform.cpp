@@ -1,0 +1,53 @@
+#include "game/phases/PoolFinishPlatform.h"
+
+#include "game/pickups/MoneyItem.h"
+#include "game/player/Player.h"
+#include "platform/engine/Check.h"
+#include "platform/engine/Collider.h"
+#include "platform/engine/GameObject.h"
+#include "platform/tween/Shortcuts.h"
+
+namespace Content::VaultrunContent {
+
+using platform::engine::Vector3;
+namespace Math = platform::engine::Math;
+
+void PoolFinishPlatform::Awake() {
+    ResolveLink(m_bunchMoney, *this, "bunchMoney");
+    ENGINE_CHECK(m_bunchMoney, "the pool '" + GetGameObject().Name() + "' has no money pile");
+    m_minBunchPositionY = m_bunchMoney->LocalPosition().y;
+    m_maxBunchPositionY = m_fullBunchMoney.y;
+    m_targetBunchMoneyLocalPosition = m_bunchMoney->LocalPosition();
+}
+
+void PoolFinishPlatform::SetupValueMoney(int32_t amountMoneyOneThrow, Player& player) {
+    const float landings = static_cast<float>(m_amountMoneyComplete) / static_cast<float>(amountMoneyOneThrow);
+    m_step = {0, (m_maxBunchPositionY - m_minBunchPositionY) / landings, 0};
+    m_player = player;
+}
+
+void PoolFinishPlatform::OnTriggerEnter(platform::engine::Collider& other) {
+    auto* money = other.GetComponent<MoneyItem>();
+    if (!money || !m_bunchMoney) return;
+    Player* player = m_player.Get();
+    ENGINE_CHECK(player, "money landed in the pool '" + GetGameObject().Name() + "' before a phase set it up");
+    if (m_targetBunchMoneyLocalPosition.y > m_maxBunchPositionY) {
+        player->SetPoolFillingDegree(1);
+        return;
+    }
+    m_targetBunchMoneyLocalPosition += m_step;
+    m_pileTween.Kill();
+    m_pileTween =
+        platform::tween::TweenLocalMove(*m_bunchMoney.Get(), m_targetBunchMoneyLocalPosition, kPileTweenSeconds);
+    money->GetTransform().SetParent(m_bunchMoney.Get(), true);
+    if (player->PoolFillingDegree() >= 1) return;
+    // The pile's height now: the lift just started has not moved it yet.
+    player->SetPoolFillingDegree(
+        Math::Clamp01(Math::InverseLerp(m_minBunchPositionY, m_maxBunchPositionY, m_bunchMoney->LocalPosition().y)));
+}
+
+void PoolFinishPlatform::OnDestroy() {
+    m_pileTween.Kill();
+}
+
+}  // namespace Content::VaultrunContent
