@@ -1,10 +1,12 @@
 // The whole game booted on the shipped content: from the menu's start into the first generated level,
-// which the player runs from its spawn point to the win, through the game's own sub-level start state.
+// which the bot's finger plays from the spawn point through the gates and the pool to the win, through the
+// game's own sub-level start state.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "game/GameInstallation.h"
+#include "game/bot/PhasePlay.h"
 #include "game/level/GameDataModel.h"
 #include "game/level/GameSignals.h"
 #include "game/level/VaultrunLevelInfo.h"
@@ -15,6 +17,7 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Animator.h"
+#include "platform/input/FingerInput.h"
 #include "support/TestWorld.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
@@ -76,12 +79,10 @@ TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
     ASSERT_NE(player, nullptr) << "the installer loaded the player during the boot";
     EXPECT_EQ(&boot->Container().Resolve<Player>(), player);
     auto& bus = boot->Container().Resolve<platform::di::SignalBus>();
-    int moneyAtTrackEnd = -1;
+    int mostMoney = 0;
     double trackFinishedAt = -1;
-    auto finishing = bus.SubscribeId<bool>(GameSignals::kLevelTrackFinished, [&](const bool&) {
-        trackFinishedAt = world.Engine().Now();
-        moneyAtTrackEnd = player->ReactiveMoneyCount().Value();
-    });
+    auto finishing = bus.SubscribeId<bool>(GameSignals::kLevelTrackFinished,
+                                           [&](const bool&) { trackFinishedAt = world.Engine().Now(); });
     double completedAt = -1;
     auto completing = proxy->OnLevelCompleteEvent().Subscribe([&] { completedAt = world.Engine().Now(); });
 
@@ -102,15 +103,29 @@ TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
         << "the level shown before the state's entry heard it: the run started";
     EXPECT_EQ(boot->Container().Resolve<GameDataModel>().VaultrunLevelInfo(), level);
 
-    ASSERT_TRUE(world.RunUntil([&] { return completedAt >= 0; }, 60 * 60));
-    EXPECT_GT(moneyAtTrackEnd, 0) << "the player collected money on the way";
-    EXPECT_NEAR(completedAt - trackFinishedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.05);
+    // The bot's finger plays it, fed to the finger input as a person's would be.
+    LevelPlay play(1);
+    ASSERT_NE(game->MainCamera(), nullptr);
+    auto& input = platform::input::FingerInput::Instance();
+    for (int frame = 0; frame < 60 * 90 && completedAt < 0; ++frame) {
+        const FingerCommand command = play.Next(level, *player, *game->MainCamera());
+        if (command.kind == FingerCommand::Kind::Down) input.FeedDown(0, command.screen);
+        if (command.kind == FingerCommand::Kind::Move) input.FeedMove(0, command.screen);
+        if (command.kind == FingerCommand::Kind::Up) input.FeedUp(0, command.screen);
+        world.Step();
+        mostMoney = std::max(mostMoney, player->MoneyCount());
+    }
+    ASSERT_GE(completedAt, 0) << "the level is won";
+    EXPECT_GT(mostMoney, 0) << "the player collected money on the way";
+    EXPECT_GE(completedAt - trackFinishedAt, VaultrunLevelInfo::kResultDelaySeconds - 0.05)
+        << "two seconds after the followers reached the finish, which is at the track's end or later";
+    if (play.FingerDown()) input.FeedUp(0, play.Finger());
     ASSERT_TRUE(world.RunUntil([&] { return dynamic_cast<Gameplay::LevelCompleteState*>(proxy->CurrentState()); }, 10));
 
     const auto steps = recorder.EventsNamed("game_complete_step");
-    ASSERT_EQ(steps.size(), 2u) << "one step at the gates and one at the pool, neither a phase yet";
-    EXPECT_EQ(std::get<int32_t>(*steps[0]->Find("step_number")), 1);
-    EXPECT_EQ(std::get<int32_t>(*steps[1]->Find("step_number")), 2);
+    ASSERT_EQ(steps.size(), 4u) << "a step at the start and at the end of the gates phase and of the pool";
+    for (size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(std::get<int32_t>(*steps[i]->Find("step_number")), static_cast<int32_t>(i + 1));
     EXPECT_EQ(recorder.Names().back(), "game_complete_level");
     EXPECT_EQ(nlohmann::json::parse(world.Store().GetString(std::string(GameDataModel::kFullTypeName))),
               nlohmann::json::object())

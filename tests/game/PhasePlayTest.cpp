@@ -1,0 +1,128 @@
+// A generated level with two gates, a pool and two finish sets played by the bot's finger, frame by frame,
+// through the finger input a person uses: followers join, both gates open by thrown money, the pool fills
+// to a degree that chooses the second set, the followers reach their places and the win is reported; with
+// too little money the first gates lose the level.
+#include <gtest/gtest.h>
+
+#include "game/LevelFixture.h"
+#include "game/bot/PhasePlay.h"
+#include "game/followers/FinishFollowers.h"
+#include "game/followers/Follower.h"
+#include "game/followers/FollowersPickuper.h"
+#include "game/gates/GatesPlatform.h"
+#include "game/generation/LevelFile.h"
+#include "game/level/GameSignals.h"
+#include "game/phases/ShooterPhase.h"
+#include "game/pickups/BudgetObject.h"
+#include "platform/input/FingerInput.h"
+
+namespace {
+
+using namespace Content::VaultrunContent;
+using game_testing::LevelFixture;
+
+class PhasePlayTest : public LevelFixture {
+protected:
+    static constexpr int kSeed = 21;
+
+    void SetUp() override {
+        LevelFixture::SetUp();
+        config.m_followerRegardMoneyMinCount = 100;  // as the shipped game sets it
+        auto generated =
+            GenerateLevelFile({"Road", "Gates", "Road", "Gates", "Road", "Finish"}, kSeed, [&] { world.Step(); });
+        ASSERT_TRUE(generated.level) << generated.error;
+        ASSERT_NE(ShowLevelDescription(*generated.level), nullptr);
+        world.RunFrames(3);
+        gates = level->GetGameObject().GetComponentsInChildren<GatesPlatform>();
+        ASSERT_EQ(gates.size(), 2u);
+        sets = level->GetGameObject().GetComponentsInChildren<FinishFollowersPoints>();
+        ASSERT_EQ(sets.size(), 2u);
+    }
+
+    // One frame of the bot: its finger command fed to the finger input, then the step.
+    void PlayFrame() {
+        const FingerCommand command = play.Next(level.Get(), ThePlayer(), *camera);
+        auto& input = platform::input::FingerInput::Instance();
+        switch (command.kind) {
+            case FingerCommand::Kind::Down:
+                input.FeedDown(0, command.screen);
+                break;
+            case FingerCommand::Kind::Move:
+                input.FeedMove(0, command.screen);
+                break;
+            case FingerCommand::Kind::Up:
+                input.FeedUp(0, command.screen);
+                break;
+            case FingerCommand::Kind::None:
+                break;
+        }
+        world.Step();
+    }
+    template <class Pred>
+    bool PlayUntil(Pred pred, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            PlayFrame();
+        }
+        return pred();
+    }
+
+    LevelPlay play{kSeed};
+    std::vector<GatesPlatform*> gates;
+    std::vector<FinishFollowersPoints*> sets;
+};
+
+TEST_F(PhasePlayTest, TheBotsFingerPlaysBothGatesThePoolAndTheFinishToTheWin) {
+    int opened = 0;
+    std::vector<platform::engine::Connection> connections;
+    for (GatesPlatform* g : gates) connections.push_back(g->OnPhaseEnded().Subscribe([&](PlatformBase&) { ++opened; }));
+    size_t mostJoined = 0;
+    std::string reached;
+    double reachedAt = -1;
+    for (FinishFollowersPoints* set : sets) {
+        connections.push_back(set->EventFollowersPositionReached().Subscribe([&](FinishFollowersPoints& s) {
+            reached = s.GetGameObject().Name();
+            reachedAt = world.Engine().Now();
+        }));
+    }
+    EnterSubLevelStart();
+    auto* pickuper = ThePlayer().GetComponent<FollowersPickuper>();
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            mostJoined = std::max(mostJoined, pickuper->Followers().size());
+            return !completedAt.empty() || !failedAt.empty();
+        },
+        60 * 120));
+    ASSERT_TRUE(failedAt.empty()) << "money left: " << ThePlayer().MoneyCount();
+    EXPECT_GT(mostJoined, 0u) << "followers joined on the way";
+    EXPECT_EQ(opened, 2) << "both gates opened by thrown money";
+    EXPECT_GE(ThePlayer().PoolFillingDegree(), 0.5f);
+    EXPECT_EQ(reached, "FinishHigh") << "the degree chose the second set";
+    ASSERT_EQ(completedAt.size(), 1u);
+    EXPECT_NEAR(completedAt.front() - reachedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.05)
+        << "the win two seconds after the followers arrived";
+    EXPECT_EQ(analytics.EventsNamed("game_complete_step").size(), 6u) << "two steps for each of the three phases";
+}
+
+TEST_F(PhasePlayTest, WithTooLittleMoneyTheFirstGatesLoseTheLevelAndTheFailComesTwoSecondsAfter) {
+    for (BudgetObject* budget : level->GetGameObject().GetComponentsInChildren<BudgetObject>()) {
+        if (budget->AddedMoney() > 0) budget->GetGameObject().SetActive(false);
+    }
+    double arrivedAt = -1;
+    EnterSubLevelStart();
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            if (arrivedAt < 0 && gates.front()->LightsColor() == gates.front()->m_lightsReachedColor)
+                arrivedAt = world.Engine().Now();
+            return !failedAt.empty() || !completedAt.empty();
+        },
+        60 * 60));
+    ASSERT_EQ(failedAt.size(), 1u);
+    EXPECT_TRUE(completedAt.empty());
+    EXPECT_NEAR(failedAt.front() - arrivedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.1);
+    EXPECT_EQ(gates.back()->LightsColor(), gates.back()->m_lightsNoreachedColor)
+        << "the second gates were never reached";
+    EXPECT_FALSE(level->IsWin());
+}
+
+}  // namespace
