@@ -14,6 +14,7 @@
 #include "game/level/GameSignals.h"
 #include "game/phases/ShooterPhase.h"
 #include "game/pickups/BudgetObject.h"
+#include "platform/engine/Screenshots.h"
 #include "platform/input/FingerInput.h"
 
 namespace {
@@ -102,6 +103,10 @@ TEST_F(PhasePlayTest, TheBotsFingerPlaysBothGatesThePoolAndTheFinishToTheWin) {
     EXPECT_NEAR(completedAt.front() - reachedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.05)
         << "the win two seconds after the followers arrived";
     EXPECT_EQ(analytics.EventsNamed("game_complete_step").size(), 6u) << "two steps for each of the three phases";
+    const auto shots = world.Engine().Service<platform::engine::Screenshots>().TakePending();
+    for (const char* shot : {"aiming", "pool", "finish"}) {
+        EXPECT_NE(std::find(shots.begin(), shots.end(), shot), shots.end()) << "a front end is asked for " << shot;
+    }
 }
 
 TEST_F(PhasePlayTest, WithTooLittleMoneyTheFirstGatesLoseTheLevelAndTheFailComesTwoSecondsAfter) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/followers/Follower.h"
+#include "game/followers/FollowersManager.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "game/pickups/BudgetObject.h"
 #include "game/player/Player.h"
@@ -49,6 +51,14 @@ std::vector<SteeringPickup> Steering::PickupsAhead(const VaultrunLevelInfo& leve
         if (budget->IsCollect()) continue;
         const Vector3 local = frame->InverseTransformPoint(budget->GetTransform().Position());
         pickups.push_back({local.x, local.z - playerAhead, budget->AddedMoney()});
+    }
+    // A follower that regards the player joins it when met: worth going for, as a person would.
+    if (const auto* manager = level.GetComponent<FollowersManager>()) {
+        for (const Follower* follower : manager->Followers()) {
+            if (!follower->IsPositiveDecision()) continue;
+            const Vector3 local = frame->InverseTransformPoint(follower->GetTransform().Position());
+            pickups.push_back({local.x, local.z - playerAhead, kFollowerWorth});
+        }
     }
     return pickups;
 }

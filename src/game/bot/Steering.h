@@ -28,11 +28,14 @@ public:
     static constexpr float kLookAhead = 10;
     // A pickup this close sideways is taken on the way.
     static constexpr float kReach = 0.8f;
+    // What a follower that would join counts for, in money.
+    static constexpr int kFollowerWorth = 60;
 
     // The best offset within ±clamp: the most money reachable ahead (a cost counts only when the player could
     // pay it, since one it cannot pay is passed through), the nearest to the current offset among equals.
     static float ChooseOffset(float currentOffset, float clamp, int money, const std::vector<SteeringPickup>& ahead);
-    // The level's uncollected budget objects in the player's frame along the track.
+    // The level's uncollected budget objects and the followers that would join, in the player's frame along
+    // the track.
     static std::vector<SteeringPickup> PickupsAhead(const VaultrunLevelInfo& level, const Player& player);
     // Where to move a finger now on the screen so the player's offset goes from current to target (the finger's
     // movement at the movement's distance from the camera, times the sideways factor, is the player's).

@@ -193,6 +193,8 @@ void VaultrunLevelInfo::OnPointReached(platform::spline::CurveCursorMover& sende
 
 void VaultrunLevelInfo::OnFollowersPositionReached(FinishFollowersPoints& /*finishFollowersPoints*/) {
     m_followersConnection.Disconnect();
+    // A front end that takes screenshots keeps one of the followers at the finish.
+    platform::engine::Screenshots::Request("finish");
     ApplyLevelResult(m_isWin);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/engine/Check.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Screenshots.h"
 #include "platform/tween/Shortcuts.h"
 
 namespace Content::VaultrunContent {
@@ -18,6 +19,7 @@ void PoolFinishPlatform::Awake() {
     m_minBunchPositionY = m_bunchMoney->LocalPosition().y;
     m_maxBunchPositionY = m_fullBunchMoney.y;
     m_targetBunchMoneyLocalPosition = m_bunchMoney->LocalPosition();
+    m_emptyBunchMoneyLocalPosition = m_targetBunchMoneyLocalPosition;
 }
 
 void PoolFinishPlatform::SetupValueMoney(int32_t amountMoneyOneThrow, Player& player) {
@@ -35,6 +37,9 @@ void PoolFinishPlatform::OnTriggerEnter(platform::engine::Collider& other) {
         player->SetPoolFillingDegree(1);
         return;
     }
+    // A front end that takes screenshots keeps one of the pool filling up.
+    if (m_targetBunchMoneyLocalPosition == m_emptyBunchMoneyLocalPosition)
+        platform::engine::Screenshots::Request("pool");
     m_targetBunchMoneyLocalPosition += m_step;
     m_pileTween.Kill();
     m_pileTween =

@@ -46,6 +46,7 @@ private:
     float m_minBunchPositionY = 0;
     float m_maxBunchPositionY = 0;
     platform::engine::Vector3 m_targetBunchMoneyLocalPosition{0, 0, 0};
+    platform::engine::Vector3 m_emptyBunchMoneyLocalPosition{0, 0, 0};
     platform::tween::TweenHandle m_pileTween;
     platform::engine::Event<PlatformBase&> m_onPhaseEnded;
 };

@@ -8,6 +8,7 @@
 #include "game/player/Player.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Screenshots.h"
 
 namespace Content::VaultrunContent {
 
@@ -56,6 +57,14 @@ void ShooterPhase::InitializeMoney() {
     ENGINE_CHECK(money, "the shooter phase '" + GetGameObject().Name() + "': its money could not be made");
     m_money = money;
     if (auto* item = money->GetComponent<MoneyItem>()) item->Initialized();
+}
+
+void ShooterPhase::OnTrajectoryCalculation(platform::input::Finger& finger) {
+    Aiming::OnTrajectoryCalculation(finger);
+    if (!m_isTap || m_screenshotAsked) return;
+    // A front end that takes screenshots keeps one of the aim with its trajectory.
+    m_screenshotAsked = true;
+    platform::engine::Screenshots::Request("aiming");
 }
 
 void ShooterPhase::HandleFingerUp(platform::input::Finger& finger) {

@@ -19,6 +19,7 @@ public:
 
     void OnStartPhase(PlatformBase& platformBase, Player& player) override;
     void HandleFingerUp(platform::input::Finger& finger) override;
+    void OnTrajectoryCalculation(platform::input::Finger& finger) override;
 
     bool IsCompletedPhase() const { return m_isCompletedPhase; }
     GatesPlatform* Gates() const;
@@ -35,6 +36,7 @@ private:
     ItemGenerator m_itemGenerator;
     platform::assets::ObjectTemplate* m_virtualMoney = nullptr;
     bool m_isCompletedPhase = false;
+    bool m_screenshotAsked = false;
     platform::engine::Connection m_phaseEnded;
 };
 
