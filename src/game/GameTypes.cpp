@@ -31,6 +31,7 @@
 #include "game/states/CustomSubLevelStartState.h"
 #include "game/template/EngineComponents.h"
 #include "game/template/TemplateParams.h"
+#include "game/template/TweenAnimation.h"
 #include "platform/assets/ComponentFactoryRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/StateMachineBehaviour.h"
@@ -336,6 +337,36 @@ void RegisterComponents() {
         p.Read("livePriority", switcher.m_livePriority);
         p.Read("idlePriority", switcher.m_idlePriority);
     });
+    Register<TweenAnimation>("TweenAnimation", [](TweenAnimation& animation, ParamReader& p) {
+        std::string kind;
+        if (p.Read("kind", kind)) {
+            if (kind == "Move") {
+                animation.m_kind = TweenAnimation::Kind::Move;
+            } else if (kind == "Rotate") {
+                animation.m_kind = TweenAnimation::Kind::Rotate;
+            } else if (kind == "Scale") {
+                animation.m_kind = TweenAnimation::Kind::Scale;
+            } else {
+                p.Fail("kind", "must be Move, Rotate or Scale");
+            }
+        }
+        p.Read("by", animation.m_byValue);
+        p.Read("duration", animation.m_duration);
+        std::string ease;
+        if (p.Read("ease", ease)) {
+            auto parsed = platform::tween::ParseEase(ease);
+            if (!parsed) p.Fail("ease", "'" + ease + "' is not an ease");
+            animation.m_ease = *parsed;
+        }
+        p.Read("loops", animation.m_loops);
+        bool yoyo = false;
+        if (p.Read("yoyo", yoyo)) {
+            animation.m_loopType = yoyo ? platform::tween::LoopType::Yoyo : platform::tween::LoopType::Restart;
+        }
+        p.Read("delay", animation.m_delay);
+    });
+    Register<TweenRandomDelay>("TweenRandomDelay",
+                               [](TweenRandomDelay& delay, ParamReader& p) { p.Read("delayRange", delay.delayRange); });
     Register<TrackRibbon>("TrackRibbon", [](TrackRibbon& ribbon, ParamReader& p) {
         p.Read("width", ribbon.m_width);
         p.Read("height", ribbon.m_height);

@@ -12,6 +12,7 @@
 #include "game/pickups/BudgetObject.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/PlayerMovement.h"
+#include "game/template/TweenAnimation.h"
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ComponentFactoryRegistry.h"
@@ -189,6 +190,27 @@ TEST(CharacterStateBehavioursTest, RandomAnimationAndTriggerSchedule) {
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
     world.Advance(5.2);
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Action")) << "one trigger after the delay";
+}
+
+TEST(CharacterStateBehavioursTest, TweenRandomDelayStartsTheDecorationsTweenLater) {
+    testing_support::TestWorld world;
+    for (float delay : {0.25f, 0.75f}) {
+        SCOPED_TRACE(delay);
+        auto& object = world.Create("Coin");
+        {
+            platform::engine::DeferAwakeScope wakeTogether;
+            auto& animation = object.AddComponent<TweenAnimation>();
+            animation.m_kind = TweenAnimation::Kind::Move;
+            animation.m_byValue = {0, 1, 0};
+            animation.m_loops = 1;
+            object.AddComponent<TweenRandomDelay>().delayRange = {delay, delay};
+        }
+        EXPECT_FLOAT_EQ(object.GetComponent<TweenAnimation>()->Delay(), delay);
+        world.Advance(delay - 0.05);
+        EXPECT_NEAR(object.GetTransform().LocalPosition().y, 0, 1e-4f) << "still waiting";
+        world.Advance(0.55);
+        EXPECT_NEAR(object.GetTransform().LocalPosition().y, 0.5f, 0.06f) << "then moving";
+    }
 }
 
 }  // namespace

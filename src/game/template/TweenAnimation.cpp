@@ -1,0 +1,37 @@
+#include "game/template/TweenAnimation.h"
+
+#include "platform/engine/Check.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/tween/Shortcuts.h"
+
+namespace Content::VaultrunContent {
+
+void TweenAnimation::Start() {
+    platform::engine::Transform& t = GetTransform();
+    switch (m_kind) {
+        case Kind::Move:
+            m_tween = platform::tween::TweenLocalMove(t, t.LocalPosition() + m_byValue, m_duration);
+            break;
+        case Kind::Rotate:
+            m_tween =
+                platform::tween::TweenLocalRotate(t, m_byValue, m_duration, platform::tween::RotateMode::LocalAxisAdd);
+            break;
+        case Kind::Scale:
+            m_tween = platform::tween::TweenScale(t, t.LocalScale() + m_byValue, m_duration);
+            break;
+    }
+    m_tween.SetEase(m_ease).SetLoops(m_loops, m_loopType).SetDelay(m_delay);
+}
+
+void TweenAnimation::OnDestroy() {
+    m_tween.Kill();
+}
+
+void TweenRandomDelay::Awake() {
+    auto* animation = GetComponent<TweenAnimation>();
+    ENGINE_CHECK(animation, "TweenRandomDelay on '" + GetGameObject().Name() + "' has no tween animation beside it");
+    animation->SetDelay(platform::engine::Random::Range(delayRange.x, delayRange.y));
+}
+
+}  // namespace Content::VaultrunContent
