@@ -151,8 +151,9 @@ void FinishFollowersPoints::OnFollowerArrived(Follower& follower) {
     Ref<FinishFollowersPoints> self(this);
     Ref<Follower> arrived(follower);
     std::erase_if(m_finishFollowers, [&](const Walking& entry) { return entry.follower.Get() == &follower; });
-    if (m_player) follower.RotateTo(m_player->GetTransform().Position(), 0.5f);
-    follower.PlayDance();
+    // Another listener of the arrival may have taken the follower away already.
+    if (arrived && m_player) arrived->RotateTo(m_player->GetTransform().Position(), 0.5f);
+    if (arrived) arrived->PlayDance();
     if (self && m_finishFollowers.empty()) m_eventFollowersPositionReached.Invoke(*this);
 }
 
