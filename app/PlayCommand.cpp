@@ -104,7 +104,14 @@ public:
         figures.lost = m_tally->Lost();
         figures.coins = User().CoinsCount();
         figures.coinsAtStart = m_coinsSeen ? m_coinsAtStart : figures.coins;
-        for (int money : m_bot->MoneyAtTrackEnds()) figures.moneyAtTrackEnds += money;
+        const std::vector<bot::TrackEnd>& ends = m_bot->TrackEnds();
+        for (const bot::TrackEnd& end : ends) {
+            figures.moneyAtTrackEnds += end.money;
+            figures.gatesOpened += end.gatesOpened;
+            figures.followersAtTrackEnds += end.followers;
+            figures.poolFillingDegree += end.poolFillingDegree;
+        }
+        if (!ends.empty()) figures.poolFillingDegree /= static_cast<double>(ends.size());
         figures.frames = m_frames;
         figures.gameSeconds = engine.UnscaledTime();
         figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();

@@ -1,9 +1,13 @@
 #include "bot/Autoplay.h"
 
+#include "bot/PhaseAiming.h"
 #include "bot/RunSteering.h"
 #include "front/PointerFeed.h"
+#include "game/followers/FollowersPickuper.h"
+#include "game/gates/GatesPlatform.h"
 #include "game/level/GameDataModel.h"
 #include "game/level/GameSignals.h"
+#include "game/level/VaultrunLevelInfo.h"
 #include "game/player/Player.h"
 #include "game/states/CustomSubLevelStartState.h"
 #include "platform/di/DiContainer.h"
@@ -47,6 +51,8 @@ platform::engine::Vector2 BotContext::ScreenSize() const {
 
 std::vector<std::unique_ptr<IFingerPhase>> Autoplay::DefaultPhases() {
     std::vector<std::unique_ptr<IFingerPhase>> phases;
+    // A phase stops the run, so the two are never active together; the phase is asked first all the same.
+    phases.push_back(std::make_unique<PhaseAiming>());
     phases.push_back(std::make_unique<RunSteering>());
     return phases;
 }
@@ -55,10 +61,25 @@ Autoplay::Autoplay(platform::di::DiContainer& container, PointerFeed& pointer,
                    std::vector<std::unique_ptr<IFingerPhase>> phases)
     : m_context(container), m_pointer(pointer), m_phases(std::move(phases)) {
     m_trackFinished = container.Resolve<platform::di::SignalBus>().SubscribeId<bool>(
-        Content::VaultrunContent::GameSignals::kLevelTrackFinished, [this] {
-            const Content::VaultrunContent::Player* player = m_context.ThePlayer();
-            m_moneyAtTrackEnds.push_back(player ? player->MoneyCount() : 0);
-        });
+        Content::VaultrunContent::GameSignals::kLevelTrackFinished, [this] { m_trackEnds.push_back(SeeTrackEnd()); });
+}
+
+TrackEnd Autoplay::SeeTrackEnd() const {
+    TrackEnd end;
+    if (const Content::VaultrunContent::Player* player = m_context.ThePlayer()) {
+        end.money = player->MoneyCount();
+        end.poolFillingDegree = player->PoolFillingDegree();
+        if (const auto* pickuper = player->GetComponent<Content::VaultrunContent::FollowersPickuper>()) {
+            end.followers = static_cast<int>(pickuper->Followers().size());
+        }
+    }
+    if (const Content::VaultrunContent::VaultrunLevelInfo* level = m_context.Level()) {
+        for (const auto* gates :
+             level->GetGameObject().GetComponentsInChildren<Content::VaultrunContent::GatesPlatform>()) {
+            if (gates->MissingPrice() == 0) ++end.gatesOpened;
+        }
+    }
+    return end;
 }
 
 void Autoplay::BeforeFrame() {

@@ -21,6 +21,16 @@ class PointerFeed;
 
 namespace app::bot {
 
+// What the player brought to the end of a track.
+struct TrackEnd {
+    int money = 0;
+    // Gates of the level whose price was paid.
+    int gatesOpened = 0;
+    // Followers in the formation, handed to a finish set.
+    int followers = 0;
+    float poolFillingDegree = 0;
+};
+
 class Autoplay {
 public:
     // The phases in the order they are asked.
@@ -35,18 +45,19 @@ public:
     const BotContext& Context() const { return m_context; }
     // Taps on screen buttons so far.
     int Presses() const { return m_presser.Presses(); }
-    // The money the player carried at the end of each track so far, in order.
-    const std::vector<int>& MoneyAtTrackEnds() const { return m_moneyAtTrackEnds; }
+    // What the player brought to the end of each track so far, in order.
+    const std::vector<TrackEnd>& TrackEnds() const { return m_trackEnds; }
 
 private:
     void Apply(const FingerStep& step);
+    TrackEnd SeeTrackEnd() const;
 
     BotContext m_context;
     PointerFeed& m_pointer;
     std::vector<std::unique_ptr<IFingerPhase>> m_phases;
     IFingerPhase* m_driving = nullptr;
     ScreenPresser m_presser;
-    std::vector<int> m_moneyAtTrackEnds;
+    std::vector<TrackEnd> m_trackEnds;
     platform::di::SignalConnection m_trackFinished;
 };
 

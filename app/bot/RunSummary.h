@@ -14,6 +14,10 @@ struct RunFigures {
     double coins = 0;
     // Summed over the levels played.
     int64_t moneyAtTrackEnds = 0;
+    int gatesOpened = 0;
+    int followersAtTrackEnds = 0;
+    // Of the pools: the filling degree at the tracks' ends, averaged over the tracks finished.
+    double poolFillingDegree = 0;
     int64_t frames = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;

@@ -1,6 +1,6 @@
 // The bot on the whole game, booted as `vaultrun play` boots it: from the menu, through two generated levels
-// and their result screens, with nothing but its finger on the screen; the progress is stored, and the
-// steering brought money to the tracks' ends.
+// and their result screens, with nothing but its finger on the screen; the progress is stored, and each
+// track's gates were opened by thrown money, followers were brought along and money was thrown into the pool.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -72,8 +72,16 @@ TEST_F(AutoplayGameTest, ItPlaysTwoLevelsFromTheMenuThroughTheirResultScreensByI
     EXPECT_EQ(tally->Won(), 2);
     EXPECT_EQ(tally->Lost(), 0);
     EXPECT_GE(bot->Presses(), 4) << "the menu's start and a result screen's button, twice";
-    ASSERT_EQ(bot->MoneyAtTrackEnds().size(), 2u);
-    for (int money : bot->MoneyAtTrackEnds()) EXPECT_GT(money, 0);
+    ASSERT_EQ(bot->TrackEnds().size(), 2u);
+    // The first level has one gates, the second two.
+    const int gates[] = {1, 2};
+    for (size_t i = 0; i < 2; ++i) {
+        const app::bot::TrackEnd& end = bot->TrackEnds()[i];
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        EXPECT_EQ(end.gatesOpened, gates[i]);
+        EXPECT_GT(end.followers, 0);
+        EXPECT_GT(end.poolFillingDegree, 0);
+    }
     const auto stored = nlohmann::json::parse(world.Store().GetString(std::string(User::kFullTypeName)));
     EXPECT_EQ(stored["CurrentLevelIndex"]["Value"], 2);
     EXPECT_FALSE(pointer.IsDown());
