@@ -2,6 +2,7 @@
 
 #include "game/GameTypes.h"
 #include "game/level/GameLayers.h"
+#include "game/ui/CustomLosePanel.h"
 #include "game/ui/UIPanels.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigFromCatalog.h"
@@ -58,6 +59,8 @@ std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions 
     };
     setup->m_core = &Tolmo::GameCore::InstallGameCore(boot, std::move(core));
     InstallGameUi();
+    // After the framework's, so the game's lose panel takes the key.
+    RegisterCustomLosePanelTemplate();
     return setup;
 }
 

@@ -43,8 +43,11 @@ std::vector<Vector3> ShownPoints(const Aiming& phase) {
 Aiming* PhasePlay::RunningPhase(const Player& player) {
     PersonMesh* look = player.GetPersonMesh();
     if (!look) return nullptr;
-    Aiming* phase = look->GetGameObject().GetComponentInChildren<Aiming>();
-    return phase && !phase->HasEnded() ? phase : nullptr;
+    // A phase lost stays where it was until the level goes; a later one may sit beside it.
+    for (Aiming* phase : look->GetGameObject().GetComponentsInChildren<Aiming>()) {
+        if (!phase->HasEnded()) return phase;
+    }
+    return nullptr;
 }
 
 std::optional<TrajectoryCrossing> PhasePlay::CrossingAt(const Aiming& phase, float z) {

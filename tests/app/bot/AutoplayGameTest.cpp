@@ -1,6 +1,7 @@
 // The bot on the whole game, booted as `vaultrun play` boots it: from the menu, through two generated levels
 // and their result screens, with nothing but its finger on the screen; the progress is stored, and each
-// track's gates were opened by thrown money, followers were brought along and money was thrown into the pool.
+// track's gates were opened by thrown money, followers were brought along and money was thrown into the pool;
+// a level lost at its gates leads through the lose panel back to the menu and is played again afresh.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "bot/LevelTally.h"
 #include "front/PointerFeed.h"
 #include "game/GameInstallation.h"
+#include "game/player/Player.h"
 #include "game/ui/UIPanels.h"
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
@@ -84,6 +86,26 @@ TEST_F(AutoplayGameTest, ItPlaysTwoLevelsFromTheMenuThroughTheirResultScreensByI
     }
     const auto stored = nlohmann::json::parse(world.Store().GetString(std::string(User::kFullTypeName)));
     EXPECT_EQ(stored["CurrentLevelIndex"]["Value"], 2);
+    EXPECT_FALSE(pointer.IsDown());
+}
+
+TEST_F(AutoplayGameTest, ALevelLostAtItsGatesGoesThroughTheLosePanelToTheMenuAndIsPlayedAgainToTheWin) {
+    auto& container = boot->Container();
+    auto& user = container.Resolve<User>();
+    constexpr int kMaxFrames = 2 * 60 * 60;
+    int frames = 0;
+    // Nothing is carried to the first gates: the level is lost there.
+    for (; frames < kMaxFrames && tally->Ended() == 0; ++frames) {
+        if (auto* player = bot->Context().ThePlayer(); player && bot->Context().InSubLevel()) {
+            player->ReactiveMoneyCount().SetValue(0);
+        }
+        Frame();
+    }
+    ASSERT_EQ(tally->Lost(), 1);
+    for (; frames < kMaxFrames && !tally->IsDone(2); ++frames) Frame();
+    ASSERT_LT(frames, kMaxFrames) << "the bot got stuck after " << tally->Ended() << " levels";
+    EXPECT_EQ(tally->Won(), 1);
+    EXPECT_EQ(user.Data()->CurrentLevelIndex.Value(), 1) << "the level lost was played again and won";
     EXPECT_FALSE(pointer.IsDown());
 }
 
