@@ -19,6 +19,8 @@ void TrackRibbon::Awake() {
     auto& child = platform::engine::GameObject::Create("Ribbon", &GetTransform());
     m_renderer = &child.AddComponent<platform::engine::MeshRenderer>();
     m_renderer->SetSharedMaterial(MakeColorMaterial(m_color, "Track"));
+    // Ground, like the platforms' floors: drawn before what lies or stands on it (the pool, the finish areas).
+    m_renderer->SetSortingOrder(-1);
 }
 
 void TrackRibbon::LateUpdate() {
