@@ -30,6 +30,7 @@
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/SessionArgs.h"
 #include "tolmo/ui/UIInstaller.h"
+#include "tolmo/ui/UIManager.h"
 #include "tolmo/util/AssetsProvider.h"
 
 namespace {
@@ -111,18 +112,22 @@ public:
     void RemoveGameComponents() {
         const float speed = mover->Speed();
         auto strip = [](GameObject& root) {
-            std::vector<platform::engine::Component*> game;
+            std::vector<platform::engine::Ref<platform::engine::Component>> game;
             root.ForEachInHierarchy([&](GameObject& go) {
                 for (size_t i = 0; i < go.ComponentCount(); ++i) {
                     auto& component = go.ComponentAt(i);
                     const std::string type = typeid(component).name();
-                    if (type.find("VaultrunContent") != std::string::npos) game.push_back(&component);
+                    if (type.find("VaultrunContent") != std::string::npos) game.emplace_back(&component);
                 }
             });
-            for (auto* component : game) platform::engine::Object::DestroyImmediate(*component);
+            // One component's going may take others with it.
+            for (auto& component : game) {
+                if (component) platform::engine::Object::DestroyImmediate(*component.Get());
+            }
         };
         GameObject& player = installer.LoadedPlayer()->GetGameObject();
         strip(level->GetGameObject());
+        level = nullptr;
         strip(player);
         mover->SetSpeed(speed);
         world.RunFrames(2);
@@ -131,6 +136,17 @@ public:
     // Keeps the cursor within the track: back to the start before the end comes near.
     void KeepRunning() {
         if (mover->Distance() > 600) mover->SetDistance(20);
+    }
+
+    // The level goes as the loader takes it down, and the panels, while the services they were given live.
+    ~RunnerScene() {
+        if (level) {
+            level->DeInitialize();
+            platform::engine::Object::DestroyImmediate(level->GetGameObject());
+        }
+        if (Tolmo::UI::UIManager* ui = uiInstaller.Manager()) {
+            platform::engine::Object::DestroyImmediate(ui->GetGameObject());
+        }
     }
 
     testing_support::TestWorld world;

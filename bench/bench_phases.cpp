@@ -1,0 +1,228 @@
+// The pool finish phase: one frame of it with 46 followers in formation behind the player (the most the
+// default 50 slots allow) and 40 money objects in flight along the phase's trajectory, against the engine
+// step of the same scene with the game's components taken out. The figure to watch is the difference of
+// the two (the game's logic per frame; the aim is under 100 µs).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RatioReporter.h"
+#include "game/GameTypes.h"
+#include "game/bot/PhasePlay.h"
+#include "game/followers/Follower.h"
+#include "game/followers/FollowersPickuper.h"
+#include "game/generation/LevelFile.h"
+#include "game/level/GameConfig.h"
+#include "game/level/GameDataModel.h"
+#include "game/level/GameInstaller.h"
+#include "game/level/GameLayers.h"
+#include "game/level/VaultrunLevelInfo.h"
+#include "game/phases/PoolFinishPhase.h"
+#include "game/phases/PoolFinishPlatform.h"
+#include "game/pickups/MoneyItem.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMovement.h"
+#include "game/states/CustomSubLevelStartState.h"
+#include "game/ui/UIPanels.h"
+#include "platform/assets/AssetCatalog.h"
+#include "platform/assets/AssetSystem.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "support/TestWorld.h"
+#include "tolmo/analytics/RecordingAnalytics.h"
+#include "tolmo/flow/gameplay/StateManagerProxy.h"
+#include "tolmo/flow/main/SessionArgs.h"
+#include "tolmo/ui/UIInstaller.h"
+#include "tolmo/ui/UIManager.h"
+#include "tolmo/util/AssetsProvider.h"
+
+namespace {
+
+using namespace Content::VaultrunContent;
+using platform::engine::GameObject;
+using Tolmo::GameCore::Gameplay::StateManagerProxy;
+
+constexpr int kFollowers = 46;
+constexpr int kMoneyInFlight = 40;
+
+platform::assets::ObjectTemplate* LoadTemplate(testing_support::TestWorld& world, const char* key) {
+    auto handle = platform::assets::AssetSystem::Instance().LoadAssetAsync<platform::assets::ObjectTemplate>(key);
+    world.RunUntil([&] { return handle.IsDone(); }, 10);
+    return handle.Result();
+}
+
+// A level whose player stands in its pool's phase, with the formation and the money in the air.
+class PoolScene {
+public:
+    PoolScene() {
+        auto& assets = platform::assets::AssetSystem::Instance();
+        assets.Reset();
+        const std::string content = VAULTRUN_CONTENT_DIR;
+        assets.Catalog().LoadFromFile(content + "/catalog.json", content);
+        RegisterGameTypes();
+        GameLayers::Apply();
+
+        auto& c = world.Container();
+        auto& bus = c.BindSignalBus();
+        bus.DeclareSignal<Tolmo::GameCore::Main::SessionArgsSignal>().OptionalSubscriber();
+        c.BindInterfacesAndSelfTo<StateManagerProxy, Tolmo::GameCore::Gameplay::IStateComplete,
+                                  Tolmo::GameCore::Gameplay::ILevelResult, Tolmo::GameCore::Gameplay::ILevelExit,
+                                  Tolmo::GameCore::Gameplay::IGameState,
+                                  Tolmo::GameCore::Gameplay::IGameStateListener>()
+            .AsSingle();
+        c.Bind<Tolmo::Analytics::IAnalytics>().FromInstance(analytics);
+        c.BindInstance(std::make_unique<GameDataModel>());
+        // The interface as the game installs it (a level opens the transition panel when it starts).
+        InstallGameUi();
+        c.Bind<Tolmo::Util::AssetsProvider>().AsSingle();
+        c.Install(uiInstaller);
+        auto& camera = GameObject::Create("Main Camera");
+        camera.SetTag(platform::engine::Camera::kMainCameraTag);
+        camera.AddComponent<platform::engine::Camera>();
+        installer.m_playerReference = platform::assets::AssetReference("Player");
+        installer.AddConfig<GameConfig>(config);
+        c.Install(installer);
+        c.ResolveRoots();
+        world.RunUntil([&] { return installer.LoadedPlayer() != nullptr; }, 10);
+        player = installer.LoadedPlayer();
+
+        // Nothing on the way: the player runs straight into the pool.
+        auto generated = GenerateLevelFile({"Empty", "Finish"}, 7, [&] { world.Step(); });
+        std::string error;
+        auto levelTemplate = platform::assets::ObjectTemplate::FromJson(*generated.level, "Bench", error);
+        GameObject* instance = levelTemplate->Instantiate(&GameObject::Create("LevelRoot").GetTransform(), false, &c);
+        level = instance->GetComponent<VaultrunLevelInfo>();
+        // A pool that never fills, so the phase goes on for as long as it is measured.
+        instance->GetComponentInChildren<PoolFinishPlatform>()->m_amountMoneyComplete = 1 << 30;
+        level->Initialize(nullptr);
+        world.RunFrames(3);
+        static_cast<Tolmo::GameCore::Gameplay::IGameStateListener&>(c.Resolve<StateManagerProxy>())
+            .OnStateEnter(subLevelStart);
+        world.RunFrames(2);
+        player->ReactiveMoneyCount().SetValue(1 << 30);
+        world.RunUntil([&] { return (phase = dynamic_cast<PoolFinishPhase*>(PhasePlay::RunningPhase(*player))); },
+                       3000);
+
+        auto* pickuper = player->GetComponent<FollowersPickuper>();
+        platform::assets::ObjectTemplate* followerTemplate = LoadTemplate(world, "Follower");
+        const platform::engine::Vector3 at = player->GetTransform().Position();
+        for (int i = 0; i < kFollowers; ++i) {
+            GameObject* object = followerTemplate->Instantiate(nullptr, false, &c);
+            object->GetTransform().SetPosition(at + platform::engine::Vector3((i % 6) - 2.5f, 0, -1.5f - i / 6));
+            auto* follower = object->GetComponent<Follower>();
+            follower->SetPersonForDecision(*player);
+            pickuper->AddFollowers({follower});
+        }
+        followers = static_cast<int>(pickuper->Followers().size());
+
+        platform::assets::ObjectTemplate* moneyTemplate = LoadTemplate(world, "Money");
+        for (int i = 0; i < kMoneyInFlight; ++i) {
+            GameObject* object = moneyTemplate->Instantiate(nullptr, false, &c);
+            money.push_back(object->GetComponent<MoneyItem>());
+        }
+        // The formation settles into its slots; the flights start out of step.
+        for (int frame = 0; frame < 120; ++frame) {
+            KeepThrowing(frame % 3 == 0 ? 1 : 0);
+            world.Step();
+        }
+    }
+
+    // Throws again, from the phase's hand, what has landed (at most `limit`, or all when negative).
+    void KeepThrowing(int limit = -1) {
+        for (MoneyItem* item : money) {
+            if (!item || item->IsFlying()) continue;
+            if (limit == 0) break;
+            --limit;
+            item->GetGameObject().SetActive(false);
+            item->GetTransform().SetPosition(phase->GetTransform().Position());
+            item->GetGameObject().SetActive(true);
+            item->Shooting(phase->TrajectoryCalculation(), nullptr);
+        }
+    }
+    int InFlight() const {
+        int flying = 0;
+        for (MoneyItem* item : money) flying += item && item->IsFlying() ? 1 : 0;
+        return flying;
+    }
+
+    // The scene as the engine sees it without the game: the game's components are taken out; the money's
+    // flights, being the engine's tweens, run on until they end.
+    void RemoveGameComponents() {
+        std::vector<GameObject*> roots{&level->GetGameObject(), &player->GetGameObject()};
+        for (Follower* follower : player->GetComponent<FollowersPickuper>()->Followers()) {
+            roots.push_back(&follower->GetGameObject());
+        }
+        for (MoneyItem* item : money) roots.push_back(&item->GetGameObject());
+        std::vector<platform::engine::Ref<platform::engine::Component>> game;
+        for (GameObject* root : roots) {
+            root->ForEachInHierarchy([&](GameObject& go) {
+                for (size_t i = 0; i < go.ComponentCount(); ++i) {
+                    auto& component = go.ComponentAt(i);
+                    const std::string type = typeid(component).name();
+                    if (type.find("VaultrunContent") != std::string::npos) game.emplace_back(&component);
+                }
+            });
+        }
+        money.clear();
+        phase = nullptr;
+        level = nullptr;
+        // One component's going may take others with it (a phase its pooled money).
+        for (auto& component : game) {
+            if (component) platform::engine::Object::DestroyImmediate(*component.Get());
+        }
+        world.RunFrames(2);
+    }
+
+    // The level goes as the loader takes it down, and the panels, while the services they were given live.
+    ~PoolScene() {
+        if (level) {
+            level->DeInitialize();
+            platform::engine::Object::DestroyImmediate(level->GetGameObject());
+        }
+        if (Tolmo::UI::UIManager* ui = uiInstaller.Manager()) {
+            platform::engine::Object::DestroyImmediate(ui->GetGameObject());
+        }
+    }
+
+    testing_support::TestWorld world;
+    Tolmo::Analytics::RecordingAnalytics analytics;
+    GameConfig config;
+    GameInstaller installer;
+    Tolmo::UI::UIInstaller uiInstaller;
+    CustomSubLevelStartState subLevelStart;
+    Player* player = nullptr;
+    VaultrunLevelInfo* level = nullptr;
+    PoolFinishPhase* phase = nullptr;
+    std::vector<MoneyItem*> money;
+    int followers = 0;
+};
+
+void BM_PoolPhaseFrame46Followers40Money(benchmark::State& state) {
+    PoolScene scene;
+    int flying = 0;
+    for (auto _ : state) {
+        scene.KeepThrowing();
+        scene.world.Step();
+        flying += scene.InFlight();
+    }
+    state.counters["followers"] = scene.followers;
+    state.counters["money_in_flight"] = state.iterations() ? static_cast<double>(flying) / state.iterations() : 0;
+}
+BENCHMARK(BM_PoolPhaseFrame46Followers40Money)->Unit(benchmark::kMicrosecond);
+
+void BM_PoolPhaseFrameEngineOnly(benchmark::State& state) {
+    PoolScene scene;
+    scene.RemoveGameComponents();
+    for (auto _ : state) scene.world.Step();
+}
+BENCHMARK(BM_PoolPhaseFrameEngineOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv,
+                                {{"pool phase frame, 46 followers in formation, 40 money objects in flight",
+                                  "BM_PoolPhaseFrame46Followers40Money", "BM_PoolPhaseFrameEngineOnly"}});
+}
