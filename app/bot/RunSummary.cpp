@@ -17,7 +17,7 @@ std::string FormatSummary(const RunFigures& f) {
     text += Format("  levels: %d (won %d, lost %d)\n", f.won + f.lost, f.won, f.lost);
     text += Format("  coins: %.0f (%+.0f)\n", f.coins, f.coins - f.coinsAtStart);
     text += Format("  money carried to the tracks' ends: %lld\n", static_cast<long long>(f.moneyAtTrackEnds));
-    text += Format("  gates opened: %d\n", f.gatesOpened);
+    text += Format("  gates opened on the tracks finished: %d\n", f.gatesOpened);
     text += Format("  followers brought to the finish: %d\n", f.followersAtTrackEnds);
     text += Format("  pool filling at the tracks' ends: %.2f on average\n", f.poolFillingDegree);
     text += Format("  frames: %lld\n", static_cast<long long>(f.frames));
