@@ -13,6 +13,7 @@
 #include "game/player/PlayerMovement.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
 
 namespace {
@@ -115,6 +116,41 @@ TEST_F(FollowersTest, AJoinedFollowerLeavesOnADisregardExceptFromThePoolFinishOn
         EXPECT_EQ(pickuper->Followers().size(), pool ? 1u : 0u);
         EXPECT_EQ(pickuper->AvailableFollowerIndexes().size(), freeSlots) << "a slot is never given back";
         platform::engine::Object::DestroyImmediate(follower.GetGameObject());
+    }
+}
+
+TEST_F(FollowersTest, AFollowerSettlesOnTheGroundItsRayFindsAndKeepsItsHeightWhereThereIsNone) {
+    struct Case {
+        const char* name;
+        bool ground;
+        float top;  // the ground's upper face
+        int layer;
+        float expected;
+    };
+    // The follower stands at 2; its ray starts 5 above it and is 10 long.
+    const std::vector<Case> cases = {
+        {"ground below", true, 0.6f, 12, 0.6f},
+        {"ground above it, within the ray's start", true, 4.0f, 12, 4.0f},
+        {"ground of another layer", true, 0.6f, 0, 2.0f},
+        {"ground beyond the ray's reach", true, -8.5f, 12, 2.0f},
+        {"no ground", false, 0, 12, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<GameObject> ground;
+        if (c.ground) {
+            GameObject& made = world.Create("Ground");
+            made.SetLayer(c.layer);
+            made.GetTransform().SetPosition({40, c.top - 0.1f, 0});
+            made.AddComponent<platform::engine::BoxCollider>().SetSize({4, 0.2f, 4});
+            ground = made;
+        }
+        Follower& follower = MakeFollower({40, 2, 0});
+        world.Advance(0.5);
+        EXPECT_NEAR(follower.GetTransform().Position().y, c.expected, 1e-3f);
+        platform::engine::Object::DestroyImmediate(follower.GetGameObject());
+        if (ground) platform::engine::Object::DestroyImmediate(*ground.Get());
+        world.Step();
     }
 }
 

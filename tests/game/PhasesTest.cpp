@@ -224,6 +224,17 @@ TEST_F(PhasesTest, ArrivingWithLessThanThePriceLosesAtOnceAndTheFailComesTwoSeco
             EXPECT_NEAR(failedAt.front() - arrivedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.1);
             EXPECT_TRUE(phase->HasEnded());
             EXPECT_EQ(phase->WaitingMoney(), nullptr) << "no money is ever made";
+            EXPECT_TRUE(ThePlayer().GetPersonMesh()->Animator()->GetCurrentAnimatorStateInfo(0).IsName("Crying"));
+            // The lost phase is left where it is: it ends nothing, and fingers no longer reach it.
+            int ended = 0;
+            auto connection = phase->OnEndedPhase().Subscribe([&](Aiming&) { ++ended; });
+            platform::input::ScriptedInput input;
+            input.Drag(0, {270, 480}, {270, 540}, 3);
+            world.RunUntil([&] { return input.IsDone(); }, 10);
+            world.Advance(1);
+            EXPECT_FALSE(phase->IsTap());
+            EXPECT_EQ(ended, 0);
+            EXPECT_FALSE(ThePlayer().Movement()->IsMovementAllowed()) << "the player stays where it lost";
         }
         platform::engine::Object::DestroyImmediate(gates.GetGameObject());
     }
