@@ -2,9 +2,7 @@
 // by itself with its summary and the progress stored; the same seed plays the same game; --max-frames cuts
 // a run short; and in a window (SDL's off-screen driver) the bot's clicks start the level that is shot.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Content.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -21,26 +20,11 @@ namespace fs = std::filesystem;
 
 const std::string kUserKey = "Modules.Core.Modules.Scripts.Model.User.User";
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using Outcome = testing_support::VaultrunRun;
 
 // `vaultrun <args>` (arguments are not quoted: the tests' paths have no blanks or quotes).
 Outcome Vaultrun(const std::string& args, const std::string& environment = {}) {
-    testing_support::TempDir scratch;
-    const fs::path out = scratch.Path() / "out";
-    const fs::path err = scratch.Path() / "err";
-    const std::string command = environment + " '" + std::string(VAULTRUN_APP_PATH) + "' " + args + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    return testing_support::RunVaultrun(args, environment);
 }
 
 // The summary without its wall-clock lines, which no two runs share.

@@ -2,9 +2,7 @@
 // levels are what it writes), refuses bad kinds and unusable templates with one line naming the kind and
 // writes nothing; check-content names each fault that keeps a level from being played.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/Content.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,24 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using testing_support::ReadFile;
+using ToolRun = testing_support::VaultrunRun;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-ToolRun Vaultrun(const std::string& args, const fs::path& scratch) {
-    const std::string command = std::string("'") + VAULTRUN_APP_PATH + "' " + args + " >'" +
-                                (scratch / "out").string() + "' 2>'" + (scratch / "err").string() + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(scratch / "out"), ReadFile(scratch / "err")};
+ToolRun Vaultrun(const std::string& args, const fs::path& /*scratch*/) {
+    return testing_support::RunVaultrun(args);
 }
 
 // A copy of the shipped content to break.

@@ -1,9 +1,7 @@
 // The vaultrun executable itself on a fresh data directory: a headless run to the menu stores the user,
 // `prefs` reads it back, and the next run finds what is stored instead of starting over.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Content.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,37 +19,11 @@ using nlohmann::json;
 
 const std::string kUserKey = "Modules.Core.Modules.Scripts.Model.User.User";
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// One argument for the shell, whatever it holds.
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using Outcome = testing_support::VaultrunRun;
+using testing_support::ReadFile;
 
 Outcome Vaultrun(const std::vector<std::string>& args) {
-    testing_support::TempDir scratch;
-    std::string command = Quote(VAULTRUN_APP_PATH);
-    for (const auto& arg : args) command += " " + Quote(arg);
-    command += " >" + Quote((scratch.Path() / "out").string()) + " 2>" + Quote((scratch.Path() / "err").string());
-    const int status = std::system(command.c_str());
-    Outcome run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(scratch.Path() / "out");
-    run.err = ReadFile(scratch.Path() / "err");
-    return run;
+    return testing_support::RunVaultrun(args);
 }
 
 Outcome PlayToTheMenu(const fs::path& dataDir) {

@@ -9,6 +9,7 @@
 
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
+#include "support/Content.h"
 #include "support/TestWorld.h"
 #include "tolmo/boot/Waiter.h"
 #include "tolmo/data/DataModel.h"
@@ -89,8 +90,7 @@ protected:
     void SetUp() override {
         auto& assets = platform::assets::AssetSystem::Instance();
         assets.Reset();
-        const std::string content = VAULTRUN_CONTENT_DIR;
-        ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
+        ASSERT_EQ(testing_support::LoadContentWithFlowFixtures(assets.Catalog()), "");
         Tolmo::GameCore::RegisterGameCoreTypes();
 
         auto& store = world.Store();

@@ -18,6 +18,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/input/FingerInput.h"
 #include "platform/input/ScriptedInput.h"
+#include "support/Content.h"
 #include "support/TestWorld.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
 #include "tolmo/flow/gameplay/LevelStates.h"
@@ -72,8 +73,7 @@ public:
         WorldScope scope(m_world.Engine());
         Random::InitState(kSeed);
         auto& assets = platform::assets::AssetSystem::Instance();
-        const std::string content = VAULTRUN_CONTENT_DIR;
-        EXPECT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
+        EXPECT_EQ(testing_support::LoadContentWithFlowFixtures(assets.Catalog()), "");
         assets.SetLatencyFrames(3);
         Tolmo::GameCore::RegisterGameCoreTypes();
 

@@ -9,6 +9,7 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/ui/Button.h"
+#include "support/Content.h"
 #include "support/TestWorld.h"
 #include "tolmo/ads/TolmoAdsProxy.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
@@ -58,8 +59,7 @@ class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& assets = platform::assets::AssetSystem::Instance();
-        const std::string content = VAULTRUN_CONTENT_DIR;
-        ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
+        ASSERT_EQ(testing_support::LoadContentWithFlowFixtures(assets.Catalog()), "");
         Tolmo::GameCore::RegisterGameCoreTypes();
 
         // Level 1 has three sub-levels, level 2 one; every sub-level is the placeholder level asset.

@@ -117,6 +117,12 @@ TEST_F(CameraStatesTest, AGatesPhaseThePlayerCanAffordSwitchesToTheGatesCameraUn
     EXPECT_EQ(level->StepNumber(), 3);
 }
 
+TEST_F(CameraStatesTest, MoneyEqualToTheGatesPriceSwitchesToTheGatesCamera) {
+    TestAiming* phase = RunIntoGates(gates->GetGatesPlatformConfig().PriceConditionPassing());
+    ASSERT_NE(phase, nullptr);
+    EXPECT_TRUE(InState("Shooter")) << "exactly the price can be paid";
+}
+
 TEST_F(CameraStatesTest, APhaseThePlayerCannotAffordStartsWithoutTheGatesCamera) {
     TestAiming* phase = RunIntoGates(40);
     ASSERT_NE(phase, nullptr);

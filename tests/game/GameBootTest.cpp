@@ -117,7 +117,7 @@ TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
     }
     ASSERT_GE(completedAt, 0) << "the level is won";
     EXPECT_GT(mostMoney, 0) << "the player collected money on the way";
-    EXPECT_GE(completedAt - trackFinishedAt, VaultrunLevelInfo::kResultDelaySeconds - 0.05)
+    EXPECT_GE(completedAt - trackFinishedAt, 2.0 - 0.05)
         << "two seconds after the followers reached the finish, which is at the track's end or later";
     if (play.FingerDown()) input.FeedUp(0, play.Finger());
     ASSERT_TRUE(world.RunUntil([&] { return dynamic_cast<Gameplay::LevelCompleteState*>(proxy->CurrentState()); }, 10));

@@ -77,7 +77,7 @@ TEST_F(LevelInfoTest, ThePoolFillingDegreeChoosesTheFirstFinishSetWhoseRangeHold
         const double endedAt = world.Engine().Now();
         EXPECT_EQ(chosen, c.chosen ? c.chosen : "");
         ASSERT_TRUE(world.RunUntil([&] { return !completedAt.empty(); }, 200)) << "the win comes in any case";
-        EXPECT_NEAR(completedAt.front() - endedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.05);
+        EXPECT_NEAR(completedAt.front() - endedAt, 2.0, 0.05) << "two seconds after";
         HideLevel();
     }
 }
@@ -86,10 +86,14 @@ TEST_F(LevelInfoTest, ALossReportedByAPhaseIsWrittenIntoTheSession) {
     ShowShort();
     EnterSubLevelStart();
     world.RunFrames(10);
+    const double lostAt = world.Engine().Now();
     level->ApplyLevelResult(false);
     EXPECT_FALSE(level->IsWin());
     EXPECT_FALSE(level->HasResult());
-    world.Advance(2.1);
+    world.Advance(1.9);
+    EXPECT_TRUE(failedAt.empty()) << "not before two seconds";
+    ASSERT_TRUE(world.RunUntil([&] { return !failedAt.empty(); }, 30));
+    EXPECT_NEAR(failedAt.front() - lostAt, 2.0, 0.05) << "two seconds after";
     ASSERT_EQ(failedAt.size(), 1u);
     EXPECT_TRUE(completedAt.empty());
     Tolmo::GameCore::Main::SessionArgs session;

@@ -6,6 +6,7 @@
 #include "game/LevelFixture.h"
 #include "game/generation/LevelFile.h"
 #include "game/level/GameSignals.h"
+#include "game/player/PersonMesh.h"
 #include "game/player/PlayerMovement.h"
 #include "platform/spline/Curve.h"
 #include "tolmo/flow/main/SessionArgs.h"
@@ -23,6 +24,10 @@ protected:
         EXPECT_TRUE(generated.level) << generated.error;
         if (!generated.level) return nullptr;
         return ShowLevelDescription(*generated.level);
+    }
+    bool InLookState(const char* state) {
+        PersonMesh* look = ThePlayer().GetPersonMesh();
+        return look && look->Animator() && look->Animator()->GetCurrentAnimatorStateInfo(0).IsName(state);
     }
 };
 
@@ -43,6 +48,8 @@ TEST_F(LevelSessionTest, AGeneratedLevelIsPlayedFromSpawnToTheWinTwoSecondsAfter
 
     EnterSubLevelStart();
     EXPECT_TRUE(ThePlayer().Movement()->IsMovementAllowed());
+    world.RunFrames(2);
+    EXPECT_TRUE(InLookState("Run")) << "the start of the run sets \"OnMove\"";
     ASSERT_TRUE(RunToTrackEnd());
     EXPECT_TRUE(level->IsWin());
     EXPECT_EQ(level->CountPoint(), static_cast<int>(level->m_roadPositions.size()));
@@ -51,8 +58,14 @@ TEST_F(LevelSessionTest, AGeneratedLevelIsPlayedFromSpawnToTheWinTwoSecondsAfter
     EXPECT_FALSE(collected.empty()) << "money lies on the player's lane";
     EXPECT_GT(ThePlayer().ReactiveMoneyCount().Value(), 0);
 
+    world.Advance(0.6);
+    EXPECT_TRUE(InLookState("Dance")) << "the end of the track sets \"dance\"";
+    const platform::engine::Vector3 facing = ThePlayer().GetTransform().Forward();
+    EXPECT_NEAR(facing.x, 0, 1e-3);
+    EXPECT_NEAR(facing.z, -1, 1e-3) << "turned backwards, to face the camera";
+
     ASSERT_TRUE(world.RunUntil([&] { return !completedAt.empty(); }, 400));
-    EXPECT_NEAR(completedAt.front() - trackFinishedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.05);
+    EXPECT_NEAR(completedAt.front() - trackFinishedAt, 2.0, 0.05) << "two seconds after";
     EXPECT_TRUE(failedAt.empty());
 
     Tolmo::GameCore::Main::SessionArgs session;

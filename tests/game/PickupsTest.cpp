@@ -98,6 +98,19 @@ TEST_F(PickupsTest, ACollectedObjectStaysUntilItsEffectHasDiedOut) {
     ASSERT_TRUE(world.RunUntil([&] { return !alive; }, 120));
 }
 
+TEST_F(PickupsTest, ACollectedObjectWithoutAPlayingEffectStillStaysThreeFrames) {
+    // Particles start on their system's next update: the object waits that out before looking at them.
+    BudgetObject& budget = MakeBudget(50);
+    budget.m_collectParticles.clear();
+    platform::engine::Ref<BudgetObject> alive(budget);
+    world.Step();
+    budget.OnTriggerEnter(Toucher("Player"));
+    world.RunFrames(3);
+    EXPECT_TRUE(alive) << "three frames";
+    world.RunFrames(2);
+    EXPECT_FALSE(alive) << "then it goes";
+}
+
 TEST(BudgetObjectViewTest, TheFormatTakesTheDigitsOfTheValue) {
     struct Case {
         const char* format;

@@ -53,6 +53,7 @@ TEST_F(PlayerTest, LooksFollowTheMoneyAtTheThresholds) {
         {"a jump over two thresholds takes the highest", {500}, false, 2, 1},
         {"a fall takes the highest lower threshold that holds", {500, 200}, false, 1, 2},
         {"a fall below every threshold is the base look", {500, 100}, false, 0, 2},
+        {"a fall to exactly the current look's threshold keeps that look", {500, 400}, false, 2, 1},
         {"with skin changes off nothing changes", {500}, true, 0, 0},
     };
     for (const LookCase& c : cases) {

@@ -4,6 +4,7 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/GameObject.h"
+#include "support/Content.h"
 #include "support/Records.h"
 #include "tolmo/base/Command.h"
 #include "tolmo/flow/gameplay/BaseGameState.h"
@@ -33,8 +34,7 @@ using platform::engine::GameObject;
 
 FlowFixture::FlowFixture() {
     auto& assets = platform::assets::AssetSystem::Instance();
-    const std::string content = VAULTRUN_CONTENT_DIR;
-    EXPECT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
+    EXPECT_EQ(testing_support::LoadContentWithFlowFixtures(assets.Catalog()), "");
     GameCore::RegisterGameCoreTypes();
     GameCore::UI::Panels::RegisterMenuPanelTemplate();
 
