@@ -3,6 +3,8 @@
 // behaviours of the characters' graphs.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/GameTypes.h"
 #include "game/LevelFixture.h"
 #include "game/camera/CameraStates.h"
@@ -18,6 +20,8 @@
 #include "platform/assets/ComponentFactoryRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Renderer.h"
+#include "support/Checks.h"
 
 namespace {
 
@@ -121,6 +125,70 @@ TEST_F(CameraStatesTest, MoneyEqualToTheGatesPriceSwitchesToTheGatesCamera) {
     TestAiming* phase = RunIntoGates(gates->GetGatesPlatformConfig().PriceConditionPassing());
     ASSERT_NE(phase, nullptr);
     EXPECT_TRUE(InState("Shooter")) << "exactly the price can be paid";
+}
+
+TEST_F(CameraStatesTest, MissingPiecesOfTheGatesAndTheirCameraFailLoudly) {
+    struct Case {
+        const char* name;
+        std::function<void()> statement;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the gates camera without its target group at Init",
+         [this] {
+             shooter->m_targetGroup.Set(nullptr);
+             shooter->Init(*level);
+         },
+         "has no target group"},
+        {"cards framed without a target group",
+         [this] {
+             shooter->m_targetGroup.Set(nullptr);
+             shooter->InitializeTargetPassageItem(gates->PositionPassageItems());
+         },
+         "no target group to frame the cards"},
+        {"cards let go without a target group",
+         [this] {
+             shooter->m_targetGroup.Set(nullptr);
+             shooter->DeInitializeTargetPassageItem(gates->PositionPassageItems());
+         },
+         "no target group to frame the cards"},
+        {"gates lights without a renderer",
+         [this] {
+             gates->m_renderingColor.Set(nullptr);
+             gates->GateReached();
+         },
+         "no renderer for the lights"},
+        {"gates lights on a material the renderer lacks",
+         [this] {
+             gates->m_lightMaterialIndex = 7;
+             gates->GateReached();
+         },
+         "the lights' material 7 is not one of"},
+        {"a negative lights material",
+         [this] {
+             gates->m_lightMaterialIndex = -1;
+             gates->GateReached();
+         },
+         "the lights' material -1 is not one of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A debug build breaks a copy in a child process; a release build goes on with what it broke.
+        platform::camera::TargetGroup* group = shooter->TargetGroup();
+        platform::engine::Renderer* renderer = gates->m_renderingColor.Get();
+        const int32_t material = gates->m_lightMaterialIndex;
+        EXPECT_CHECK_FAILS(world.Logs(), c.statement(), c.message);
+        shooter->m_targetGroup.Set(group);
+        gates->m_renderingColor.Set(renderer);
+        gates->m_lightMaterialIndex = material;
+    }
+}
+
+TEST_F(CameraStatesTest, ACameraTriggerOnALevelThatLostItsCameraStatesFailsLoudly) {
+    TestAiming* phase = RunIntoGates(150);
+    ASSERT_NE(phase, nullptr);
+    level->m_statesManager.Set(nullptr);
+    EXPECT_CHECK_FAILS(world.Logs(), phase->End(), "the camera trigger 'follow_stick' outside a level with camera");
 }
 
 TEST_F(CameraStatesTest, APhaseThePlayerCannotAffordStartsWithoutTheGatesCamera) {

@@ -27,8 +27,14 @@ json Segment(std::vector<float> pieces, bool gates = false) {
         model["children"].push_back({{"name", "Piece"}, {"active", length >= 0}, {"scale", {1, 1, std::abs(length)}}});
     }
     json components = json::array({{{"type", "SizePlatform"}, {"params", {{"parentModel", "Model"}}}}});
-    if (gates) components.push_back({{"type", "GatesPlatform"}});
-    return {{"components", components}, {"children", json::array({model})}};
+    json children = json::array({model});
+    if (gates) {
+        // The lights are the second material of the gates' renderer.
+        components.push_back({{"type", "GatesPlatform"}, {"params", {{"renderingColor", "Gates"}}}});
+        children.push_back(json::parse(R"({"name": "Gates", "components": [{"type": "MeshRenderer", "params": {
+            "mesh": {"shape": "Box", "size": [1, 1, 1]}, "materials": [{"name": "Frame"}, {"name": "Lights"}]}}]})"));
+    }
+    return {{"components", components}, {"children", children}};
 }
 
 GatesPlatformConfig Priced(int price) {

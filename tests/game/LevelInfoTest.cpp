@@ -2,12 +2,17 @@
 // chooses, a loss reported by a phase, the transition panel, and handing the player back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/LevelFixture.h"
+#include "game/camera/CameraStates.h"
 #include "game/followers/FinishFollowers.h"
+#include "game/followers/FollowersPickuper.h"
 #include "game/generation/LevelFile.h"
 #include "game/player/PlayerMovement.h"
 #include "game/ui/TransactPanel.h"
 #include "platform/spline/Curve.h"
+#include "support/Checks.h"
 #include "tolmo/flow/main/SessionArgs.h"
 
 namespace {
@@ -122,6 +127,33 @@ TEST_F(LevelInfoTest, TheTransitionPanelOpensWithTheLevelAndIsUpdatedWhenShown) 
     EXPECT_FALSE(called);
     world.Advance(0.2);
     EXPECT_TRUE(called) << "a second later";
+}
+
+TEST_F(LevelInfoTest, ALevelMissingWhatItsRunNeedsFailsLoudlyAtInitialize) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no camera states", [this] { level->m_statesManager.Set(nullptr); }, "has no camera states"},
+        // Last: the player is the game's, and a release build goes on with it.
+        {"a player without a followers pickuper",
+         [this] { platform::engine::Object::DestroyImmediate(*ThePlayer().GetComponent<FollowersPickuper>()); },
+         "the player has no followers pickuper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowShort();
+        EXPECT_CHECK_FAILS(
+            world.Logs(),
+            {
+                c.breakIt();
+                level->Initialize(nullptr);
+            },
+            c.message);
+        HideLevel();
+    }
 }
 
 TEST_F(LevelInfoTest, TakenDownTheLevelHandsThePlayerBack) {

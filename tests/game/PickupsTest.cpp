@@ -13,6 +13,7 @@
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
+#include "support/Checks.h"
 
 namespace {
 
@@ -96,6 +97,15 @@ TEST_F(PickupsTest, ACollectedObjectStaysUntilItsEffectHasDiedOut) {
     EXPECT_TRUE(alive) << "the effect is still playing";
     EXPECT_GT(effect->ParticleCount(), 0);
     ASSERT_TRUE(world.RunUntil([&] { return !alive; }, 120));
+}
+
+TEST_F(PickupsTest, ABudgetObjectTouchedBeforeItWasInjectedFailsLoudly) {
+    auto& object = GameObject::Create("Uninjected");
+    platform::assets::ComponentFactoryRegistry::Find("BudgetObject")(object, {{"addedMoney", 10}});
+    BudgetObject& budget = *object.GetComponent<BudgetObject>();
+    platform::engine::Collider& toucher = Toucher("Player");
+    EXPECT_CHECK_FAILS(world.Logs(), budget.OnTriggerEnter(toucher), "touched before it was injected");
+    EXPECT_EQ(ThePlayer().MoneyCount(), 0);
 }
 
 TEST_F(PickupsTest, ACollectedObjectWithoutAPlayingEffectStillStaysThreeFrames) {

@@ -71,14 +71,15 @@ void ShooterPhaseCameraState::Init(VaultrunLevelInfo& levelInfo) {
     BaseCameraState::Init(levelInfo);
     platform::camera::VirtualCamera* camera = VirtualCamera();
     ENGINE_CHECK(camera && PlayerOf(), "the gates camera state has no virtual camera or no player");
+    ENGINE_CHECK(m_targetGroup, "the gates camera state has no target group");
     camera->SetFollow(&PlayerOf()->GetTransform());
     // The group it frames: the cards of the gates being played and the player.
-    if (m_targetGroup) camera->SetLookAt(&m_targetGroup->GetTransform());
+    camera->SetLookAt(&m_targetGroup->GetTransform());
     PlayerOf()->GetShooterPhaseCameraState(this);
 }
 
 void ShooterPhaseCameraState::InitializeTargetPassageItem(const std::vector<Transform*>& positionPassageItems) {
-    if (!m_targetGroup) return;
+    ENGINE_CHECK(m_targetGroup, "the gates camera state has no target group to frame the cards in");
     for (Transform* position : positionPassageItems) {
         if (position) m_targetGroup->AddMember(position, m_weight, m_radius);
     }
@@ -86,7 +87,7 @@ void ShooterPhaseCameraState::InitializeTargetPassageItem(const std::vector<Tran
 }
 
 void ShooterPhaseCameraState::DeInitializeTargetPassageItem(const std::vector<Transform*>& positionPassageItems) {
-    if (!m_targetGroup) return;
+    ENGINE_CHECK(m_targetGroup, "the gates camera state has no target group to frame the cards in");
     for (Transform* position : positionPassageItems) {
         if (position) m_targetGroup->RemoveMember(position);
     }

@@ -1,9 +1,11 @@
 #include "game/gates/GatesPlatform.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/pickups/BudgetObjectView.h"
 #include "game/pickups/PassageItem.h"
+#include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Material.h"
 #include "platform/tween/Shortcuts.h"
@@ -106,9 +108,12 @@ void GatesPlatform::OnDestroy() {
 }
 
 void GatesPlatform::SetLightsColor(Color lightColor) {
-    if (!m_renderingColor) return;
+    ENGINE_CHECK(m_renderingColor, "GatesPlatform '" + GetGameObject().Name() + "': no renderer for the lights");
     std::vector<platform::engine::Material*> materials = m_renderingColor->Materials();
-    if (m_lightMaterialIndex < 0 || static_cast<size_t>(m_lightMaterialIndex) >= materials.size()) return;
+    ENGINE_CHECK(m_lightMaterialIndex >= 0 && static_cast<size_t>(m_lightMaterialIndex) < materials.size(),
+                 "GatesPlatform '" + GetGameObject().Name() + "': the lights' material " +
+                     std::to_string(m_lightMaterialIndex) + " is not one of its renderer's " +
+                     std::to_string(materials.size()));
     platform::engine::Material& light = *materials[static_cast<size_t>(m_lightMaterialIndex)];
     light.SetColor("_BaseColor", lightColor);
     light.SetColor("_EmissionColor", lightColor);

@@ -64,6 +64,8 @@ void VaultrunLevelInfo::Initialize(Tolmo::GameCore::Configs::LevelConfig* config
     ENGINE_CHECK(m_trackCurve->GetComponent<platform::spline::CurveCursorMover>(),
                  name + ": the track curve '" + m_trackCurve->Name() + "' has no cursor mover");
     ENGINE_CHECK(m_spawnPlayerPoint, name + " has no spawn point");
+    ENGINE_CHECK(m_statesManager, name + " has no camera states");
+    ENGINE_CHECK(m_player->GetComponent<FollowersPickuper>(), name + ": the player has no followers pickuper");
     // Started on the engine, not the component: the level may still be inactive, which step 2 waits out.
     platform::engine::Engine::Require().StartRoutine(InitializeRoutine(config), this);
 }
@@ -116,7 +118,7 @@ platform::engine::Routine VaultrunLevelInfo::InitializeRoutine(Tolmo::GameCore::
 void VaultrunLevelInfo::OnPlayerInited(bool isInit) {
     if (!isInit) return;
     m_subscribersContainer.FreeAllSubscribers();
-    if (m_statesManager) m_statesManager->Init(*this);
+    m_statesManager->Init(*this);
     m_basePlayerParent = m_player->GetTransform().Parent();
     m_player->GetTransform().SetParent(m_spawnPlayerPoint.Get(), true);
 }
@@ -146,7 +148,7 @@ void VaultrunLevelInfo::OnPointReached(platform::spline::CurveCursorMover& sende
     m_pointReachedConnection.Disconnect();
     if (auto* curve = sender.GetCurve()) curve->Clear();
     m_player->OnLevelWin();
-    if (m_statesManager) m_statesManager->SetAnimatorTrigger(kResultTrigger);
+    m_statesManager->SetAnimatorTrigger(kResultTrigger);
     if (m_hasResult) return;
 
     m_hasResult = true;

@@ -63,7 +63,8 @@ void BudgetObject::Start() {
 
 void BudgetObject::OnTriggerEnter(platform::engine::Collider& other) {
     // The money test comes first, so a cost the player cannot pay is passed through and stays.
-    if (!m_player || m_addedMoney + m_player->ReactiveMoneyCount().Value() < 0) return;
+    ENGINE_CHECK(m_player, "BudgetObject '" + GetGameObject().Name() + "': touched before it was injected");
+    if (m_addedMoney + m_player->ReactiveMoneyCount().Value() < 0) return;
     if (!other.GetGameObject().CompareTag("Player") || m_isCollect) return;
     StopIdle();
     if (!m_collectParticles.empty() && m_collectParticles.front()) {

@@ -230,7 +230,9 @@ VaultrunLevelInfo* Player::Level() const {
 
 void Player::SetCameraTrigger(const char* trigger) {
     VaultrunLevelInfo* level = Level();
-    if (level && level->GetCameraStatesManager()) level->GetCameraStatesManager()->SetAnimatorTrigger(trigger);
+    ENGINE_CHECK(level && level->GetCameraStatesManager(),
+                 std::string("Player: the camera trigger '") + trigger + "' outside a level with camera states");
+    level->GetCameraStatesManager()->SetAnimatorTrigger(trigger);
 }
 
 void Player::InitPhase(PlatformBase& platformBase, std::vector<platform::assets::AssetReference>& phaseTemplates,
