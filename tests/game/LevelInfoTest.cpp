@@ -156,6 +156,23 @@ TEST_F(LevelInfoTest, ALevelMissingWhatItsRunNeedsFailsLoudlyAtInitialize) {
     }
 }
 
+TEST_F(LevelInfoTest, ALevelDestroyedWithoutDeInitializeLeavesNothingPointingIntoIt) {
+    ShowShort();
+    EnterSubLevelStart();
+    world.RunFrames(5);
+    ASSERT_EQ(gameData->MeshesInfo(), &level->m_meshesInfo);
+    // Its scene went without the loader's DeInitialize; the player, which outlives every level, was
+    // elsewhere by then.
+    ThePlayer().GetTransform().SetParent(nullptr, true);
+    platform::engine::Object::DestroyImmediate(level->GetGameObject());
+    EXPECT_EQ(gameData->MeshesInfo(), nullptr);
+    EXPECT_EQ(gameData->VaultrunLevelInfo(), nullptr);
+    // The player still hears money changes: it finds no looks instead of reading the gone list.
+    ThePlayer().ReactiveMoneyCount().SetValue(500);
+    ThePlayer().ReactiveMoneyCount().SetValue(100);
+    world.RunFrames(3);
+}
+
 TEST_F(LevelInfoTest, TakenDownTheLevelHandsThePlayerBack) {
     ShowShort();
     EXPECT_EQ(ThePlayer().GetTransform().Parent(), level->m_spawnPlayerPoint.Get());

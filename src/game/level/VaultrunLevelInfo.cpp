@@ -268,7 +268,18 @@ void VaultrunLevelInfo::DeInitialize() {
     if (!m_player->GetTransform().Parent()) {
         platform::engine::Engine::Require().Scenes().DontDestroyOnLoad(m_player->GetGameObject());
     }
+    ReleaseGameData();
     LevelInfo::DeInitialize();
+}
+
+void VaultrunLevelInfo::OnDestroy() {
+    // Taken down without DeInitialize (its scene went): nothing may keep pointing into it.
+    ReleaseGameData();
+}
+
+void VaultrunLevelInfo::ReleaseGameData() {
+    if (!m_gameDataModel || m_gameDataModel->MeshesInfo() != &m_meshesInfo) return;
+    m_gameDataModel->SetMeshesInfo(nullptr);
 }
 
 }  // namespace Content::VaultrunContent

@@ -88,6 +88,7 @@ public:
     void SetStepNumber(int32_t stepNumber) { m_stepNumber = stepNumber; }
 
     void Awake() override;
+    void OnDestroy() override;
 
 protected:
     virtual void OnSessionArgsFill(Tolmo::GameCore::Main::SessionArgs& session);
@@ -105,6 +106,8 @@ private:
                         const platform::spline::CurveCursorMover::PointReachedArgs& args);
     void OnFollowersPositionReached(FinishFollowersPoints& finishFollowersPoints);
     void UnsubscribeStates();
+    // The game's record lets go of this level's own lists and objects.
+    void ReleaseGameData();
 
     Player* m_player = nullptr;
     Tolmo::GameCore::Gameplay::StateManagerProxy* m_stateManager = nullptr;

@@ -35,6 +35,10 @@ void BasePerson::SetPersonMesh(PersonMesh* personMesh) {
     m_personMesh = personMesh;
 }
 
+std::vector<RichMeshInfo>* Player::MeshInfos() const {
+    return m_gameDataModel ? m_gameDataModel->MeshesInfo() : nullptr;
+}
+
 void Player::Inject(platform::di::DiContainer& container) {
     m_container = &container;
     m_signalBus = container.TryResolve<platform::di::SignalBus>();
@@ -59,10 +63,9 @@ void Player::Init(GameDataModel& gameDataModel) {
     BasePerson::Init(gameDataModel);
     m_isAvailableSkinChanges = true;
     m_gameDataModel = &gameDataModel;
-    m_meshInfos = gameDataModel.MeshesInfo();
-    ENGINE_CHECK(m_meshInfos && !m_meshInfos->empty(), "Player.Init: the level has no look thresholds");
+    ENGINE_CHECK(MeshInfos() && !MeshInfos()->empty(), "Player.Init: the level has no look thresholds");
     ENGINE_CHECK(m_movement, "Player.Init: the player has no movement");
-    m_maxMoneyCount = static_cast<float>(m_meshInfos->back().boundaryMoneyValue);
+    m_maxMoneyCount = static_cast<float>(MeshInfos()->back().boundaryMoneyValue);
     ++m_initSerial;
     LoadMesh();
     m_subscribersContainer.Subscribe(m_reactiveMoneyCount,
@@ -76,7 +79,7 @@ void Player::LoadMesh() {
     const uint64_t serial = m_initSerial;
     m_lookLoad = Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
         m_personMeshReference, [self, serial](const AsyncOperationHandle<ObjectTemplate>& handle) {
-            if (!self || self->m_initSerial != serial || !self->m_meshInfos) return;
+            if (!self || self->m_initSerial != serial || !self->MeshInfos()) return;
             ObjectTemplate* look = handle.Result();
             if (!look) {
                 platform::engine::Log::Error("Player: the look '" + self->m_personMeshReference.RuntimeKey() +
@@ -101,14 +104,14 @@ void Player::LoadStatesMeshes() {
     RichMeshInfo base;
     base.boundaryMoneyValue = 0;
     base.meshObject = m_playerPersonMesh->BaseMeshObject();
-    m_meshInfos->insert(m_meshInfos->begin(), std::move(base));
+    MeshInfos()->insert(MeshInfos()->begin(), std::move(base));
     Ref<Player> self(this);
     const uint64_t serial = m_initSerial;
-    for (size_t i = 1; i < m_meshInfos->size(); ++i) {
+    for (size_t i = 1; i < MeshInfos()->size(); ++i) {
         m_stateLookLoads.push_back(Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
-            (*m_meshInfos)[i].meshReference, [self, serial, i](const AsyncOperationHandle<ObjectTemplate>& handle) {
-                if (!self || self->m_initSerial != serial || !self->m_meshInfos || !self->m_playerPersonMesh) return;
-                if (i >= self->m_meshInfos->size()) return;
+            (*MeshInfos())[i].meshReference, [self, serial, i](const AsyncOperationHandle<ObjectTemplate>& handle) {
+                if (!self || self->m_initSerial != serial || !self->MeshInfos() || !self->m_playerPersonMesh) return;
+                if (i >= self->MeshInfos()->size()) return;
                 ObjectTemplate* look = handle.Result();
                 if (!look) {
                     platform::engine::Log::Error("Player: a look of the level did not load");
@@ -120,7 +123,7 @@ void Player::LoadStatesMeshes() {
                 instance->GetTransform().SetLocalPosition({0, 0, 0});
                 instance->SetActive(false);
                 if (auto* state = instance->GetComponent<PlayerStateMesh>()) state->Setup(mesh.MainMeshRenderer());
-                (*self->m_meshInfos)[i].meshObject = instance;
+                (*self->MeshInfos())[i].meshObject = instance;
             }));
     }
 }
@@ -131,16 +134,16 @@ void Player::OnBudgetObjectCollected(int32_t money) {
 
 void Player::EnableLook(int index) {
     if (m_poofParticle) m_poofParticle->Play();
-    if (GameObject* look = (*m_meshInfos)[static_cast<size_t>(index)].meshObject.Get()) look->SetActive(true);
+    if (GameObject* look = (*MeshInfos())[static_cast<size_t>(index)].meshObject.Get()) look->SetActive(true);
 }
 
 void Player::OnMoneyCountChanged(int32_t money) {
-    if (!m_isAvailableSkinChanges || !m_meshInfos || m_meshInfos->empty()) return;
+    if (!m_isAvailableSkinChanges || !MeshInfos() || MeshInfos()->empty()) return;
     if (m_playerPersonMesh && m_playerPersonMesh->Animator() && m_maxMoneyCount > 0) {
         m_playerPersonMesh->Animator()->SetFloat(
             kWalkBlendParameter, std::min(static_cast<float>(money), m_maxMoneyCount) / m_maxMoneyCount);
     }
-    std::vector<RichMeshInfo>& infos = *m_meshInfos;
+    std::vector<RichMeshInfo>& infos = *MeshInfos();
     const int count = static_cast<int>(infos.size());
     const int cur = m_currentMeshIndex;
     auto deactivate = [&](int index) {
@@ -281,8 +284,7 @@ void Player::DeInit() {
     if (PersonMesh* look = GetPersonMesh()) Destroy(look->GetGameObject());
     SetPersonMesh(nullptr);
     m_playerPersonMesh.Reset();
-    if (m_meshInfos) m_meshInfos->clear();
-    m_meshInfos = nullptr;
+    if (std::vector<RichMeshInfo>* infos = MeshInfos()) infos->clear();
     m_subscribersContainer.FreeAllSubscribers();
     m_budgetConnection.Disconnect();
     m_phaseEndedConnection.Disconnect();

@@ -107,6 +107,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // The current level's look thresholds, through the game's record: null once that level is gone.
+    std::vector<RichMeshInfo>* MeshInfos() const;
     void LoadMesh();
     void LoadStatesMeshes();
     void EnableLook(int index);
@@ -123,7 +125,6 @@ private:
     float m_poolFillingDegree = 0;
     GameDataModel* m_gameDataModel = nullptr;
     platform::engine::Ref<PlayerPersonMesh> m_playerPersonMesh;
-    std::vector<RichMeshInfo>* m_meshInfos = nullptr;
     int32_t m_currentMeshIndex = 0;
     float m_maxMoneyCount = 0;
     bool m_isAvailableSkinChanges = true;
