@@ -18,6 +18,7 @@
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Animator.h"
 #include "platform/input/FingerInput.h"
+#include "platform/spline/Curve.h"
 #include "support/TestWorld.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
@@ -65,6 +66,9 @@ protected:
     }
 
     Tolmo::GameCore::Level::LevelLoader& Loader() { return *game->Core().Scene().LevelLoader; }
+    static int TrackPoints(const VaultrunLevelInfo& level) {
+        return level.TrackCurve()->GetComponent<platform::spline::Curve>()->PointCount();
+    }
 
     testing_support::TestWorld world;
     RecordingAnalytics recorder;
@@ -101,6 +105,8 @@ TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(player->Movement()->IsMovementAllowed())
         << "the level shown before the state's entry heard it: the run started";
+    EXPECT_TRUE(level->IsRunStarted());
+    EXPECT_EQ(TrackPoints(*level), static_cast<int>(level->m_roadPositions.size())) << "one track, laid once";
     EXPECT_EQ(boot->Container().Resolve<GameDataModel>().VaultrunLevelInfo(), level);
 
     // The bot's finger plays it, fed to the finger input as a person's would be.
@@ -141,6 +147,18 @@ TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
     ASSERT_NE(next, nullptr);
     ASSERT_TRUE(world.RunUntil([&] { return player->GetTransform().Parent() == next->m_spawnPlayerPoint.Get(); }, 10));
     EXPECT_EQ(player->MoneyCount(), 0);
+    EXPECT_FALSE(next->IsRunStarted());
+
+    // The next start: the level was shown behind the menu, so it hears the state's entry, once.
+    ASSERT_TRUE(world.RunUntil([&] { return ui->IsShow<Tolmo::GameCore::UI::Panels::MenuPanel>(); }, 60));
+    menu = ui->TryGetPanel<Tolmo::GameCore::UI::Panels::MenuPanel>();
+    ASSERT_NE(menu, nullptr);
+    menu->OnStartGame();
+    ASSERT_TRUE(world.RunUntil([&] { return dynamic_cast<CustomSubLevelStartState*>(proxy->CurrentState()); }, 120));
+    ASSERT_EQ(Loader().CurrentLevel(), next);
+    EXPECT_TRUE(next->IsRunStarted());
+    EXPECT_EQ(TrackPoints(*next), static_cast<int>(next->m_roadPositions.size())) << "one track, laid once";
+    EXPECT_TRUE(player->Movement()->IsMovementAllowed());
 }
 
 }  // namespace

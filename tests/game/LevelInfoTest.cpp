@@ -46,8 +46,12 @@ TEST_F(LevelInfoTest, TheRunStartsOnceWhenTheSubLevelStartIsEntered) {
     EnterSubLevelStart();
     EXPECT_EQ(CurvePoints(), roads) << "one point per road position";
     EXPECT_TRUE(ThePlayer().Movement()->IsMovementAllowed());
+    world.RunFrames(10);
+    const platform::engine::Vector3 reached = ThePlayer().GetTransform().Position();
     EnterSubLevelStart();
-    EXPECT_EQ(CurvePoints(), 2 * roads) << "entered again, the points are added again";
+    EXPECT_EQ(CurvePoints(), roads) << "entered again, no second track is laid behind the first";
+    world.Step();
+    EXPECT_GT(ThePlayer().GetTransform().Position().z, reached.z) << "the run goes on where it was";
 }
 
 TEST_F(LevelInfoTest, ALevelShownAfterTheSubLevelStartWasEnteredStillRuns) {

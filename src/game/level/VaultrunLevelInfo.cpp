@@ -128,6 +128,10 @@ void VaultrunLevelInfo::OnStateEntered(BaseGameState& state) {
 }
 
 void VaultrunLevelInfo::OnSubLevelStart() {
+    // Once per level: started by itself when shown inside the state, and hearing that state entered again,
+    // it would lay the track a second time behind the first and restart the run.
+    if (m_runStarted) return;
+    m_runStarted = true;
     if (m_roadPositions.size() > 1) GenerateTrackCurve(m_roadPositions);
     m_player->OnLevelStart();
     // A front end that takes screenshots keeps one of the player on the track, once it runs.

@@ -83,6 +83,8 @@ public:
     platform::engine::GameObject* TrackCurve() const { return m_trackCurve.Get(); }
     // Initialise has subscribed to the state entries (its step 4 has passed).
     bool IsListeningForStates() const { return m_stateListenerSubscribed; }
+    // The sub-level start reached it: the track is laid and the player runs.
+    bool IsRunStarted() const { return m_runStarted; }
 
     int32_t StepNumber() const { return m_stepNumber; }
     void SetStepNumber(int32_t stepNumber) { m_stepNumber = stepNumber; }
@@ -124,6 +126,7 @@ private:
     Tolmo::Util::SubscribersContainer m_subscribersContainer;
     int32_t m_countPoint = 0;
     bool m_hasResult = false;
+    bool m_runStarted = false;
     bool m_isWin = true;
     int32_t m_stepNumber = 1;
 
