@@ -204,7 +204,7 @@ TEST_F(FinishLevelTest, AChosenSetWithoutUsableBoundsLogsOneErrorAndTheWinComesT
     EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Error, "has no follower bounds"));
     EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Error, level->GetGameObject().Name()));
     ASSERT_TRUE(world.RunUntil([&] { return !completedAt.empty(); }, 300)) << "the game does not hang at the finish";
-    EXPECT_NEAR(completedAt.front() - endedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.05);
+    EXPECT_NEAR(completedAt.front() - endedAt, 2.0, 0.05) << "two seconds after";
 }
 
 }  // namespace

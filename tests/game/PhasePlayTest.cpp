@@ -100,8 +100,7 @@ TEST_F(PhasePlayTest, TheBotsFingerPlaysBothGatesThePoolAndTheFinishToTheWin) {
     EXPECT_GE(ThePlayer().PoolFillingDegree(), 0.5f);
     EXPECT_EQ(reached, "FinishHigh") << "the degree chose the second set";
     ASSERT_EQ(completedAt.size(), 1u);
-    EXPECT_NEAR(completedAt.front() - reachedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.05)
-        << "the win two seconds after the followers arrived";
+    EXPECT_NEAR(completedAt.front() - reachedAt, 2.0, 0.05) << "the win two seconds after the followers arrived";
     EXPECT_EQ(analytics.EventsNamed("game_complete_step").size(), 6u) << "two steps for each of the three phases";
     const auto shots = world.Engine().Service<platform::engine::Screenshots>().TakePending();
     for (const char* shot : {"aiming", "pool", "finish"}) {
@@ -124,7 +123,7 @@ TEST_F(PhasePlayTest, WithTooLittleMoneyTheFirstGatesLoseTheLevelAndTheFailComes
         60 * 60));
     ASSERT_EQ(failedAt.size(), 1u);
     EXPECT_TRUE(completedAt.empty());
-    EXPECT_NEAR(failedAt.front() - arrivedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.1);
+    EXPECT_NEAR(failedAt.front() - arrivedAt, 2.0, 0.1) << "two seconds after";
     EXPECT_EQ(gates.back()->LightsColor(), gates.back()->m_lightsNoreachedColor)
         << "the second gates were never reached";
     EXPECT_FALSE(level->IsWin());

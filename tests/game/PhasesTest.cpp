@@ -221,7 +221,7 @@ TEST_F(PhasesTest, ArrivingWithLessThanThePriceLosesAtOnceAndTheFailComesTwoSeco
             platform::engine::Object::DestroyImmediate(phase->GetGameObject());
         } else {
             ASSERT_EQ(failedAt.size(), 1u);
-            EXPECT_NEAR(failedAt.front() - arrivedAt, VaultrunLevelInfo::kResultDelaySeconds, 0.1);
+            EXPECT_NEAR(failedAt.front() - arrivedAt, 2.0, 0.1) << "two seconds after";
             EXPECT_TRUE(phase->HasEnded());
             EXPECT_EQ(phase->WaitingMoney(), nullptr) << "no money is ever made";
             EXPECT_TRUE(ThePlayer().GetPersonMesh()->Animator()->GetCurrentAnimatorStateInfo(0).IsName("Crying"));
