@@ -79,8 +79,10 @@ public:
     }
 
     // The bot presses through this pointer: the window's, or one of its own headless.
-    void Start(PointerFeed& pointer) {
+    // With screenshots, the bot leaves each screen up until the plan has taken its shot of it.
+    void Start(PointerFeed& pointer, ScreenshotWriter& shots) {
         if (m_play.autoplay) m_bot = std::make_unique<bot::Autoplay>(m_container, pointer);
+        if (m_bot && shots.Enabled()) m_bot->HoldPressesWhile([&shots] { return shots.Plan().HasShotsDue(); });
         m_wallStart = std::chrono::steady_clock::now();
     }
 
@@ -149,7 +151,7 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
         }
     }
     PointerFeed pointer;
-    control.Start(pointer);
+    control.Start(pointer, shots);
     const float dt = static_cast<float>(play.fixedDt);
     for (int64_t frame = 0; (play.maxFrames == 0 || frame < play.maxFrames) && !control.IsDone(); ++frame) {
         control.BeforeFrame();
@@ -185,7 +187,7 @@ int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots, 
     if (audio.IsOpen()) platform::engine::AudioSettings::SetBackend(&audio);
     // The bot's finger is the mouse's pointer; a person's mouse would only get in its way.
     front.SetMouseEnabled(!play.autoplay);
-    control.Start(front.Pointer());
+    control.Start(front.Pointer(), shots);
     Uint64 last = SDL_GetPerformanceCounter();
     for (int64_t frame = 0; (play.maxFrames == 0 || frame < play.maxFrames) && !control.IsDone(); ++frame) {
         if (!front.NewFrame()) break;

@@ -105,7 +105,7 @@ void Autoplay::BeforeFrame() {
         return;
     }
     // Inside a sub-level the interface is the game's own (its buttons are not for passing screens).
-    if (!m_context.InSubLevel()) Apply(m_presser.Next(finger));
+    if (!m_context.InSubLevel()) Apply(m_presser.Next(finger, !m_holdPresses || !m_holdPresses()));
 }
 
 void Autoplay::Apply(const FingerStep& step) {

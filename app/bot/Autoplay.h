@@ -8,6 +8,7 @@
 //   for (;;) { bot.BeforeFrame(); engine.Step(dt); }
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
 
     // Call once before each engine step.
     void BeforeFrame();
+    // While this answers true the bot presses no screen button (a screenshot of the screen is still due).
+    void HoldPressesWhile(std::function<bool()> hold) { m_holdPresses = std::move(hold); }
 
     const BotContext& Context() const { return m_context; }
     // Taps on screen buttons so far.
@@ -57,6 +60,7 @@ private:
     std::vector<std::unique_ptr<IFingerPhase>> m_phases;
     IFingerPhase* m_driving = nullptr;
     ScreenPresser m_presser;
+    std::function<bool()> m_holdPresses;
     std::vector<TrackEnd> m_trackEnds;
     platform::di::SignalConnection m_trackFinished;
 };

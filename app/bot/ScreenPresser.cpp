@@ -63,7 +63,7 @@ Button* ScreenPresser::Choose() {
     return best;
 }
 
-FingerStep ScreenPresser::Next(const FingerState& finger) {
+FingerStep ScreenPresser::Next(const FingerState& finger, bool mayPress) {
     ++m_framesSincePress;
     // A press is a tap: lifted on the frame after it went down, where it went down.
     if (finger.down) return FingerStep::Up(finger.position);
@@ -78,7 +78,7 @@ FingerStep ScreenPresser::Next(const FingerState& finger) {
         m_seenFrames = 0;
     }
     ++m_seenFrames;
-    if (m_seenFrames < kSettleFrames || m_framesSincePress < kPressGapFrames) return FingerStep::Stay();
+    if (!mayPress || m_seenFrames < kSettleFrames || m_framesSincePress < kPressGapFrames) return FingerStep::Stay();
     ++m_presses;
     m_framesSincePress = 0;
     return FingerStep::Down(Centre(*chosen));

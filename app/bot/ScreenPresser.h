@@ -27,8 +27,9 @@ public:
     // The button's centre in engine screen pixels.
     static platform::engine::Vector2 Centre(const platform::engine::Button& button);
 
-    // One frame of the finger: down on the chosen button once it has settled, up on the next frame.
-    FingerStep Next(const FingerState& finger);
+    // One frame of the finger: down on the chosen button once it has settled, up on the next frame. With
+    // `mayPress` false it watches the screen settle but holds its press back.
+    FingerStep Next(const FingerState& finger, bool mayPress = true);
     // Forgets what it saw (a level started in between).
     void Reset();
     int Presses() const { return m_presses; }

@@ -1,7 +1,8 @@
 // When the front end writes which screenshot. Game code asks for named ones (Screenshots::Request); the
 // front end adds its own, timed from the game flow's "Game state entered: <state>" log lines:
 //
-//   menu.png    30 frames after the menu state is first entered (its panels have settled by then)
+//   menu.png    30 frames after the menu state is first entered (its panels have settled by then; the
+//               bot holds its press until the shot is taken)
 //   level.png   120 frames into the first sub-level, unless the game has asked for "level" by then
 //
 // The frames count from the one in which the state was entered, so a headless run and a window run take
@@ -37,6 +38,8 @@ public:
     // Call once after each frame is stepped: the names to write from this frame, each once, rules first,
     // then what the current world's game code asked for.
     std::vector<std::string> EndFrame();
+    // A rule's shot is due on a later frame: what it shows is still to be kept on screen.
+    bool HasShotsDue() const { return !m_timers.empty(); }
 
 private:
     struct Timer {

@@ -2,13 +2,16 @@
 // by itself with its summary and the progress stored; the same seed plays the same game; --max-frames cuts
 // a run short; and in a window (SDL's off-screen driver) the bot's clicks start the level that is shot.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Content.h"
@@ -79,6 +82,26 @@ TEST(AutoplayRunTest, InAnOffscreenWindowTheBotStartsTheLevelThatIsShot) {
     EXPECT_NE(run.err.find("Game state entered: CustomSubLevelStartState"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Screenshot written: " + (shots / "level.png").string()), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(shots / "level.png"));
+
+    // The bot pressed START only after the menu was shot: the shot holds the button, not the bare level.
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> menu(
+        stbi_load((shots / "menu.png").string().c_str(), &width, &height, &channels, 3), stbi_image_free);
+    ASSERT_TRUE(menu) << "menu.png is a picture";
+    ASSERT_EQ(width, 540);
+    ASSERT_EQ(height, 960);
+    // The START button's corners, 540x960: an orange box from (120, 652) to (420, 747).
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{135, 665}, {405, 665}, {135, 735}, {405, 735}}) {
+        const unsigned char* pixel = menu.get() + (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 3;
+        SCOPED_TRACE(testing::Message() << "(" << x << ", " << y << ") is " << int(pixel[0]) << "," << int(pixel[1])
+                                        << "," << int(pixel[2]));
+        EXPECT_GT(pixel[0], 220);
+        EXPECT_GT(pixel[1], 110);
+        EXPECT_LT(pixel[1], 170);
+        EXPECT_LT(pixel[2], 70);
+    }
 }
 
 }  // namespace
