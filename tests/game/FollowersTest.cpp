@@ -334,3 +334,12 @@ TEST_F(FollowersLevelTest, AFollowerMetDestroysAnotherOneStillWaitingAndTheRunGo
 }
 
 }  // namespace
+
+TEST_F(FollowersLevelTest, ALevelStillRunningWhenItsWorldEndsLeavesWithoutTouchingFreedServices) {
+    ASSERT_NE(ShowRoads(), nullptr);
+    EnterSubLevelStart();
+    world.RunFrames(30);
+    // Neither hidden nor de-initialised: the world takes it down with its objects, before its container,
+    // so the manager's and the level's last calls reach live services.
+    level.Reset();
+}

@@ -16,6 +16,9 @@ TestWorld::TestWorld() {
 TestWorld::~TestWorld() {
     {
         platform::engine::WorldScope scope(*m_engine);
+        // Objects go first, as when the game ends: what they touch on the way out (the services their
+        // container gave them) still lives.
+        m_engine->Scenes().DestroyAll();
         m_container.reset();
     }
     m_engine.reset();
