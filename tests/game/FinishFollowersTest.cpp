@@ -53,6 +53,13 @@ TEST(FinishBoundsTest, AreasShareZeroToOneInListOrderAndOpenRangesPickTheirBound
     }
     EXPECT_EQ(FinishFollowersPoints::BoundsForDraw({}, 0.5f), nullptr);
 
+    // Areas of zero give no usable bounds (they would share out a division by zero): nobody is placed.
+    FinishFollowerBounds& line = MakeBounds(world, {9, 0, 0}, {2, 1, 0});
+    FinishFollowerBounds& point = MakeBounds(world, {12, 0, 0}, {0, 1, 0});
+    const auto flat = FinishFollowersPoints::CalculateBoundsProbabilities({line, point});
+    EXPECT_TRUE(flat.empty());
+    EXPECT_TRUE(FinishFollowersPoints::GetFollowersOfBounds(std::vector<Follower*>(3, nullptr), flat).empty());
+
     platform::engine::Random::InitState(7);
     std::vector<Follower*> many(400, nullptr);
     const auto assigned = FinishFollowersPoints::GetFollowersOfBounds(many, ranges);
@@ -77,6 +84,8 @@ TEST(FinishBoundsTest, PositionsAreAnEvenGridStrictlyInsideTheBoxAtItsFloor) {
          5,
          {{1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {1, 0, 2}, {2, 0, 2}}},
         {"1 in the middle", {2, 1, 2}, 1, {{1, 0, 1}}},
+        {"3 on a line with no depth: one row at quarters", {4, 1, 0}, 3, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}},
+        {"2 on a point", {0, 1, 0}, 2, {{0, 0, 0}, {0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,7 +37,8 @@ std::vector<Vector3> FinishFollowerBounds::GetPositions(int positionsCount) cons
     const double ex = size.x * 0.5;
     const double ez = size.z * 0.5;
     const double count = positionsCount;
-    const int rows = std::max(1, static_cast<int>(std::floor(count / (ex / ez + 1))));
+    // A box with no depth holds one row (its aspect would divide by zero).
+    const int rows = ez > 0 ? std::max(1, static_cast<int>(std::floor(count / (ex / ez + 1)))) : 1;
     const int perRow = static_cast<int>(std::ceil(count / rows));
     positions.reserve(static_cast<size_t>(positionsCount));
     for (int i = 1; i <= rows; ++i) {
@@ -71,6 +72,8 @@ FinishFollowersPoints::BoundsProbabilities FinishFollowersPoints::CalculateBound
     float total = 0;
     for (const auto& bounds : list) total += bounds ? bounds->Area() : 0;
     BoundsProbabilities ranges;
+    // No area to share (content checks refuse such sets): no usable bounds rather than ranges of NaN.
+    if (!(total > 0)) return ranges;
     float start = 0;
     for (const auto& bounds : list) {
         const float end = start + (bounds ? bounds->Area() : 0) / total;
