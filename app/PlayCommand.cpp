@@ -81,7 +81,10 @@ public:
     // The bot presses through this pointer: the window's, or one of its own headless.
     // With screenshots, the bot leaves each screen up until the plan has taken its shot of it.
     void Start(PointerFeed& pointer, ScreenshotWriter& shots) {
-        if (m_play.autoplay) m_bot = std::make_unique<bot::Autoplay>(m_container, pointer);
+        if (m_play.autoplay) {
+            m_bot = std::make_unique<bot::Autoplay>(m_container, pointer,
+                                                    bot::Autoplay::DefaultPhases(static_cast<uint32_t>(m_play.seed)));
+        }
         if (m_bot && shots.Enabled()) m_bot->HoldPressesWhile([&shots] { return shots.Plan().HasShotsDue(); });
         m_wallStart = std::chrono::steady_clock::now();
     }

@@ -49,10 +49,10 @@ platform::engine::Vector2 BotContext::ScreenSize() const {
             static_cast<float>(platform::engine::Screen::Height())};
 }
 
-std::vector<std::unique_ptr<IFingerPhase>> Autoplay::DefaultPhases() {
+std::vector<std::unique_ptr<IFingerPhase>> Autoplay::DefaultPhases(uint32_t seed) {
     std::vector<std::unique_ptr<IFingerPhase>> phases;
     // A phase stops the run, so the two are never active together; the phase is asked first all the same.
-    phases.push_back(std::make_unique<PhaseAiming>());
+    phases.push_back(std::make_unique<PhaseAiming>(seed));
     phases.push_back(std::make_unique<RunSteering>());
     return phases;
 }

@@ -8,6 +8,7 @@
 //   for (;;) { bot.BeforeFrame(); engine.Step(dt); }
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,7 +36,8 @@ struct TrackEnd {
 class Autoplay {
 public:
     // The phases in the order they are asked.
-    static std::vector<std::unique_ptr<IFingerPhase>> DefaultPhases();
+    // The phase play's aim varies with `seed`, as the game does with the run's seed.
+    static std::vector<std::unique_ptr<IFingerPhase>> DefaultPhases(uint32_t seed = 1);
 
     Autoplay(platform::di::DiContainer& container, PointerFeed& pointer,
              std::vector<std::unique_ptr<IFingerPhase>> phases = DefaultPhases());
