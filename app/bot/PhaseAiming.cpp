@@ -28,8 +28,8 @@ bool PhaseAiming::IsActive(const BotContext& bot) const {
 
 FingerStep PhaseAiming::Next(const BotContext& bot, const FingerState& finger) {
     Content::VaultrunContent::Aiming* phase = Phase(bot);
-    if (phase != m_phase) {
-        m_phase = phase;
+    if (phase->InstanceId() != m_phaseId) {
+        m_phaseId = phase->InstanceId();
         m_play.Reset();
         if (finger.down) return FingerStep::Up(finger.position);
     }

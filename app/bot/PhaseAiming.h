@@ -22,12 +22,13 @@ public:
     // Active while a sub-level is played and the player's phase runs (started, not ended or lost).
     bool IsActive(const BotContext& bot) const override;
     FingerStep Next(const BotContext& bot, const FingerState& finger) override;
-    void OnLeft() override { m_phase = nullptr; }
+    void OnLeft() override { m_phaseId = 0; }
 
 private:
     Content::VaultrunContent::PhasePlay m_play;
     // The phase the finger was last given to; a new one starts from a lifted finger.
-    const Content::VaultrunContent::Aiming* m_phase = nullptr;
+    // By id, not address: a new phase may be made where the last one was freed.
+    uint64_t m_phaseId = 0;
 };
 
 }  // namespace app::bot

@@ -91,7 +91,7 @@ PassageItem* PhasePlay::ChooseCard(const ShooterPhase& phase, int money) {
 }
 
 void PhasePlay::Reset() {
-    m_phase = nullptr;
+    m_phaseId = 0;
     m_swipe = {0, 0};
     m_lastSwipe.reset();
     m_lastCrossing.reset();
@@ -105,9 +105,9 @@ float PhasePlay::Jitter(float range) {
 }
 
 FingerCommand PhasePlay::Next(Aiming& phase, const platform::engine::Camera& camera, bool fingerDown, Vector2 finger) {
-    if (&phase != m_phase) {
+    if (phase.InstanceId() != m_phaseId) {
         Reset();
-        m_phase = &phase;
+        m_phaseId = phase.InstanceId();
     }
     if (auto* shooter = dynamic_cast<ShooterPhase*>(&phase)) return Shoot(*shooter, camera, fingerDown, finger);
     return Pool(phase, camera, fingerDown, finger);

@@ -79,7 +79,8 @@ private:
     float Jitter(float range);
 
     std::mt19937 m_random;
-    const Aiming* m_phase = nullptr;
+    // By id, not address: a new phase may be made where the last one was freed.
+    uint64_t m_phaseId = 0;
     // The swipe under way.
     platform::engine::Vector2 m_start{0, 0};
     platform::engine::Vector2 m_swipe{0, 0};
