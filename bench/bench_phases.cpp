@@ -8,41 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "GameScene.h"
 #include "RatioReporter.h"
-#include "game/GameTypes.h"
 #include "game/bot/PhasePlay.h"
 #include "game/followers/Follower.h"
 #include "game/followers/FollowersPickuper.h"
 #include "game/generation/LevelFile.h"
-#include "game/level/GameConfig.h"
-#include "game/level/GameDataModel.h"
-#include "game/level/GameInstaller.h"
-#include "game/level/GameLayers.h"
-#include "game/level/VaultrunLevelInfo.h"
 #include "game/phases/PoolFinishPhase.h"
 #include "game/phases/PoolFinishPlatform.h"
 #include "game/pickups/MoneyItem.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
-#include "game/states/CustomSubLevelStartState.h"
-#include "game/ui/UIPanels.h"
-#include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
-#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
-#include "support/TestWorld.h"
-#include "tolmo/analytics/RecordingAnalytics.h"
-#include "tolmo/flow/gameplay/StateManagerProxy.h"
-#include "tolmo/flow/main/SessionArgs.h"
-#include "tolmo/ui/UIInstaller.h"
-#include "tolmo/ui/UIManager.h"
-#include "tolmo/util/AssetsProvider.h"
 
 namespace {
 
 using namespace Content::VaultrunContent;
 using platform::engine::GameObject;
-using Tolmo::GameCore::Gameplay::StateManagerProxy;
 
 constexpr int kFollowers = 46;
 constexpr int kMoneyInFlight = 40;
@@ -54,52 +37,19 @@ platform::assets::ObjectTemplate* LoadTemplate(testing_support::TestWorld& world
 }
 
 // A level whose player stands in its pool's phase, with the formation and the money in the air.
-class PoolScene {
+class PoolScene : public bench::GameScene {
 public:
     PoolScene() {
-        auto& assets = platform::assets::AssetSystem::Instance();
-        assets.Reset();
-        const std::string content = VAULTRUN_CONTENT_DIR;
-        assets.Catalog().LoadFromFile(content + "/catalog.json", content);
-        RegisterGameTypes();
-        GameLayers::Apply();
-
-        auto& c = world.Container();
-        auto& bus = c.BindSignalBus();
-        bus.DeclareSignal<Tolmo::GameCore::Main::SessionArgsSignal>().OptionalSubscriber();
-        c.BindInterfacesAndSelfTo<StateManagerProxy, Tolmo::GameCore::Gameplay::IStateComplete,
-                                  Tolmo::GameCore::Gameplay::ILevelResult, Tolmo::GameCore::Gameplay::ILevelExit,
-                                  Tolmo::GameCore::Gameplay::IGameState,
-                                  Tolmo::GameCore::Gameplay::IGameStateListener>()
-            .AsSingle();
-        c.Bind<Tolmo::Analytics::IAnalytics>().FromInstance(analytics);
-        c.BindInstance(std::make_unique<GameDataModel>());
-        // The interface as the game installs it (a level opens the transition panel when it starts).
-        InstallGameUi();
-        c.Bind<Tolmo::Util::AssetsProvider>().AsSingle();
-        c.Install(uiInstaller);
-        auto& camera = GameObject::Create("Main Camera");
-        camera.SetTag(platform::engine::Camera::kMainCameraTag);
-        camera.AddComponent<platform::engine::Camera>();
-        installer.m_playerReference = platform::assets::AssetReference("Player");
-        installer.AddConfig<GameConfig>(config);
-        c.Install(installer);
-        c.ResolveRoots();
-        world.RunUntil([&] { return installer.LoadedPlayer() != nullptr; }, 10);
         player = installer.LoadedPlayer();
 
         // Nothing on the way: the player runs straight into the pool.
         auto generated = GenerateLevelFile({"Empty", "Finish"}, 7, [&] { world.Step(); });
-        std::string error;
-        auto levelTemplate = platform::assets::ObjectTemplate::FromJson(*generated.level, "Bench", error);
-        GameObject* instance = levelTemplate->Instantiate(&GameObject::Create("LevelRoot").GetTransform(), false, &c);
-        level = instance->GetComponent<VaultrunLevelInfo>();
+        Instantiate(*generated.level);
         // A pool that never fills, so the phase goes on for as long as it is measured.
-        instance->GetComponentInChildren<PoolFinishPlatform>()->m_amountMoneyComplete = 1 << 30;
+        level->GetGameObject().GetComponentInChildren<PoolFinishPlatform>()->m_amountMoneyComplete = 1 << 30;
         level->Initialize(nullptr);
         world.RunFrames(3);
-        static_cast<Tolmo::GameCore::Gameplay::IGameStateListener&>(c.Resolve<StateManagerProxy>())
-            .OnStateEnter(subLevelStart);
+        EnterSubLevelStart();
         world.RunFrames(2);
         player->ReactiveMoneyCount().SetValue(1 << 30);
         world.RunUntil([&] { return (phase = dynamic_cast<PoolFinishPhase*>(PhasePlay::RunningPhase(*player))); },
@@ -109,7 +59,7 @@ public:
         platform::assets::ObjectTemplate* followerTemplate = LoadTemplate(world, "Follower");
         const platform::engine::Vector3 at = player->GetTransform().Position();
         for (int i = 0; i < kFollowers; ++i) {
-            GameObject* object = followerTemplate->Instantiate(nullptr, false, &c);
+            GameObject* object = followerTemplate->Instantiate(nullptr, false, &world.Container());
             object->GetTransform().SetPosition(at + platform::engine::Vector3((i % 6) - 2.5f, 0, -1.5f - i / 6));
             auto* follower = object->GetComponent<Follower>();
             follower->SetPersonForDecision(*player);
@@ -119,7 +69,7 @@ public:
 
         platform::assets::ObjectTemplate* moneyTemplate = LoadTemplate(world, "Money");
         for (int i = 0; i < kMoneyInFlight; ++i) {
-            GameObject* object = moneyTemplate->Instantiate(nullptr, false, &c);
+            GameObject* object = moneyTemplate->Instantiate(nullptr, false, &world.Container());
             money.push_back(object->GetComponent<MoneyItem>());
         }
         // The formation settles into its slots; the flights start out of step.
@@ -150,50 +100,22 @@ public:
     // The scene as the engine sees it without the game: the game's components are taken out; the money's
     // flights, being the engine's tweens, run on until they end.
     void RemoveGameComponents() {
-        std::vector<GameObject*> roots{&level->GetGameObject(), &player->GetGameObject()};
+        // Held weakly: one root's components may take another root with them (a phase its pooled money).
+        std::vector<platform::engine::Ref<GameObject>> roots{&level->GetGameObject(), &player->GetGameObject()};
         for (Follower* follower : player->GetComponent<FollowersPickuper>()->Followers()) {
-            roots.push_back(&follower->GetGameObject());
+            roots.emplace_back(&follower->GetGameObject());
         }
-        for (MoneyItem* item : money) roots.push_back(&item->GetGameObject());
-        std::vector<platform::engine::Ref<platform::engine::Component>> game;
-        for (GameObject* root : roots) {
-            root->ForEachInHierarchy([&](GameObject& go) {
-                for (size_t i = 0; i < go.ComponentCount(); ++i) {
-                    auto& component = go.ComponentAt(i);
-                    const std::string type = typeid(component).name();
-                    if (type.find("VaultrunContent") != std::string::npos) game.emplace_back(&component);
-                }
-            });
-        }
+        for (MoneyItem* item : money) roots.emplace_back(&item->GetGameObject());
         money.clear();
         phase = nullptr;
         level = nullptr;
-        // One component's going may take others with it (a phase its pooled money).
-        for (auto& component : game) {
-            if (component) platform::engine::Object::DestroyImmediate(*component.Get());
+        for (auto& root : roots) {
+            if (root) StripGameComponents(*root);
         }
         world.RunFrames(2);
     }
 
-    // The level goes as the loader takes it down, and the panels, while the services they were given live.
-    ~PoolScene() {
-        if (level) {
-            level->DeInitialize();
-            platform::engine::Object::DestroyImmediate(level->GetGameObject());
-        }
-        if (Tolmo::UI::UIManager* ui = uiInstaller.Manager()) {
-            platform::engine::Object::DestroyImmediate(ui->GetGameObject());
-        }
-    }
-
-    testing_support::TestWorld world;
-    Tolmo::Analytics::RecordingAnalytics analytics;
-    GameConfig config;
-    GameInstaller installer;
-    Tolmo::UI::UIInstaller uiInstaller;
-    CustomSubLevelStartState subLevelStart;
     Player* player = nullptr;
-    VaultrunLevelInfo* level = nullptr;
     PoolFinishPhase* phase = nullptr;
     std::vector<MoneyItem*> money;
     int followers = 0;

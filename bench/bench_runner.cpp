@@ -8,36 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "GameScene.h"
 #include "RatioReporter.h"
 #include "game/GameTypes.h"
 #include "game/generation/LevelFile.h"
-#include "game/level/GameConfig.h"
-#include "game/level/GameDataModel.h"
-#include "game/level/GameInstaller.h"
-#include "game/level/GameSignals.h"
-#include "game/level/VaultrunLevelInfo.h"
 #include "game/pickups/BudgetObject.h"
 #include "game/player/Player.h"
-#include "game/states/CustomSubLevelStartState.h"
-#include "game/ui/UIPanels.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigFromCatalog.h"
-#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/spline/CurveCursorMover.h"
-#include "support/TestWorld.h"
-#include "tolmo/analytics/RecordingAnalytics.h"
-#include "tolmo/flow/gameplay/StateManagerProxy.h"
-#include "tolmo/flow/main/SessionArgs.h"
-#include "tolmo/ui/UIInstaller.h"
 #include "tolmo/ui/UIManager.h"
-#include "tolmo/util/AssetsProvider.h"
 
 namespace {
 
 using namespace Content::VaultrunContent;
 using platform::engine::GameObject;
-using Tolmo::GameCore::Gameplay::StateManagerProxy;
 
 constexpr int kBudgetObjects = 300;
 
@@ -57,39 +43,12 @@ std::vector<std::string> Kinds(int segments) {
 }
 
 // A running level in a world of its own, with what a level needs around it.
-class RunnerScene {
+class RunnerScene : public bench::GameScene {
 public:
     RunnerScene() {
-        LoadContent();
-        auto& c = world.Container();
-        auto& bus = c.BindSignalBus();
-        bus.DeclareSignal<Tolmo::GameCore::Main::SessionArgsSignal>().OptionalSubscriber();
-        c.BindInterfacesAndSelfTo<StateManagerProxy, Tolmo::GameCore::Gameplay::IStateComplete,
-                                  Tolmo::GameCore::Gameplay::ILevelResult, Tolmo::GameCore::Gameplay::ILevelExit,
-                                  Tolmo::GameCore::Gameplay::IGameState,
-                                  Tolmo::GameCore::Gameplay::IGameStateListener>()
-            .AsSingle();
-        c.Bind<Tolmo::Analytics::IAnalytics>().FromInstance(analytics);
-        c.BindInstance(std::make_unique<GameDataModel>());
-        // The interface as the game installs it: the level shows its transact panel when it starts.
-        InstallGameUi();
-        c.Bind<Tolmo::Util::AssetsProvider>().AsSingle();
-        c.Install(uiInstaller);
-        auto& camera = GameObject::Create("Main Camera");
-        camera.SetTag(platform::engine::Camera::kMainCameraTag);
-        camera.AddComponent<platform::engine::Camera>();
-        installer.m_playerReference = platform::assets::AssetReference("Player");
-        installer.AddConfig<GameConfig>(config);
-        c.Install(installer);
-        c.ResolveRoots();
-        world.RunUntil([&] { return installer.LoadedPlayer() != nullptr; }, 10);
-
         // Long enough that the player never reaches its end while measured.
         auto generated = GenerateLevelFile(Kinds(90), 7, [&] { world.Step(); });
-        std::string error;
-        auto levelTemplate = platform::assets::ObjectTemplate::FromJson(*generated.level, "Bench", error);
-        GameObject* instance = levelTemplate->Instantiate(&GameObject::Create("LevelRoot").GetTransform(), false, &c);
-        level = instance->GetComponent<VaultrunLevelInfo>();
+        GameObject* instance = &Instantiate(*generated.level).GetGameObject();
         level->Initialize(nullptr);
         world.RunFrames(3);
 
@@ -101,8 +60,7 @@ public:
         for (BudgetObject* budget : budgets) budget->m_addedMoney = -1000000;
         budgetCount = static_cast<int>(budgets.size());
 
-        static_cast<Tolmo::GameCore::Gameplay::IGameStateListener&>(c.Resolve<StateManagerProxy>())
-            .OnStateEnter(subLevelStart);
+        EnterSubLevelStart();
         world.RunFrames(10);
         mover = level->TrackCurve()->GetComponent<platform::spline::CurveCursorMover>();
     }
@@ -111,24 +69,11 @@ public:
     // keeps carrying the player.
     void RemoveGameComponents() {
         const float speed = mover->Speed();
-        auto strip = [](GameObject& root) {
-            std::vector<platform::engine::Ref<platform::engine::Component>> game;
-            root.ForEachInHierarchy([&](GameObject& go) {
-                for (size_t i = 0; i < go.ComponentCount(); ++i) {
-                    auto& component = go.ComponentAt(i);
-                    const std::string type = typeid(component).name();
-                    if (type.find("VaultrunContent") != std::string::npos) game.emplace_back(&component);
-                }
-            });
-            // One component's going may take others with it.
-            for (auto& component : game) {
-                if (component) platform::engine::Object::DestroyImmediate(*component.Get());
-            }
-        };
         GameObject& player = installer.LoadedPlayer()->GetGameObject();
-        strip(level->GetGameObject());
+        GameObject& levelObject = level->GetGameObject();
         level = nullptr;
-        strip(player);
+        StripGameComponents(levelObject);
+        StripGameComponents(player);
         mover->SetSpeed(speed);
         world.RunFrames(2);
     }
@@ -138,24 +83,6 @@ public:
         if (mover->Distance() > 600) mover->SetDistance(20);
     }
 
-    // The level goes as the loader takes it down, and the panels, while the services they were given live.
-    ~RunnerScene() {
-        if (level) {
-            level->DeInitialize();
-            platform::engine::Object::DestroyImmediate(level->GetGameObject());
-        }
-        if (Tolmo::UI::UIManager* ui = uiInstaller.Manager()) {
-            platform::engine::Object::DestroyImmediate(ui->GetGameObject());
-        }
-    }
-
-    testing_support::TestWorld world;
-    Tolmo::Analytics::RecordingAnalytics analytics;
-    GameConfig config;
-    Tolmo::UI::UIInstaller uiInstaller;
-    GameInstaller installer;
-    CustomSubLevelStartState subLevelStart;
-    VaultrunLevelInfo* level = nullptr;
     platform::spline::CurveCursorMover* mover = nullptr;
     int budgetCount = 0;
 };
