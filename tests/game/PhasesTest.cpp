@@ -282,6 +282,35 @@ TEST_F(PhasesTest, HitsCostTheCardsPriceMissesTheFineAndNoMoneyLeftLosesEvenWhen
     }
 }
 
+TEST_F(PhasesTest, ATapBetweenTwoThrowsThrowsNothingAndTheNextMoneyIsStillPlacedSoTheGatesCanBeWon) {
+    GatesPlatform& gates = MakeGates(100, 50, 100);
+    int opened = 0;
+    auto connection = gates.OnPhaseEnded().Subscribe([&](PlatformBase&) { ++opened; });
+    ShooterPhase* phase = Arrive<ShooterPhase>(gates, 300);
+    ASSERT_NE(phase, nullptr);
+    Ref<ShooterPhase> alive(phase);
+    Throw(*phase, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return !phase->IsShoot(); }, 200));
+    ASSERT_EQ(ThePlayer().MoneyCount(), 250) << "the miss is paid";
+    ASSERT_EQ(phase->WaitingMoney(), nullptr) << "the next money is not placed yet";
+    // A quick tap while the next money is on its way.
+    auto& fingers = platform::input::FingerInput::Instance();
+    fingers.FeedDown(0, {270, 480});
+    world.Step();
+    fingers.FeedUp(0, {270, 480});
+    world.Step();
+    EXPECT_FALSE(phase->IsShoot()) << "nothing was thrown";
+    ASSERT_TRUE(world.RunUntil([&] { return phase->WaitingMoney() != nullptr; }, 30)) << "the next money comes";
+    EXPECT_EQ(ThePlayer().MoneyCount(), 250);
+    Throw(*phase, Cards(gates).front());
+    ASSERT_TRUE(world.RunUntil([&] { return !alive; }, 200)) << "the phase ends";
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(ThePlayer().MoneyCount(), 150);
+    EXPECT_TRUE(failedAt.empty());
+    EXPECT_TRUE(ThePlayer().Movement()->IsMovementAllowed()) << "the run resumes";
+    platform::engine::Object::DestroyImmediate(gates.GetGameObject());
+}
+
 TEST_F(PhasesTest, ThrownMoneyFliesThroughThePointsTurningAndACardHitOnceIsGone) {
     GatesPlatform& gates = MakeGates(1000, 10, 60);
     PassageItem* card = Cards(gates).front();

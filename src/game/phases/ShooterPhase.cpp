@@ -72,6 +72,9 @@ void ShooterPhase::HandleFingerUp(platform::input::Finger& finger) {
     Aiming::HandleFingerUp(finger);
     if (m_isShoot) return;
     SetPlayerTrigger(m_throwEnd);
+    // Between two throws the last routine still waits to place the next money. A tap then has no money to
+    // throw, and restarting the routine would cut that placing short and leave the gates without money.
+    if (IsShotRunning()) return;
     StartShotCoroutine();
 }
 
