@@ -3,6 +3,8 @@
 // that can place nobody.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game/LevelFixture.h"
 #include "game/followers/FinishFollowers.h"
 #include "game/followers/FollowByTarget.h"
@@ -14,6 +16,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
 
 namespace {
 
@@ -152,6 +155,33 @@ TEST_F(FinishSetTest, FollowersWalkToTheirPositionsDanceFacingThePlayerAndTheSet
         EXPECT_GT(glm::dot(glm::normalize(toPlayer), follower->GetTransform().Forward()), 0.99f)
             << "it faces the player";
     }
+}
+
+TEST_F(FinishSetTest, AnArrivedFollowerTurnsToThePlayerOverHalfASecond) {
+    const auto followers = MakeFollowers(1);
+    Follower& follower = *followers.front();
+    bool arrived = false;
+    auto connection = follower.EventFinishPositionReached().Subscribe([&](Follower&) { arrived = true; });
+    ASSERT_TRUE(set->SetFollowers(ThePlayer(), followers));
+    ASSERT_TRUE(world.RunUntil([&] { return arrived; }, 600));
+    Vector3 toPlayer = ThePlayer().GetTransform().Position() - follower.GetTransform().Position();
+    toPlayer.y = 0;
+    const platform::engine::Quaternion facing = platform::engine::Math::LookRotation(toPlayer, {0, 1, 0});
+    // The turn is eased, so it is timed by the last frame that still moves it.
+    const double from = world.Engine().Now();
+    double lastTurnAt = from;
+    platform::engine::Quaternion last = follower.GetTransform().Rotation();
+    for (int frame = 0; frame < 90; ++frame) {
+        world.Step();
+        const platform::engine::Quaternion now = follower.GetTransform().Rotation();
+        if (now != last) lastTurnAt = world.Engine().Now();
+        last = now;
+    }
+    EXPECT_GT(std::abs(glm::dot(last, facing)), 1 - 1e-6f) << "it faces the player";
+    const double seconds = lastTurnAt - from;
+    // The tween already takes the time of the frame the follower arrived in.
+    EXPECT_GE(seconds, 0.5 - 1.0 / 60 - 1e-3) << "not before its time";
+    EXPECT_LE(seconds, 0.5 + 2.5 / 60) << "but at it";
 }
 
 TEST_F(FinishSetTest, NoFollowersReportsAtOnceAndASetThatCanPlaceNobodyIsToldSo) {

@@ -82,6 +82,13 @@ protected:
     Phase* PhaseOf() {
         return ThePlayer().GetPersonMesh()->GetGameObject().GetComponentInChildren<Phase>();
     }
+    // Frames run until `happened`; the seconds that took.
+    template <class Pred>
+    double SecondsUntil(Pred happened, double limit = 5) {
+        const double from = world.Engine().Now();
+        EXPECT_TRUE(world.RunUntil(happened, static_cast<int>(limit * 60)));
+        return world.Engine().Now() - from;
+    }
     // A swipe up and let go; the throw hits `card` when one is given.
     void Throw(ShooterPhase& phase, PassageItem* card) {
         ASSERT_TRUE(world.RunUntil([&] { return phase.WaitingMoney() && !phase.IsShoot(); }, 120));
@@ -268,7 +275,7 @@ TEST_F(PhasesTest, HitsCostTheCardsPriceMissesTheFineAndNoMoneyLeftLosesEvenWhen
             SCOPED_TRACE(i);
             PassageItem* card = Cards(gates).front();
             Throw(*phase, c.hits[i] ? card : nullptr);
-            world.Advance(ShooterPhase::kFlightSeconds);
+            world.Advance(1.6);
             EXPECT_EQ(ThePlayer().MoneyCount(), c.moneyAfter[i]);
         }
         EXPECT_EQ(opened, c.card >= c.price && c.hits.front() ? 1 : 0);
@@ -309,6 +316,60 @@ TEST_F(PhasesTest, ATapBetweenTwoThrowsThrowsNothingAndTheNextMoneyIsStillPlaced
     EXPECT_TRUE(failedAt.empty());
     EXPECT_TRUE(ThePlayer().Movement()->IsMovementAllowed()) << "the run resumes";
     platform::engine::Object::DestroyImmediate(gates.GetGameObject());
+}
+
+TEST_F(PhasesTest, EachPhaseEventComesAtItsTimeAndNotBefore) {
+    struct Measured {
+        const char* name;
+        double seconds, expected;
+    };
+    std::vector<Measured> measured;
+    {
+        GatesPlatform& gates = MakeGates(100, 50, 60);
+        ShooterPhase* phase = Arrive<ShooterPhase>(gates, 200);
+        ASSERT_NE(phase, nullptr);
+        measured.push_back({"throw start: taps are taken", SecondsUntil([&] { return !phase->IsShoot(); }), 0.5});
+        ASSERT_TRUE(world.RunUntil([&] { return phase->WaitingMoney() != nullptr; }, 60));
+        platform::input::ScriptedInput input;
+        input.Drag(0, {270, 480}, {270, 500}, 3);
+        ASSERT_TRUE(world.RunUntil([&] { return phase->IsShoot(); }, 10));
+        measured.push_back(
+            {"flight: the miss is paid", SecondsUntil([&] { return ThePlayer().MoneyCount() != 200; }), 1.6});
+        measured.push_back({"the next money", SecondsUntil([&] { return phase->WaitingMoney() != nullptr; }), 0.1});
+        platform::engine::Object::DestroyImmediate(phase->GetGameObject());
+        platform::engine::Object::DestroyImmediate(gates.GetGameObject());
+    }
+    {
+        failedAt.clear();
+        GatesPlatform& gates = MakeGates(100, 50, 60);
+        ASSERT_NE(Arrive<ShooterPhase>(gates, 99), nullptr);
+        measured.push_back({"the fail after a loss", SecondsUntil([&] { return !failedAt.empty(); }), 2});
+        platform::engine::Object::DestroyImmediate(gates.GetGameObject());
+    }
+    {
+        ThePlayer().Init(*gameData);
+        auto& pool = *Instantiate("FinishA", {30, 0, 0}).GetComponent<PoolFinishPlatform>();
+        PoolFinishPhase* phase = Arrive<PoolFinishPhase>(pool, 100);
+        ASSERT_NE(phase, nullptr);
+        bool ended = false;
+        auto connection = phase->OnEndedPhase().Subscribe([&](Aiming&) { ended = true; });
+        auto& fingers = platform::input::FingerInput::Instance();
+        fingers.FeedDown(0, {270, 480});
+        ASSERT_TRUE(world.RunUntil([&] { return phase->CurrentMoneyItem() != nullptr; }, 10));
+        Ref<MoneyItem> inHand(phase->CurrentMoneyItem());
+        measured.push_back(
+            {"pool: the money in hand is thrown", SecondsUntil([&] { return inHand && inHand->IsFlying(); }), 0.1});
+        ASSERT_TRUE(world.RunUntil([&] { return ThePlayer().MoneyCount() == 0; }, 10));
+        measured.push_back({"pool: the end after the money ran out", SecondsUntil([&] { return ended; }), 1.5});
+        fingers.FeedUp(0, {270, 480});
+        world.Step();
+    }
+    ASSERT_EQ(measured.size(), 6u);
+    for (const Measured& m : measured) {
+        SCOPED_TRACE(m.name);
+        EXPECT_GE(m.seconds, m.expected - 1e-3) << "not before its time";
+        EXPECT_LE(m.seconds, m.expected + 2.5 / 60) << "but at it";
+    }
 }
 
 TEST_F(PhasesTest, ThrownMoneyFliesThroughThePointsTurningAndACardHitOnceIsGone) {
@@ -376,7 +437,7 @@ TEST_F(PoolPhaseTest, Money250CostsThrowsOf100100And50AndThePhaseEnds1Point5Seco
     auto ended = phase->OnEndedPhase().Subscribe([&](Aiming&) { endedAt = world.Engine().Now(); });
     ASSERT_TRUE(world.RunUntil([&] { return endedAt >= 0; }, 600));
     EXPECT_EQ(money, (std::vector<int>{150, 50, 0}));
-    EXPECT_NEAR(endedAt - lastCountAt, PoolFinishPhase::kEndDelaySeconds, 0.05);
+    EXPECT_NEAR(endedAt - lastCountAt, 1.5, 0.05);
     world.Step();
     EXPECT_FALSE(alive) << "the player destroys the ended phase";
     EXPECT_TRUE(ThePlayer().Movement()->IsMovementAllowed()) << "and runs on";
@@ -438,7 +499,7 @@ TEST_F(PoolPhaseTest, ArrivingWithNoMoneyEndsThePhaseAsIfTheMoneyHadRunOut) {
     ASSERT_NE(phase, nullptr);
     auto ended = phase->OnEndedPhase().Subscribe([&](Aiming&) { endedAt = world.Engine().Now(); });
     ASSERT_TRUE(world.RunUntil([&] { return endedAt >= 0; }, 300)) << "the level does not hang at the pool";
-    EXPECT_NEAR(endedAt - arrivedAt, PoolFinishPhase::kEndDelaySeconds, 0.1);
+    EXPECT_NEAR(endedAt - arrivedAt, 1.5, 0.1);
 }
 
 }  // namespace
