@@ -491,6 +491,39 @@ TEST_F(PoolPhaseTest, EachLandingLiftsThePileAndAPileOverFullMakesTheDegreeExact
     platform::engine::Object::DestroyImmediate(phase->GetGameObject());
 }
 
+TEST_F(PoolPhaseTest, AnUnevenStepPassesFullOnceAndThenThePileStopsAndTakesNoMoreMoney) {
+    PoolFinishPlatform& pool = MakePool();
+    pool.m_amountMoneyComplete = 350;  // 3.5 landings of 100 fill it
+    PoolFinishPhase* phase = Arrive<PoolFinishPhase>(pool, 100000);
+    ASSERT_NE(phase, nullptr);
+    const float min = pool.MinBunchPositionY();
+    const float range = pool.MaxBunchPositionY() - min;
+    ASSERT_GT(range, 0);
+    struct Case {
+        float degree;     // after the landing
+        float pileAfter;  // the pile's height, as a share of the range, once it has moved
+        bool onPile;      // the landed money lies on the pile
+    };
+    const std::vector<Case> cases = {
+        {0, 1 / 3.5f, true},        {1 / 3.5f, 2 / 3.5f, true},
+        {2 / 3.5f, 3 / 3.5f, true}, {3 / 3.5f, 4 / 3.5f, true},  // the target passes full here
+        {1, 4 / 3.5f, false},  // over full: exactly 1, no lift, the money is not taken
+        {1, 4 / 3.5f, false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "landing " << i);
+        GameObject& object = Instantiate("Money", {30, 3, 0});
+        Land(pool, *object.GetComponent<MoneyItem>());
+        EXPECT_NEAR(ThePlayer().PoolFillingDegree(), cases[i].degree, 1e-4f);
+        EXPECT_LE(ThePlayer().PoolFillingDegree(), 1.0f);
+        EXPECT_EQ(object.GetTransform().Parent() == pool.m_bunchMoney.Get(), cases[i].onPile);
+        world.Advance(0.3);
+        EXPECT_NEAR((pool.m_bunchMoney->LocalPosition().y - min) / range, cases[i].pileAfter, 1e-4f);
+    }
+    EXPECT_EQ(ThePlayer().PoolFillingDegree(), 1.0f) << "exactly 1";
+    platform::engine::Object::DestroyImmediate(phase->GetGameObject());
+}
+
 TEST_F(PoolPhaseTest, ArrivingWithNoMoneyEndsThePhaseAsIfTheMoneyHadRunOut) {
     PoolFinishPlatform& pool = MakePool();
     double endedAt = -1;
