@@ -71,6 +71,59 @@ TEST(FinishBoundsTest, AreasShareZeroToOneInListOrderAndOpenRangesPickTheirBound
     EXPECT_NEAR(static_cast<double>(onBig) / 400.0, 0.75, 0.06) << "about three quarters go to the bigger area";
 }
 
+TEST(FinishBoundsTest, ADrawOfAGoneBoundsIsDrawnAgainUpToFourDrawsInAll) {
+    struct Case {
+        const char* name;
+        std::vector<bool> gone;  // per bounds of areas 3 and 1
+        int seed;
+    };
+    const std::vector<Case> cases = {
+        {"the bigger one gone", {true, false}, 3},
+        {"the bigger one gone, another state", {true, false}, 11},
+        {"both gone: nobody is placed", {true, true}, 5},
+        {"none gone: one draw each", {false, false}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestWorld world;
+        FinishFollowerBounds& big = MakeBounds(world, {0, 0, 0}, {3, 0.1f, 1});
+        FinishFollowerBounds& small = MakeBounds(world, {5, 0, 0}, {1, 0.1f, 1});
+        const auto ranges = FinishFollowersPoints::CalculateBoundsProbabilities({big, small});
+        if (c.gone[0]) platform::engine::Object::DestroyImmediate(big.GetGameObject());
+        if (c.gone[1]) platform::engine::Object::DestroyImmediate(small.GetGameObject());
+        const std::vector<Follower*> followers(40, nullptr);
+        // What the rule gives for this random state: up to four draws each, until one lands on a bounds that
+        // is still there.
+        platform::engine::Random::InitState(c.seed);
+        std::map<FinishFollowerBounds*, size_t> expected;
+        int needingSeveral = 0;
+        int leftOut = 0;
+        for (size_t i = 0; i < followers.size(); ++i) {
+            FinishFollowerBounds* drawn = nullptr;
+            int draws = 0;
+            while (!drawn && draws < 4) {
+                drawn = FinishFollowersPoints::BoundsForDraw(ranges, platform::engine::Random::Value());
+                ++draws;
+            }
+            if (drawn) ++expected[drawn];
+            if (drawn && draws > 1) ++needingSeveral;
+            if (!drawn) ++leftOut;
+        }
+        const platform::engine::Random::State after = platform::engine::Random::GetState();
+        if (c.gone[0] && !c.gone[1]) {
+            ASSERT_GT(needingSeveral, 0) << "the state shows the retry";
+            ASSERT_GT(leftOut, 0) << "and its limit";
+        }
+
+        platform::engine::Random::InitState(c.seed);
+        const auto assigned = FinishFollowersPoints::GetFollowersOfBounds(followers, ranges);
+        std::map<FinishFollowerBounds*, size_t> got;
+        for (const auto& [bounds, list] : assigned) got[bounds.Get()] += list.size();
+        EXPECT_EQ(got, expected);
+        EXPECT_TRUE(platform::engine::Random::GetState() == after) << "as many draws as the rule makes";
+    }
+}
+
 TEST(FinishBoundsTest, PositionsAreAnEvenGridStrictlyInsideTheBoxAtItsFloor) {
     testing_support::TestWorld world;
     struct Case {

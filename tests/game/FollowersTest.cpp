@@ -3,6 +3,8 @@
 // the ones met over, and lists changed by the followers' own callbacks.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/LevelFixture.h"
 #include "game/followers/FollowByTarget.h"
 #include "game/followers/Follower.h"
@@ -15,6 +17,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
 
 namespace {
 
@@ -186,6 +189,36 @@ TEST_F(FollowersTest, JoinersTakeRandomSlotsAmongTheFirstFreeOnesWithinTheMaxFor
     pickuper->AddFollowers({joined.begin() + 1, joined.end()});
     EXPECT_EQ(pickuper->Followers().size(), 5u);
     EXPECT_EQ(pickuper->AvailableFollowerIndexes().size(), 45u);
+}
+
+TEST_F(FollowersTest, AJoinerDrawsItsSlotAmongTheFirstFiveAndIsDisplacedEitherWayOnBothAxes) {
+    pickuper->m_maxOffsetY = 10;  // no clamp: the displacement shows as it was drawn
+    Follower& follower = MakeFollower();
+    std::set<int32_t> slots;
+    bool left = false, right = false, nearer = false, farther = false;
+    for (int seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        pickuper->ResetData();
+        platform::engine::Random::InitState(seed);
+        pickuper->AddFollowers({&follower});
+        const auto& free = pickuper->AvailableFollowerIndexes();
+        ASSERT_EQ(free.size(), 49u);
+        int32_t taken = 0;
+        while (std::find(free.begin(), free.end(), taken) != free.end()) ++taken;
+        EXPECT_LT(taken, 5) << "one of the first five free slots";
+        slots.insert(taken);
+        const Vector2 displacement = follower.Mover()->m_positionOffset - pickuper->SlotOffset(taken);
+        EXPECT_LE(std::abs(displacement.x), 0.4f + 1e-5f);
+        EXPECT_LE(std::abs(displacement.y), 0.4f + 1e-5f);
+        left = left || displacement.x < -0.05f;
+        right = right || displacement.x > 0.05f;
+        nearer = nearer || displacement.y > 0.05f;
+        farther = farther || displacement.y < -0.05f;
+    }
+    EXPECT_EQ(slots, (std::set<int32_t>{0, 1, 2, 3, 4})) << "the five are shuffled, not taken in order";
+    EXPECT_TRUE(left && right) << "sideways either way";
+    EXPECT_TRUE(nearer && farther) << "forward either way";
+    pickuper->ResetData();
 }
 
 TEST_F(FollowersTest, AJoinWithTooFewFreeSlotsIsRefusedAndLeavesTheFormationAsItWas) {
