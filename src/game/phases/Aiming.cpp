@@ -79,21 +79,28 @@ void Aiming::OnTrajectoryCalculation(Finger& finger) {
                                  m_limitationRotationLeftRight);
     m_angleRotate = {pitch, yaw, m_lastAimingAngle.z};
     GetTransform().SetLocalEulerAngles(m_angleRotate);
-    TrajectoryCalculation();
+    // Every frame the finger moves: the points are placed without collecting them.
+    PlaceTrajectoryPoints();
     UpdateTrajectoryImage();
 }
 
-std::vector<Transform*> Aiming::TrajectoryCalculation() {
+void Aiming::PlaceTrajectoryPoints() {
     const Vector3 origin = GetTransform().Position();
     const Vector3 angles = WrapAngles(GetTransform().LocalEulerAngles());
-    std::vector<Transform*> points;
-    points.reserve(m_trajectoryPoints.size());
     for (size_t i = 0; i < m_trajectoryPoints.size(); ++i) {
         PointTrajectory* point = m_trajectoryPoints[i].Get();
         if (!point) continue;
         m_position = PredictedPoint(origin, angles.x, angles.y, static_cast<float>(i) * m_step);
         point->GetTransform().SetPosition(m_position);
-        points.push_back(&point->GetTransform());
+    }
+}
+
+std::vector<Transform*> Aiming::TrajectoryCalculation() {
+    PlaceTrajectoryPoints();
+    std::vector<Transform*> points;
+    points.reserve(m_trajectoryPoints.size());
+    for (const auto& point : m_trajectoryPoints) {
+        if (point) points.push_back(&point->GetTransform());
     }
     return points;
 }

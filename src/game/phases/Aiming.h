@@ -77,6 +77,8 @@ public:
     void LossPhase();
     // The trajectory points, moved to the current prediction, in flight order.
     std::vector<platform::engine::Transform*> TrajectoryCalculation();
+    // Places the trajectory points along the predicted flight for the current angles.
+    void PlaceTrajectoryPoints();
 
     platform::engine::EventSink<Aiming&> OnEndedPhase() { return m_onEndedPhase.Sink(); }
 
