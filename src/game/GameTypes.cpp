@@ -59,6 +59,15 @@ void ReadLinks(ParamReader& p, std::string_view key, std::vector<ObjectLink<T>>&
     if (p.Read(key, paths)) links = LinksFromPaths<T>(paths);
 }
 
+// An ease by name ("Linear", "InBounce", ...); an unknown name fails the template.
+void ReadEase(ParamReader& p, std::string_view key, platform::tween::Ease& out) {
+    std::string name;
+    if (!p.Read(key, name)) return;
+    auto parsed = platform::tween::ParseEase(name);
+    if (!parsed) p.Fail(key, "'" + name + "' is not an ease");
+    out = *parsed;
+}
+
 void ReadReferences(ParamReader& p, std::string_view key, std::vector<platform::assets::AssetReference>& out) {
     std::vector<std::string> keys;
     if (!p.Read(key, keys)) return;
@@ -238,12 +247,7 @@ void RegisterComponents() {
         ReadLinks(p, "collectParticles", budget.m_collectParticles);
         ReadLink(p, "animatedTransform", budget.m_animatedTransform);
         p.Read("upAndDownOffset", budget.m_upAndDownOffset);
-        std::string ease;
-        if (p.Read("upAndDownEase", ease)) {
-            auto parsed = platform::tween::ParseEase(ease);
-            if (!parsed) p.Fail("upAndDownEase", "'" + ease + "' is not an ease");
-            budget.m_upAndDownEase = *parsed;
-        }
+        ReadEase(p, "upAndDownEase", budget.m_upAndDownEase);
         p.Read("rotationDuration", budget.m_rotationDuration);
         p.Read("waitFrames", budget.m_waitFrames);
         p.Done();
@@ -352,12 +356,7 @@ void RegisterComponents() {
         }
         p.Read("by", animation.m_byValue);
         p.Read("duration", animation.m_duration);
-        std::string ease;
-        if (p.Read("ease", ease)) {
-            auto parsed = platform::tween::ParseEase(ease);
-            if (!parsed) p.Fail("ease", "'" + ease + "' is not an ease");
-            animation.m_ease = *parsed;
-        }
+        ReadEase(p, "ease", animation.m_ease);
         p.Read("loops", animation.m_loops);
         bool yoyo = false;
         if (p.Read("yoyo", yoyo)) {
