@@ -1,6 +1,7 @@
 #include "platform/tween/Sequence.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/engine/Log.h"
 
@@ -159,9 +160,14 @@ void Sequence::ApplyMove(int prevLoops, double prevPosition, bool wasComplete, M
         Pass(TimelineAt(fromLoop, fromPosition), TimelineAt(toLoop, toPosition), includeFrom, mode);
         return;
     }
-    // Finish the current loop, play the whole loops in between, then the start of the last one.
+    // Finish the current loop, play the whole loops in between, then the start of the last one. Of a move
+    // across more loops than a move plays, the first ones are skipped, an even number so that a yoyo
+    // carries on from the end it reached.
     Pass(TimelineAt(fromLoop, fromPosition), TimelineAt(fromLoop, m_duration), includeFrom, mode);
-    for (int loop = fromLoop + 1; loop <= toLoop && IsActive(); ++loop) {
+    int64_t skipped = std::max<int64_t>(int64_t{toLoop} - fromLoop - kMaxLoopsPerMove, 0);
+    skipped += skipped % 2;
+    for (int64_t next = int64_t{fromLoop} + 1 + skipped; next <= toLoop && IsActive(); ++next) {
+        const int loop = static_cast<int>(next);
         const double end = loop == toLoop ? TimelineAt(loop, toPosition) : TimelineAt(loop, m_duration);
         if (GetLoopType() == LoopType::Yoyo) {
             Pass(TimelineAt(loop, 0), end, false, mode);

@@ -190,7 +190,7 @@ float Tween::CurrentProgress(int& loopOffset) const {
 void Tween::Advance(float scaledDt, float unscaledDt) {
     if (!m_active || !m_isPlaying) return;
     float dt = (m_ignoreTimeScale ? unscaledDt : scaledDt) * m_timeScale;
-    if (dt <= 0) return;
+    if (!(dt > 0)) return;  // NaN too
     if (!m_delayComplete) {
         m_elapsedDelay += dt;
         if (m_elapsedDelay < m_delay) return;
@@ -227,7 +227,7 @@ void Tween::MoveTo(double total, MoveMode mode) {
     const int prevLoops = m_completedLoops;
     const double prevPosition = m_position;
     const bool wasComplete = m_isComplete;
-    total = std::max(total, 0.0);
+    if (!(total >= 0)) total = 0;  // NaN too
     if (m_duration <= 0) {
         const bool done = mode != MoveMode::Rewind;
         m_completedLoops = done ? std::max(m_loops, 1) : 0;
@@ -241,7 +241,8 @@ void Tween::MoveTo(double total, MoveMode mode) {
             m_isComplete = true;
         } else {
             m_completedLoops = static_cast<int>(std::min(whole, static_cast<double>(std::numeric_limits<int>::max())));
-            m_position = std::clamp(total - whole * m_duration, 0.0, m_duration);
+            // An infinite time has no place in a loop: it lands at a loop's start.
+            m_position = std::isfinite(whole) ? std::clamp(total - whole * m_duration, 0.0, m_duration) : 0.0;
             m_isComplete = false;
         }
     }
@@ -250,7 +251,8 @@ void Tween::MoveTo(double total, MoveMode mode) {
     if (!m_active) return;
 
     if (mode == MoveMode::Update && m_onStepComplete) {
-        for (int i = prevLoops; i < m_completedLoops; ++i) {
+        const int steps = std::min(m_completedLoops - prevLoops, kMaxLoopsPerMove);
+        for (int i = 0; i < steps; ++i) {
             if (Fire(m_onStepComplete)) return;
         }
     }

@@ -30,6 +30,10 @@ class Tween {
 public:
     using Callback = std::function<void()>;
 
+    // The most loops one move through time plays one by one (step callbacks, a sequence's passes); a longer
+    // move, from a frame of absurd length, skips the loops before those and lands where its time says.
+    static constexpr int kMaxLoopsPerMove = 1000;
+
     virtual ~Tween() = default;
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -144,6 +146,56 @@ TEST_F(SequenceTest, InfiniteLoopsKeepGoing) {
     EXPECT_EQ(loops, 50);
     EXPECT_NEAR(p.value, 0.5f, 1e-4);
     EXPECT_EQ(p.completes, 50);
+}
+
+// A frame of any length: a looping sequence plays at most a bounded number of its loops one by one (its
+// callbacks and tweens with them), lands where the time says, a yoyo included, and goes on from there; a
+// sequence of a million loops finishes in one such frame.
+TEST_F(SequenceTest, AFrameOfAnyLengthPlaysABoundedNumberOfLoops) {
+    struct Case {
+        const char* name;
+        float dt;
+        LoopType type;
+        float value;  // NaN: anywhere from 0 to 1
+    };
+    const Case cases[] = {
+        {"a million seconds", 1000000.25f, LoopType::Restart, 0.25f},
+        {"a million and one seconds, yoyo", 1000001.25f, LoopType::Yoyo, 0.75f},
+        {"a million and two seconds, yoyo", 1000002.25f, LoopType::Yoyo, 0.25f},
+        {"the largest float", std::numeric_limits<float>::max(), LoopType::Restart, NAN},
+        {"infinity", std::numeric_limits<float>::infinity(), LoopType::Restart, NAN},
+        {"infinity, yoyo", std::numeric_limits<float>::infinity(), LoopType::Yoyo, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe p;
+        int loops = 0;
+        SequenceHandle s = Tweens::Sequence().Append(p.To(1, 1)).AppendCallback([&] { ++loops; }).SetLoops(-1, c.type);
+        world.Step(c.dt);
+        EXPECT_TRUE(s.IsPlaying());
+        EXPECT_GT(loops, 0);
+        EXPECT_LE(loops, Tween::kMaxLoopsPerMove + 1);
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(p.value >= 0.0f && p.value <= 1.0f) << p.value;
+        } else {
+            EXPECT_NEAR(p.value, c.value, 1e-4);
+        }
+        const float before = p.value;
+        world.Step(0.25f);
+        EXPECT_NEAR(std::fabs(p.value - before), 0.25f, 1e-4) << "it goes on at its own pace";
+        s.Kill();
+    }
+
+    Probe p;
+    int loops = 0;
+    SequenceHandle s = Tweens::Sequence().Append(p.To(1, 1)).AppendCallback([&] { ++loops; }).SetLoops(1000000);
+    int completes = 0;
+    s.OnComplete([&] { ++completes; });
+    world.Step(std::numeric_limits<float>::infinity());
+    EXPECT_FALSE(s.IsActive());
+    EXPECT_EQ(completes, 1);
+    EXPECT_FLOAT_EQ(p.value, 1.0f);
+    EXPECT_LE(loops, Tween::kMaxLoopsPerMove + 1);
 }
 
 TEST_F(SequenceTest, KillingBySequenceTargetReachesNestedTweens) {

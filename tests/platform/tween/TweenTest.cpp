@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -116,6 +117,64 @@ TEST_F(TweenTest, InfiniteLoopsKeepGoing) {
     t.Complete();  // no effect on infinite loops
     EXPECT_TRUE(t.IsActive());
     EXPECT_EQ(probe.completes, 0);
+}
+
+// A frame of any length (a stalled game, a bad time step): a looping tween plays at most a bounded number
+// of loops one by one, lands where the time says and goes on from there; a finite one simply finishes.
+struct LongFrameCase {
+    const char* name;
+    float dt;
+    LoopType type;
+    float value;  // where the frame leaves a one-second tween from 0 to 1; NaN: anywhere in that range
+};
+void PrintTo(const LongFrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class TweenLongFrameTest : public TweenTest, public ::testing::WithParamInterface<LongFrameCase> {};
+
+TEST_P(TweenLongFrameTest, AnInfiniteLoopPlaysABoundedNumberOfLoopsAndGoesOn) {
+    const LongFrameCase& c = GetParam();
+    TweenHandle t = probe.To(1.0f, 1.0f).SetLoops(-1, c.type);
+    world.Step(c.dt);
+    EXPECT_TRUE(t.IsPlaying());
+    EXPECT_EQ(probe.steps, Tween::kMaxLoopsPerMove);
+    if (std::isnan(c.value)) {
+        EXPECT_TRUE(probe.value >= 0.0f && probe.value <= 1.0f) << probe.value;
+    } else {
+        EXPECT_NEAR(probe.value, c.value, 1e-4);
+    }
+    const float before = probe.value;
+    world.Step(0.25f);
+    EXPECT_NEAR(std::fabs(probe.value - before), 0.25f, 1e-4) << "it goes on at its own pace";
+    EXPECT_EQ(probe.completes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, TweenLongFrameTest,
+    ::testing::Values(LongFrameCase{"AMillionSeconds", 1000000.25f, LoopType::Restart, 0.25f},
+                      LongFrameCase{"AMillionAndOneSecondsYoyo", 1000001.25f, LoopType::Yoyo, 0.75f},
+                      LongFrameCase{"TheLargestFloat", std::numeric_limits<float>::max(), LoopType::Restart, NAN},
+                      LongFrameCase{"Infinity", std::numeric_limits<float>::infinity(), LoopType::Restart, NAN},
+                      LongFrameCase{"InfinityYoyo", std::numeric_limits<float>::infinity(), LoopType::Yoyo, NAN}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TweenTest, AFrameOfAnyLengthFinishesAFiniteTweenAndANaNFrameMovesNothing) {
+    for (const float dt : {1e6f, std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity()}) {
+        Probe p;
+        TweenHandle t = p.To(1.0f, 1.0f).SetLoops(3, LoopType::Incremental);
+        world.Step(dt);
+        EXPECT_FLOAT_EQ(p.value, 3.0f) << dt;
+        EXPECT_EQ(p.steps, 3) << dt;
+        EXPECT_EQ(p.completes, 1) << dt;
+        EXPECT_FALSE(t.IsActive()) << dt;
+    }
+    TweenHandle t = probe.To(1.0f, 1.0f).SetLoops(-1);
+    world.Step(0.25f);
+    world.Step(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(t.IsPlaying());
+    EXPECT_NEAR(probe.value, 0.25f, 1e-5);
+    world.Step(0.25f);
+    EXPECT_NEAR(probe.value, 0.5f, 1e-5);
 }
 
 TEST_F(TweenTest, IgnoreTimeScaleRunsWhileTheGameIsFrozen) {
