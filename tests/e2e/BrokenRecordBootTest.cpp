@@ -3,9 +3,12 @@
 // module still loads (the menu comes up), and the first level start writes over nobody's progress.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
@@ -80,6 +83,24 @@ std::string UnreadableRow(platform::store::MemoryKeyValueStore& store, const std
     store.SetUnreadable(key, "key '" + key + "' holds a value of an unknown type");
     return "";
 }
+
+// The good user with one counter at an int limit: the game counts it on by one, so it cannot be used.
+std::function<std::string(platform::store::MemoryKeyValueStore&, const std::string&)> CounterAt(const char* member,
+                                                                                                int64_t value) {
+    return [member, value](platform::store::MemoryKeyValueStore& store, const std::string& key) {
+        json user = json::parse(kGoodUser);
+        if (std::string_view(member).rfind("Current", 0) == 0 && std::string_view(member) != "CurrentLevelNumber") {
+            user[member] = {{"Value", value}, {"HasValue", true}};
+        } else {
+            user[member] = value;
+        }
+        const std::string text = user.dump(2);
+        store.SetString(key, text);
+        return text;
+    };
+}
+constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int64_t kIntMin = std::numeric_limits<int32_t>::min();
 
 void PrintTo(const BrokenCase& c, std::ostream* out) {
     *out << c.label;
@@ -185,12 +206,18 @@ TEST_P(BrokenRecordBootTest, EveryOtherRecordLoadsAndTheBrokenOneWorksOnItsDefau
     EXPECT_TRUE(world.Store().HasKey(aside)) << "the bad value stays aside";
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, BrokenRecordBootTest,
-                         ::testing::Values(BrokenCase{"FirstHolder", &kGameCoreKey, &BadText},
-                                           BrokenCase{"MiddleHolder", &kResultKey, &BadText},
-                                           BrokenCase{"LastHolder", &kLastKey, &BadText},
-                                           BrokenCase{"UserRecord", &kUserKey, &BadText},
-                                           BrokenCase{"UserRowUnreadable", &kUserKey, &UnreadableRow}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Records, BrokenRecordBootTest,
+    ::testing::Values(BrokenCase{"FirstHolder", &kGameCoreKey, &BadText},
+                      BrokenCase{"MiddleHolder", &kResultKey, &BadText}, BrokenCase{"LastHolder", &kLastKey, &BadText},
+                      BrokenCase{"UserRecord", &kUserKey, &BadText},
+                      BrokenCase{"UserRowUnreadable", &kUserKey, &UnreadableRow},
+                      BrokenCase{"LevelIndexAtIntMax", &kUserKey, CounterAt("CurrentLevelIndex", kIntMax)},
+                      BrokenCase{"LevelIndexAtIntMin", &kUserKey, CounterAt("CurrentLevelIndex", kIntMin)},
+                      BrokenCase{"SubLevelAtIntMax", &kUserKey, CounterAt("CurrentSubLevel", kIntMax)},
+                      BrokenCase{"LevelNumberAtIntMin", &kUserKey, CounterAt("CurrentLevelNumber", kIntMin)},
+                      BrokenCase{"AttemptsCountAtIntMax", &kUserKey, CounterAt("AttemptsCount", kIntMax)},
+                      BrokenCase{"AttemptsLevelAtIntMin", &kUserKey, CounterAt("AttemptsLevel", kIntMin)}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

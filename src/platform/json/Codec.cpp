@@ -279,12 +279,9 @@ public:
         return true;
     }
     bool Field(std::string_view name, std::optional<std::string>& value) override {
-        const Json* node = MemberOrNull(name);
+        // A null is what the writer leaves out: it keeps the constructor's value like any other member.
+        const Json* node = Member(name);
         if (!node) return false;
-        if (node->is_null()) {
-            value.reset();
-            return true;
-        }
         if (!node->is_string()) FailAt(name, Expected("a string", name));
         value = node->get<std::string>();
         return true;

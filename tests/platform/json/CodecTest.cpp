@@ -124,6 +124,10 @@ TEST(CodecTest, RoundTripsPolymorphicEntriesInAnyMemberOrder) {
     Profile nulls;
     Decode(R"({"Level": null, "Bonus": null, "Items": null})", nulls);
     EXPECT_EQ(nulls.level, 1) << "a null keeps the constructor's value";
+    Profile named;
+    named.name = "made";
+    Decode(R"({"Name": null})", named);
+    EXPECT_EQ(named.name, "made") << "an optional string too: a null is the writer's left-out member";
     EXPECT_EQ(read.bonus.percent, 0.0f) << "absent members keep the constructor's value";
 
     Profile again;

@@ -4,6 +4,7 @@
 
 #include "platform/assets/IInjectable.h"
 #include "platform/debug/DebugConsole.h"
+#include "tolmo/data/user/UserModel.h"
 #include "tolmo/flow/FlowFixture.h"
 #include "tolmo/flow/debug/DebugGame.h"
 #include "tolmo/flow/gameplay/LoadingState.h"
@@ -184,6 +185,23 @@ TEST_F(GameCoreTest, DebugOptionsDriveTheLevelAndReportTheLevelNumberChange) {
     EXPECT_EQ(ads.clearInterstitialTimer, 1);
     EXPECT_TRUE(console.Execute("User/CoinsCount=50"));
     EXPECT_EQ(StoredUser()["Items"][0]["Value"], 50.0) << "written coins are saved";
+}
+
+TEST_F(GameCoreTest, ADebugLevelNumberWhoseIndexWouldLeaveTheCounterRangeIsRefused) {
+    using Modules::Core::Modules::Scripts::Model::User::kCounterMin;
+    auto& console = platform::debug::DebugConsole::Instance();
+    Progress(4);
+    EXPECT_TRUE(console.Execute("Game/LevelNumber=-2147483648"));
+    EXPECT_EQ(user->Data()->CurrentLevelIndex.Value(), 4) << "unchanged";
+    EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Warning, "level number -2147483648"));
+    EXPECT_TRUE(console.Execute("Game/LevelNumber=-2147483647"));
+    EXPECT_EQ(user->Data()->CurrentLevelIndex.Value(), 4) << "its index would be at the limit";
+    EXPECT_TRUE(console.Execute("Game/LevelNumber=-2147483646"));
+    EXPECT_EQ(user->Data()->CurrentLevelIndex.Value(), kCounterMin);
+    EXPECT_TRUE(console.Execute("Game/LevelNumber=2147483647"));
+    EXPECT_EQ(user->Data()->CurrentLevelIndex.Value(), 2147483646);
+    world.Step();
+    EXPECT_EQ(console.GetValueText("Game", "LevelNumber"), "2147483647");
 }
 
 TEST_F(GameCoreTest, ReloadLevelShowsTheCurrentSubLevelKeepingItWhenAlreadyShown) {

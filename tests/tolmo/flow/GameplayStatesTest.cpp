@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "tolmo/data/user/UserModel.h"
 #include "tolmo/flow/FlowFixture.h"
 #include "tolmo/flow/gameplay/ILevelCompleteListener.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
@@ -268,6 +269,42 @@ TEST_F(GameplayStatesTest, ReplayAfterAWinCountsTheReplayAsTheFirstAttemptOfTheL
     EXPECT_EQ(started["AttemptsLevel"], 4);
     EXPECT_EQ(started["AttemptsCount"], 1);
     EXPECT_EQ(started["CurrentLevelNumber"], 5);
+}
+
+// The flow counts the user's counters on and back by one; next to the int limits it stops one short of
+// them, so it never overflows and never stores what the next launch would refuse.
+TEST_F(GameplayStatesTest, CountingStopsOneShortOfTheIntLimits) {
+    using Modules::Core::Modules::Scripts::Model::User::kCounterMax;
+    using Modules::Core::Modules::Scripts::Model::User::kCounterMin;
+    Progress(kCounterMax);
+    user->Data()->AttemptsLevel = kCounterMax;
+    user->Data()->AttemptsCount = kCounterMax;
+    StartFlow();
+    StartLevelFromMenu();
+    auto started = StoredUser();
+    EXPECT_EQ(started["AttemptsCount"], kCounterMax);
+    EXPECT_EQ(started["CurrentLevelNumber"], kCounterMax);
+    proxy->OnLevelComplete();
+    world.Step();
+    WinSubLevels(2);
+    ASSERT_TRUE(RunUntilIn<LevelCompleteState>());
+    EXPECT_EQ(user->Data()->CurrentLevelIndex.Value(), kCounterMax);
+    EXPECT_EQ(StoredUser()["CurrentLevelIndex"]["Value"], kCounterMax);
+
+    // Down at the other end: a replay after a win counts the level and its attempts back by one.
+    proxy->OnReturnToMenu();
+    ASSERT_TRUE(RunUntilIn<MenuState>());
+    Progress(kCounterMin);
+    StartLevelFromMenu();
+    EXPECT_EQ(StoredUser()["AttemptsLevel"], kCounterMin);
+    proxy->OnLevelComplete();
+    world.Step();
+    WinSubLevels(2);
+    ASSERT_TRUE(RunUntilIn<LevelCompleteState>());
+    proxy->OnLevelRestart();
+    auto replay = StoredUser();
+    EXPECT_EQ(replay["CurrentLevelIndex"]["Value"], kCounterMin);
+    EXPECT_EQ(replay["AttemptsLevel"], kCounterMin);
 }
 
 TEST_F(GameplayStatesTest, CompleteEventCarriesTheAttemptsOfTheLevelJustWon) {

@@ -13,7 +13,10 @@ void Item::Serialize(platform::json::Archive& archive) {
     if (archive.Field("IsEquipable", equipable) && archive.IsReading()) SetIsEquipable(equipable);
     archive.Field("ReactiveValue", m_reactiveValue);
     double value = m_value;
-    if (archive.Field("Value", value) && archive.IsReading()) SetValue(value);
+    const bool valueRead = archive.Field("Value", value);
+    // One amount stored twice: "Value" gives it, else the observable's (which keeps the constructor's amount
+    // when it is missing too), so the two never differ after a read.
+    if (archive.IsReading()) SetValue(valueRead ? value : m_reactiveValue.Value());
 }
 
 platform::json::TypeRegistry<IItem>& ItemTypes() {

@@ -85,7 +85,7 @@ void User::IncAttemptsCount() {
     UserModel& data = *Data();
     const int level = data.CurrentLevelIndex.Value();
     if (data.AttemptsLevel == level) {
-        ++data.AttemptsCount;
+        data.AttemptsCount = CountUp(data.AttemptsCount);
     } else {
         data.AttemptsLevel = level;
         data.AttemptsCount = 1;

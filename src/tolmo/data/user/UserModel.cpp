@@ -1,5 +1,8 @@
 #include "tolmo/data/user/UserModel.h"
 
+#include <string>
+#include <string_view>
+
 #include "platform/engine/Time.h"
 #include "platform/rx/FrameStreams.h"
 
@@ -8,6 +11,12 @@ namespace Modules::Core::Modules::Scripts::Model::User {
 namespace {
 int64_t NowTicks() {
     return platform::engine::Time::UtcNowTicks();
+}
+
+void RefuseCounterAtALimit(platform::json::Archive& a, std::string_view name, int value) {
+    if (value >= kCounterMin && value <= kCounterMax) return;
+    a.Fail(std::string(name) + " is " + std::to_string(value) +
+           ", at the limit of its range: the game could not count it on by one");
 }
 }  // namespace
 
@@ -28,6 +37,12 @@ void UserModel::Serialize(platform::json::Archive& a) {
     a.Field("Id", Id);
     a.Field("Items", m_items, Item::ItemTypes());
     a.Field("EquippedItems", m_equippedItems, Item::ItemTypes());
+    if (!a.IsReading()) return;
+    RefuseCounterAtALimit(a, "CurrentLevelIndex", CurrentLevelIndex.Value());
+    RefuseCounterAtALimit(a, "CurrentSubLevel", CurrentSubLevel.Value());
+    RefuseCounterAtALimit(a, "CurrentLevelNumber", CurrentLevelNumber);
+    RefuseCounterAtALimit(a, "AttemptsLevel", AttemptsLevel);
+    RefuseCounterAtALimit(a, "AttemptsCount", AttemptsCount);
 }
 
 bool UserModel::GetIsBonusTimeActive() const {

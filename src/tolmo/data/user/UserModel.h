@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,17 @@ namespace Modules::Core::Modules::Scripts::Model::User {
 using Item::IItem;
 // Durations in 100-ns ticks, like the stored EndTime.
 using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+
+// The user's counters stay strictly inside the int range: the flow counts them up and down by one, so
+// counting stops one short of either limit, and a stored value at a limit is refused as a record fault.
+inline constexpr int kCounterMin = std::numeric_limits<int>::min() + 1;
+inline constexpr int kCounterMax = std::numeric_limits<int>::max() - 1;
+inline int CountUp(int value) {
+    return value < kCounterMax ? value + 1 : kCounterMax;
+}
+inline int CountDown(int value) {
+    return value > kCounterMin ? value - 1 : kCounterMin;
+}
 
 struct BonusTime {
     // The bonus in percent above 100.

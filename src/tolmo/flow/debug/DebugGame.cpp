@@ -1,6 +1,9 @@
 #include "tolmo/flow/debug/DebugGame.h"
 
+#include <string>
+
 #include "platform/engine/Check.h"
+#include "platform/engine/Log.h"
 #include "platform/rx/FrameStreams.h"
 #include "tolmo/ads/Ads.h"
 #include "tolmo/analytics/Analytics.h"
@@ -40,6 +43,11 @@ int DebugGame::LevelNumber() const {
 }
 
 void DebugGame::SetLevelNumber(int value) {
+    // Its index is one less, and must stay a counter the game can still count down.
+    if (value <= ::Modules::Core::Modules::Scripts::Model::User::kCounterMin) {
+        platform::engine::Log::Warning("Debug: level number " + std::to_string(value) + " is out of range; unchanged");
+        return;
+    }
     m_user->Data()->CurrentLevelIndex.SetValue(value - 1);
 }
 

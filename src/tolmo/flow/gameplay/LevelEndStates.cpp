@@ -16,6 +16,7 @@ namespace Tolmo::GameCore::Gameplay {
 
 using Tolmo::Analytics::AnalyticsEvent;
 using Tolmo::Analytics::AnalyticsType;
+namespace UserCounters = ::Modules::Core::Modules::Scripts::Model::User;
 
 // ---- level end ----
 
@@ -60,7 +61,7 @@ void LevelCompleteState::PreConfigurateSessionData(Main::SessionArgs& sessionDat
 void LevelCompleteState::OnEnter() {
     LevelEndState::OnEnter();
     auto& progress = *User().Data();
-    progress.CurrentLevelIndex.SetValue(progress.CurrentLevelIndex.Value() + 1);
+    progress.CurrentLevelIndex.SetValue(UserCounters::CountUp(progress.CurrentLevelIndex.Value()));
     progress.CurrentSubLevel.SetValue(0);
     User().Save();
     if (GameConfig().UnloadLevelBeforeResult) LevelLoader().TryHideCurrentLevel();
@@ -86,8 +87,8 @@ void LevelCompleteState::OnStateComplete() {
 
 void LevelCompleteState::OnLevelRestart() {
     auto& progress = *User().Data();
-    progress.CurrentLevelIndex.SetValue(progress.CurrentLevelIndex.Value() - 1);
-    progress.AttemptsLevel -= 1;
+    progress.CurrentLevelIndex.SetValue(UserCounters::CountDown(progress.CurrentLevelIndex.Value()));
+    progress.AttemptsLevel = UserCounters::CountDown(progress.AttemptsLevel);
     progress.AttemptsCount = 1;
     User().Save();
     SetTrigger(Gameplay::GameState::OnNext);

@@ -10,6 +10,8 @@
 
 namespace Tolmo::GameCore::Gameplay {
 
+namespace UserCounters = ::Modules::Core::Modules::Scripts::Model::User;
+
 // ---- level start ----
 
 void LevelStartState::OnInject(platform::di::DiContainer& container) {
@@ -25,7 +27,7 @@ void LevelStartState::OnEnter() {
 
 void LevelStartState::SetLevelParams() {
     auto& progress = *User().Data();
-    progress.CurrentLevelNumber = progress.CurrentLevelIndex.Value() + 1;
+    progress.CurrentLevelNumber = UserCounters::CountUp(progress.CurrentLevelIndex.Value());
     progress.CurrentSubLevel.SetValue(0);
     User().Save();
     const auto& entry = GameConfig().LevelsConfig().GetLevelConfig(progress.CurrentLevelIndex.Value());
@@ -51,7 +53,7 @@ void SubLevelStartState::OnLevelShowed(Level::LevelInfo* /*levelInfo*/) {}
 
 void SubLevelStartState::OnLevelComplete() {
     auto& subLevel = User().Data()->CurrentSubLevel;
-    subLevel.SetValue(subLevel.Value() + 1);
+    subLevel.SetValue(UserCounters::CountUp(subLevel.Value()));
     SetInteger(Gameplay::GameState::Parameters::SubLevels, GetInteger(Gameplay::GameState::Parameters::SubLevels) - 1);
     SetTrigger(Gameplay::GameState::OnLevelComplete);
 }
