@@ -7,6 +7,10 @@
 
 namespace app {
 
+// The range of --fixed-dt, in seconds.
+inline constexpr double kMinFixedDt = 0.001;
+inline constexpr double kMaxFixedDt = 0.25;
+
 struct PlayOptions {
     bool headless = false;
     bool autoplay = false;

@@ -247,6 +247,15 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
         std::fprintf(stderr, "vaultrun: %s\n", error.c_str());
         return kExitUsage;
     }
+    // Every save of a run on a store that another game keeps locked would stall and fail: the run's
+    // progress would be lost.
+    using WriteCheck = platform::desktop::SqliteKeyValueStore::WriteCheck;
+    if (const WriteCheck check = store->CheckWrite(&error); check != WriteCheck::Ok) {
+        std::fprintf(stderr, "vaultrun: %s; %s\n", error.c_str(),
+                     check == WriteCheck::Locked ? "close the other game, or use --data-dir for another directory"
+                                                 : "use --data-dir for another directory");
+        return kExitUsage;
+    }
 
     if (!play.screenshotDir.empty()) {
         std::error_code failure;

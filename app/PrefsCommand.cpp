@@ -1,8 +1,11 @@
 // `vaultrun prefs list|get|set`: the stored prefs of a data directory, from the shell.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string_view>
+#include <system_error>
 
 #include "Options.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
@@ -11,12 +14,25 @@ namespace app {
 
 namespace {
 
+// The whole text as a number of the type, or nothing: "12abc", "1.9" as an int and "1.5x" are not numbers,
+// nor is one out of the type's range. A leading '+' is allowed, as a shell user may write it.
+template <class T>
+std::optional<T> ParseWhole(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    T value{};
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// An integer literal is an int even out of range (which is then refused, not stored as a rounded float).
 std::string GuessType(const std::string& value) {
-    char* end = nullptr;
-    (void)std::strtoll(value.c_str(), &end, 10);
-    if (!value.empty() && *end == '\0') return "int";
-    (void)std::strtod(value.c_str(), &end);
-    if (!value.empty() && *end == '\0') return "float";
+    std::string_view digits = value;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return "int";
+    }
+    if (ParseWhole<float>(value)) return "float";
     return "string";
 }
 
@@ -59,17 +75,16 @@ int RunPrefs(const PrefsOptions& prefs, const CommonOptions& common) {
     }
     const std::string type = prefs.type.empty() ? GuessType(prefs.value) : prefs.type;
     bool ok = false;
-    try {
-        if (type == "int") {
-            ok = store->SetInt(prefs.key, std::stoi(prefs.value));
-        } else if (type == "float") {
-            ok = store->SetFloat(prefs.key, std::stof(prefs.value));
-        } else {
-            ok = store->SetString(prefs.key, prefs.value);
+    if (type == "string") {
+        ok = store->SetString(prefs.key, prefs.value);
+    } else {
+        const std::optional<int> i = type == "int" ? ParseWhole<int>(prefs.value) : std::nullopt;
+        const std::optional<float> f = type == "float" ? ParseWhole<float>(prefs.value) : std::nullopt;
+        if (!i && !f) {
+            std::fprintf(stderr, "vaultrun: '%s' is not a valid %s\n", prefs.value.c_str(), type.c_str());
+            return kExitUsage;
         }
-    } catch (const std::exception&) {
-        std::fprintf(stderr, "vaultrun: '%s' is not a valid %s\n", prefs.value.c_str(), type.c_str());
-        return kExitUsage;
+        ok = i ? store->SetInt(prefs.key, *i) : store->SetFloat(prefs.key, *f);
     }
     return ok ? kExitOk : kExitFailed;
 }

@@ -1,7 +1,10 @@
 // vaultrun: play the game (window or headless), edit stored prefs, check content.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 #include "Options.h"
 
@@ -26,6 +29,12 @@ int main(int argc, char** argv) {
     CLI::App cli{"Vaultrun: a casual runner on the Tolmo framework"};
     cli.require_subcommand(1);
 
+    // One line for every refused flag, as for every other usage fault.
+    cli.failure_message(
+        [](const CLI::App*, const CLI::Error& e) { return std::string("vaultrun: ") + e.what() + " (see --help)\n"; });
+    const CLI::Validator nonEmpty(
+        [](std::string& text) { return text.empty() ? std::string("must name a directory") : std::string(); }, "DIR");
+
     CommonOptions common;
     std::string dataDir;
     std::string contentDir;
@@ -36,16 +45,21 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--autoplay", play.autoplay, "Let the deterministic bot play");
     playCmd->add_option("--levels", play.levels, "Stop after this many levels")->check(CLI::NonNegativeNumber);
     playCmd->add_option("--seed", play.seed, "Random seed");
-    const CLI::Validator positiveSeconds(
+    // A longer frame would ask each looping animation for thousands of loops at once, a shorter one would
+    // round to nothing and the game would never move on.
+    const CLI::Validator frameSeconds(
         [](std::string& text) {
-            try {
-                return std::stod(text) > 0 ? std::string() : std::string("must be a positive number of seconds");
-            } catch (const std::exception&) {
-                return std::string("must be a positive number of seconds");
+            double seconds = 0;
+            const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            if (failure == std::errc() && end == text.data() + text.size() && seconds >= kMinFixedDt &&
+                seconds <= kMaxFixedDt) {
+                return std::string();
             }
+            return std::string("must be a number of seconds from 0.001 to 0.25");
         },
         "SECONDS");
-    playCmd->add_option("--fixed-dt", play.fixedDt, "Seconds per headless frame")->check(positiveSeconds);
+    playCmd->add_option("--fixed-dt", play.fixedDt, "Seconds per headless frame, from 0.001 to 0.25 (default 1/60)")
+        ->check(frameSeconds);
     playCmd->add_option("--max-frames", play.maxFrames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     playCmd->add_option("--events-out", play.eventsOut, "Write sent analytics events as JSON lines");
     playCmd->add_option("--log-out", play.logOut, "Also write the log to this file");
@@ -55,7 +69,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--analytics-key", play.analyticsKey, "Analytics API key");
     playCmd->add_option("--geo-url", play.geoUrl, "Geo lookup URL");
     playCmd->add_flag("--offline", play.offline, "Treat the network as unreachable");
-    playCmd->add_option("--data-dir", dataDir, "Directory of prefs.sqlite3");
+    playCmd->add_option("--data-dir", dataDir, "Directory of prefs.sqlite3")->check(nonEmpty);
     playCmd->add_option("--content-dir", contentDir, "The game's content directory");
 
     PrefsOptions prefs;
@@ -70,7 +84,7 @@ int main(int argc, char** argv) {
     prefsSet->add_option("--type", prefs.type, "int, float or string")
         ->check(CLI::IsMember({"int", "float", "string"}));
     for (CLI::App* c : {prefsCmd, prefsList, prefsGet, prefsSet}) {
-        c->add_option("--data-dir", dataDir, "Directory of prefs.sqlite3");
+        c->add_option("--data-dir", dataDir, "Directory of prefs.sqlite3")->check(nonEmpty);
     }
 
     CLI::App* checkCmd = cli.add_subcommand("check-content", "Load and validate every configuration and level");

@@ -1,7 +1,9 @@
 // The vaultrun executable itself on a fresh data directory: a headless run to the menu stores the user,
 // `prefs` reads it back, and the next run finds what is stored instead of starting over.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -37,6 +39,11 @@ std::vector<std::string> ErrorLines(const std::string& err) {
         if (line.rfind("[error]", 0) == 0) lines.push_back(line);
     }
     return lines;
+}
+
+// The whole of stderr is one line.
+bool OneLine(const std::string& err) {
+    return !err.empty() && err.back() == '\n' && std::count(err.begin(), err.end(), '\n') == 1;
 }
 
 std::string DefaultUser() {
@@ -96,6 +103,117 @@ TEST(PlayAndPrefsTest, ABrokenUserRecordIsKeptAsideAndTheRunStillReachesTheMenu)
     EXPECT_EQ(aside.out, broken + "\n");
     EXPECT_EQ(Vaultrun({"prefs", "get", kUserKey, "--data-dir", dir}).out, broken + "\n")
         << "nothing was written over it at load";
+}
+
+TEST(PlayAndPrefsTest, PrefsSetStoresAValueOnlyWhenTheWholeTextIsOfItsType) {
+    struct Case {
+        std::string value;
+        std::string type;    // empty: guessed
+        std::string stored;  // what `prefs list` shows; empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"12abc", "int", ""},
+        {"1.9", "int", ""},
+        {"1.5x", "float", ""},
+        {" 12", "int", ""},
+        {"", "int", ""},
+        {"2147483648", "int", ""},
+        {"0x10", "int", ""},
+        {"1e39", "float", ""},
+        {"abc", "float", ""},
+        {"99999999999", "", ""},
+        {"12", "int", "int\t12"},
+        {"-7", "int", "int\t-7"},
+        {"+5", "int", "int\t5"},
+        {"1.5", "float", "float\t1.5"},
+        {"12", "float", "float\t12"},
+        {"12abc", "", "string\t12abc"},
+        {"1.9", "", "float\t1.9"},
+        {"12", "", "int\t12"},
+        {"12abc", "string", "string\t12abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.value + "' as " + (c.type.empty() ? "guessed" : c.type));
+        testing_support::TempDir data;
+        const std::string dir = data.Path().string();
+        std::vector<std::string> args = {"prefs", "set", "K", c.value, "--data-dir", dir};
+        if (!c.type.empty()) args.insert(args.end(), {"--type", c.type});
+        const Outcome set = Vaultrun(args);
+        const Outcome list = Vaultrun({"prefs", "list", "--data-dir", dir});
+        if (c.stored.empty()) {
+            EXPECT_EQ(set.exitCode, 2);
+            EXPECT_TRUE(OneLine(set.err)) << set.err;
+            EXPECT_NE(set.err.find("'" + c.value + "' is not a valid"), std::string::npos) << set.err;
+            EXPECT_EQ(list.out, "") << "nothing stored";
+        } else {
+            EXPECT_EQ(set.exitCode, 0) << set.err;
+            EXPECT_EQ(list.out, "K\t" + c.stored + "\n");
+        }
+    }
+}
+
+TEST(PlayAndPrefsTest, AFixedTimeStepOutsideAThousandthToAQuarterOfASecondIsRefused) {
+    testing_support::TempDir data;
+    const fs::path dir = data.Path() / "data";
+    for (const std::string dt :
+         {"inf", "1e6", "1e300", "1e-300", "0", "-1", "0.0009", "0.2501", "nan", "abc", "0.016x", "0x1p-6"}) {
+        SCOPED_TRACE(dt);
+        const Outcome run =
+            Vaultrun({"play", "--headless", "--max-frames", "2", "--fixed-dt", dt, "--data-dir", dir.string()});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(OneLine(run.err)) << run.err;
+        EXPECT_NE(run.err.find("--fixed-dt"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("from 0.001 to 0.25"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir)) << "no run started";
+    }
+    for (const std::string dt : {"0.001", "0.25", "1e-3"}) {
+        SCOPED_TRACE(dt);
+        const Outcome run =
+            Vaultrun({"play", "--headless", "--max-frames", "2", "--fixed-dt", dt, "--data-dir", dir.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+    const Outcome help = Vaultrun({"play", "--help"});
+    EXPECT_NE(help.out.find("from 0.001 to 0.25"), std::string::npos) << help.out;
+}
+
+TEST(PlayAndPrefsTest, AnEmptyDataDirIsRefusedInsteadOfTheDefaultOneUsed) {
+    testing_support::TempDir home;
+    const fs::path defaultDir = home.Path() / "vaultrun";
+    const std::string environment = "XDG_DATA_HOME=" + testing_support::ShellQuote(home.Path().string());
+    for (const std::string command : {"play --headless --max-frames 2", "prefs list", "prefs get K", "prefs set K 1"}) {
+        SCOPED_TRACE(command);
+        const Outcome run = testing_support::RunVaultrun(command + " --data-dir ''", environment);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(OneLine(run.err)) << run.err;
+        EXPECT_NE(run.err.find("--data-dir"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(defaultDir)) << "the default directory is left alone";
+    }
+}
+
+TEST(PlayAndPrefsTest, AStoreThatAnotherProcessKeepsLockedIsRefusedBeforeTheRunStarts) {
+    testing_support::TempDir data;
+    const std::string dir = data.Path().string();
+    ASSERT_EQ(Vaultrun({"prefs", "set", "K", "1", "--data-dir", dir}).exitCode, 0);
+    const fs::path file = data.Path() / "prefs.sqlite3";
+
+    // Another game, as far as the store can tell: a connection holding the write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Outcome locked = Vaultrun({"play", "--headless", "--max-frames", "30", "--data-dir", dir});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(locked.exitCode, 2);
+    EXPECT_TRUE(OneLine(locked.err)) << locked.err;
+    EXPECT_NE(locked.err.find(file.string()), std::string::npos) << locked.err;
+    EXPECT_NE(locked.err.find("locked by another process"), std::string::npos) << locked.err;
+    EXPECT_NE(locked.err.find("close the other game"), std::string::npos) << locked.err;
+    EXPECT_NE(locked.err.find("--data-dir"), std::string::npos) << locked.err;
+    EXPECT_EQ(Vaultrun({"prefs", "list", "--data-dir", dir}).out, "K\tint\t1\n") << "nothing of a run was stored";
+
+    const Outcome free = PlayToTheMenu(dir);
+    EXPECT_EQ(free.exitCode, 0) << free.err;
 }
 
 }  // namespace

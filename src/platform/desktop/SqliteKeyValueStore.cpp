@@ -212,6 +212,20 @@ void SqliteKeyValueStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
     sqlite3_busy_timeout(m_impl->db, static_cast<int>(timeout.count()));
 }
 
+SqliteKeyValueStore::WriteCheck SqliteKeyValueStore::CheckWrite(std::string* error) const {
+    if (IsReadOnly()) return WriteCheck::Ok;
+    const int rc = sqlite3_exec(m_impl->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_exec(m_impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return WriteCheck::Ok;
+    }
+    const bool locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    const std::string message = locked ? "prefs database " + m_path.string() + " is locked by another process"
+                                       : "cannot write prefs database " + m_path.string() + ": " + m_impl->Describe(rc);
+    if (error != nullptr) *error = message;
+    return locked ? WriteCheck::Locked : WriteCheck::Failed;
+}
+
 store::ReadResult SqliteKeyValueStore::Read(std::string_view key) const {
     StatementRun run(m_impl->select.get());
     int rc = run.BindText(1, key);

@@ -44,6 +44,12 @@ public:
     // How long a write waits for another process's transaction before failing.
     void SetBusyTimeout(std::chrono::milliseconds timeout);
 
+    enum class WriteCheck { Ok, Locked, Failed };
+    // Takes the write lock, waiting up to the busy time-out, and lets it go at once; Locked when another
+    // connection held it all that time (another game on the same file), so that every write would fail too.
+    // A read-only file is Ok: it was warned of at open. Otherwise one line naming the file goes to error.
+    WriteCheck CheckWrite(std::string* error) const;
+
 private:
     struct Impl;
     // Only Open() can make one; the tag keeps the constructor usable by std::make_unique.

@@ -145,6 +145,26 @@ TEST_F(SqliteKeyValueStoreTest, AWriteBlockedByAnotherWriterPastTheBusyTimeoutFa
     EXPECT_EQ(store->GetInt("coins"), 2);
 }
 
+TEST_F(SqliteKeyValueStoreTest, TheWriteCheckFindsAFileLockedByAnotherWriterAndLeavesNoLockOfItsOwn) {
+    auto store = OpenOrFail(m_dir.Path());
+    ASSERT_TRUE(store);
+    store->SetBusyTimeout(std::chrono::milliseconds(30));
+    RawConnection other(File());
+    std::string error;
+    EXPECT_EQ(store->CheckWrite(&error), SqliteKeyValueStore::WriteCheck::Ok) << error;
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK) << "the check let its lock go";
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+
+    ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    EXPECT_EQ(store->CheckWrite(&error), SqliteKeyValueStore::WriteCheck::Locked);
+    EXPECT_EQ(error, "prefs database " + File().string() + " is locked by another process");
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+
+    EXPECT_EQ(store->CheckWrite(&error), SqliteKeyValueStore::WriteCheck::Ok);
+    EXPECT_TRUE(store->SetInt("coins", 3));
+    EXPECT_EQ(other.Exec("INSERT INTO prefs VALUES('other', 'int', 1)"), SQLITE_OK) << "nor after a refusal";
+}
+
 TEST_F(SqliteKeyValueStoreTest, AReadOnlyFileIsReadableAndEveryWriteFailsWithAnErrorLine) {
     {
         auto store = OpenOrFail(m_dir.Path());
