@@ -16,7 +16,7 @@ int64_t NowTicks() {
 void RefuseCounterAtALimit(platform::json::Archive& a, std::string_view name, int value) {
     if (value >= kCounterMin && value <= kCounterMax) return;
     a.Fail(std::string(name) + " is " + std::to_string(value) +
-           ", at the limit of its range: the game could not count it on by one");
+           ", at a limit of the int range, where the game cannot count it by one");
 }
 }  // namespace
 
