@@ -1,6 +1,6 @@
 // Whether a level's track brings enough money to each gates to open them and keep some: the cheapest row of
 // card hits, the money carried from one gates to the next, what lies behind the track's start, and every
-// shipped level.
+// shipped level (whose run starts at its first segment's start).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 
 #include "game/LevelFixture.h"
 #include "game/generation/LevelFile.h"
+#include "game/generation/LevelPlatforms.h"
 #include "game/level/LevelAffordability.h"
 #include "game/pickups/BudgetObject.h"
 #include "platform/assets/ObjectTemplate.h"
@@ -147,6 +148,15 @@ TEST_F(LevelAffordabilityLevelTest, EveryShippedLevelCanBeWon) {
         const auto& info = *built->GetComponent<VaultrunLevelInfo>();
         EXPECT_FALSE(GatesAlongTrack(info).empty());
         EXPECT_EQ(CheckLevelAffordable(info), std::vector<std::string>{});
+        // The run starts at the first segment's start: its first point is not the segment's centre again.
+        ASSERT_GE(info.m_roadPositions.size(), 2u);
+        const platform::engine::Transform& track = info.m_trackCurve->GetTransform();
+        auto* first = info.m_levelParent->GetChild(0)->GetGameObject().GetComponent<SizePlatform>();
+        ASSERT_NE(first, nullptr);
+        const float firstStart = first->GetTransform().Position().z - first->LengthPlatform() / 2;
+        EXPECT_FLOAT_EQ(track.TransformPoint(info.m_roadPositions[0]).z, firstStart);
+        EXPECT_FLOAT_EQ(track.TransformPoint(info.m_roadPositions[1]).z, first->GetTransform().Position().z);
+        EXPECT_FLOAT_EQ(info.m_spawnPlayerPoint->Position().z, firstStart);
         platform::engine::Object::DestroyImmediate(*built);
     }
     EXPECT_GE(levels, 5);
