@@ -76,7 +76,11 @@ void FollowersManager::OnStateEntered(Tolmo::GameCore::Gameplay::BaseGameState& 
 }
 
 void FollowersManager::Start() {
-    if (m_followersFound || !m_stateManager) return;
+    // Not injected (a level only looked at), or found already: nothing was missed.
+    if (m_followersFound || !m_stateManager || !m_gameDataModel) return;
+    // Only the manager of the level initialised last can have missed its entry.
+    VaultrunLevelInfo* level = m_gameDataModel->VaultrunLevelInfo();
+    if (!level || !GetTransform().IsChildOf(level->GetTransform())) return;
     if (auto* state = dynamic_cast<CustomSubLevelStartState*>(m_stateManager->CurrentState())) OnStateEntered(*state);
 }
 
