@@ -89,13 +89,13 @@ PassageItem* PhasePlay::ChooseCard(const ShooterPhase& phase, int money) {
     for (PassageItem* card : cards) {
         if (card->Price() >= money) continue;
         payable.push_back(card);
-        const int32_t missing = gates->MissingPrice() - card->Price();
+        const int64_t missing = int64_t{gates->MissingPrice()} - card->Price();
         std::vector<int32_t> others;
         for (PassageItem* other : cards) {
             if (other != card) others.push_back(other->Price());
         }
         const std::optional<int64_t> rest = CheapestOpening(missing, others);
-        if (missing <= 0 || (rest && *rest < money - card->Price())) winning.push_back(card);
+        if (missing <= 0 || (rest && *rest < int64_t{money} - card->Price())) winning.push_back(card);
     }
     const std::vector<PassageItem*>& from = !winning.empty() ? winning : payable;
     if (from.empty()) {

@@ -26,7 +26,7 @@ std::string CardList(const std::vector<int32_t>& cards) {
 
 }  // namespace
 
-std::optional<int64_t> CheapestOpening(int32_t price, const std::vector<int32_t>& cards) {
+std::optional<int64_t> CheapestOpening(int64_t price, const std::vector<int32_t>& cards) {
     std::optional<int64_t> best;
     auto consider = [&](int64_t cost) {
         if (!best || cost < *best) best = cost;

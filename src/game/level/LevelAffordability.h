@@ -24,7 +24,7 @@ struct GatesOnTrack {
 
 // The least a row of hits on distinct cards costs that reaches `price` (a price of 0 or less still takes a
 // hit); none when the cards cannot reach it.
-std::optional<int64_t> CheapestOpening(int32_t price, const std::vector<int32_t>& cards);
+std::optional<int64_t> CheapestOpening(int64_t price, const std::vector<int32_t>& cards);
 
 // One line per gates that cannot be won, naming them; empty when every gates can.
 std::vector<std::string> CheckGatesAffordable(const std::vector<GatesOnTrack>& gates);
