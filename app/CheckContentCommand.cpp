@@ -9,6 +9,7 @@
 
 #include "Options.h"
 #include "game/GameTypes.h"
+#include "game/level/LevelAffordability.h"
 #include "game/level/LevelValidation.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "platform/assets/AssetCatalog.h"
@@ -199,6 +200,8 @@ private:
         }
         if (auto* info = level->GetComponent<Content::VaultrunContent::VaultrunLevelInfo>()) {
             for (const std::string& fault : Content::VaultrunContent::CheckLevel(*info)) Problem(prefix + fault);
+            for (const std::string& fault : Content::VaultrunContent::CheckLevelAffordable(*info))
+                Problem(prefix + fault);
         }
         platform::engine::Object::DestroyImmediate(*level);
     }

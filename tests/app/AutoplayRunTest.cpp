@@ -1,6 +1,7 @@
 // `vaultrun play --autoplay` as a user runs it: a headless run of two levels on a fresh data directory ends
-// by itself with its summary and the progress stored; the same seed plays the same game; --max-frames cuts
-// a run short; and in a window (SDL's off-screen driver) the bot's clicks start the level that is shot.
+// by itself with its summary and the progress stored; the same seed plays the same game; the bot plays past
+// the fifth level; --max-frames cuts a run short; and in a window (SDL's off-screen driver) the bot's clicks
+// start the level that is shot.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -61,6 +62,18 @@ TEST(AutoplayRunTest, TwoLevelsOnAFreshDataDirectoryEndByThemselvesAndTheSameSee
     const Outcome user = Vaultrun("prefs get " + kUserKey + " --data-dir " + (data.Path() / "first").string());
     ASSERT_EQ(user.exitCode, 0) << user.err;
     EXPECT_EQ(nlohmann::json::parse(user.out)["CurrentLevelIndex"]["Value"], 2) << "the progress is stored";
+}
+
+TEST(AutoplayRunTest, TheBotPlaysPastTheFifthLevel) {
+    // Every shipped level can be won, so a run does not stop at one of them for good.
+    testing_support::TempDir data;
+    const std::string dir = data.Path().string();
+    const Outcome run = Vaultrun("play --headless --autoplay --levels 6 --seed 1 --data-dir " + dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("levels: 6 (won 6, lost 0)"), std::string::npos) << run.out;
+    const Outcome user = Vaultrun("prefs get " + kUserKey + " --data-dir " + dir);
+    ASSERT_EQ(user.exitCode, 0) << user.err;
+    EXPECT_EQ(nlohmann::json::parse(user.out)["CurrentLevelIndex"]["Value"], 6);
 }
 
 TEST(AutoplayRunTest, MaxFramesEndsAnAutoplayRunEarlyWithItsSummary) {

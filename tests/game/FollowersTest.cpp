@@ -338,7 +338,20 @@ TEST_F(FollowersLevelTest, TheManagerHandsTheFollowersMetWhileRegardingToTheForm
                 << "joined followers run after what carries the player along the track";
         }
         HideLevel();
+        LeaveSubLevelStart();
     }
+}
+
+TEST_F(FollowersLevelTest, ALevelShownWhileTheSubLevelStartIsCurrentFindsItsFollowersAndTheyJoin) {
+    // The state is current before the level exists, as when its show had to load first: no entry comes.
+    EnterSubLevelStart();
+    config.m_followerRegardMoneyMinCount = -1;
+    ASSERT_NE(ShowRoads(), nullptr);
+    ASSERT_TRUE(level->IsRunStarted());
+    const auto all = level->GetGameObject().GetComponentsInChildren<Follower>();
+    ASSERT_GE(all.size(), 6u);
+    EXPECT_EQ(Manager().Followers().size(), all.size()) << "found with the run's own late start";
+    ASSERT_TRUE(world.RunUntil([&] { return Pickuper().Followers().size() >= 3; }, 3000)) << "and they join";
 }
 
 TEST_F(FollowersLevelTest, AFollowerMetDestroysAnotherOneStillWaitingAndTheRunGoesOn) {

@@ -20,13 +20,20 @@ using platform::engine::GameObject;
 
 class GatesTest : public LevelFixture {
 protected:
-    // The content's two-card gates (60 and 50), or the three-card one (40 each), as the generator leaves them.
-    GatesPlatform& MakeGates(const char* key, int price) {
+    // The content's two-card gates or its three-card one, as the generator leaves them, with the cards'
+    // prices set when given (in the cards' order).
+    GatesPlatform& MakeGates(const char* key, int price, const std::vector<int>& cardPrices = {}) {
         auto handle = platform::assets::AssetSystem::Instance().LoadAssetAsync<platform::assets::ObjectTemplate>(key);
         EXPECT_TRUE(world.RunUntil([&] { return handle.IsDone(); }, 10));
         GameObject* object = handle.Result()->Instantiate(nullptr, false, nullptr);
         object->GetTransform().SetPosition({30, 0, 0});
         auto& gates = *object->GetComponent<GatesPlatform>();
+        auto cards = Cards(gates);
+        EXPECT_TRUE(cardPrices.empty() || cardPrices.size() == cards.size()) << key << " has other cards";
+        for (size_t i = 0; i < cardPrices.size() && i < cards.size(); ++i) {
+            cards[i]->m_price = cardPrices[i];
+            cards[i]->SetupGatesPlatform(gates);
+        }
         GatesPlatformConfig config;
         config.m_priceConditionPassing = price;
         gates.SetupGatesPlatformConfig(config);
@@ -44,19 +51,21 @@ struct PaymentCase {
     const char* name;
     const char* gates;
     int price;
+    std::vector<int> cards;          // the prices set on the template's cards, in order; none: as authored
     std::vector<std::string> shown;  // before any hit, then after each hit
     int opensAtHit;                  // 1-based
+    int paid;                        // the gates' collected amount after the last hit
 };
 
 TEST_F(GatesTest, CardHitsPayThePriceAndTheGatesOpenWhenItIsPaid) {
     const std::vector<PaymentCase> cases = {
-        {"60 and 50 against 100", "GatesA", 100, {"$100", "$40", "$0"}, 2},
-        {"a card worth the price opens at once", "GatesB", 40, {"$40", "$0"}, 1},
-        {"price 0 shows 0 but opens only on a hit", "GatesB", 0, {"$0", "$0"}, 1},
+        {"60 and 50 against 100", "GatesA", 100, {60, 50}, {"$100", "$40", "$0"}, 2, 110},
+        {"a card worth the price opens at once", "GatesB", 40, {40, 40, 40}, {"$40", "$0"}, 1, 40},
+        {"price 0 shows 0 but opens only on a hit", "GatesB", 0, {}, {"$0", "$0"}, 1, -1},
     };
     for (const PaymentCase& c : cases) {
         SCOPED_TRACE(c.name);
-        GatesPlatform& gates = MakeGates(c.gates, c.price);
+        GatesPlatform& gates = MakeGates(c.gates, c.price, c.cards);
         int ended = 0;
         auto connection = gates.OnPhaseEnded().Subscribe([&](PlatformBase& platform) {
             EXPECT_EQ(&platform, &gates);
@@ -64,6 +73,9 @@ TEST_F(GatesTest, CardHitsPayThePriceAndTheGatesOpenWhenItIsPaid) {
         });
         EXPECT_EQ(gates.LightsColor(), gates.m_lightsNoreachedColor) << "waiting: yellow";
         EXPECT_EQ(Shown(gates), c.shown[0]);
+        for (size_t i = 0; i < c.cards.size(); ++i) {
+            EXPECT_EQ(Cards(gates)[i]->m_view->ShownText(), "$" + std::to_string(c.cards[i])) << "card " << i;
+        }
         gates.GateReached();
         EXPECT_EQ(gates.LightsColor(), gates.m_lightsReachedColor) << "reached: red";
         auto cards = Cards(gates);
@@ -71,6 +83,9 @@ TEST_F(GatesTest, CardHitsPayThePriceAndTheGatesOpenWhenItIsPaid) {
             cards[hit - 1]->HitCardItem();
             EXPECT_EQ(Shown(gates), c.shown[hit]) << "after hit " << hit;
             EXPECT_EQ(ended, static_cast<int>(hit) >= c.opensAtHit ? 1 : 0) << "after hit " << hit;
+        }
+        if (c.paid >= 0) {
+            EXPECT_EQ(gates.CurrentPrice(), c.paid) << "every card hit paid its own price";
         }
         EXPECT_EQ(gates.LightsColor(), gates.m_lightsOpenColor) << "open: green";
         EXPECT_FALSE(gates.m_view->GetGameObject().ActiveSelf()) << "the price goes";

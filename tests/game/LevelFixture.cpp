@@ -102,6 +102,10 @@ void LevelFixture::EnterSubLevelStart() {
     static_cast<Tolmo::GameCore::Gameplay::IGameStateListener&>(*proxy).OnStateEnter(*subLevelStart);
 }
 
+void LevelFixture::LeaveSubLevelStart() {
+    static_cast<Tolmo::GameCore::Gameplay::IGameStateListener&>(*proxy).OnStateExit(*subLevelStart);
+}
+
 void LevelFixture::HideLevel() {
     if (!level) return;
     level->DeInitialize();

@@ -37,6 +37,8 @@ protected:
                                                                       const std::string& name = "TestLevel");
     // Reports the entry of the game's sub-level start state, as the state machine does after its OnEnter.
     void EnterSubLevelStart();
+    // Reports its exit, as the state machine does when the level's result moves the flow on.
+    void LeaveSubLevelStart();
     // Takes the shown level down as the level loader does.
     void HideLevel();
 

@@ -4,6 +4,8 @@
 // too little money the first gates lose the level.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/LevelFixture.h"
 #include "game/bot/PhasePlay.h"
 #include "game/followers/FinishFollowers.h"
@@ -14,6 +16,8 @@
 #include "game/level/GameSignals.h"
 #include "game/phases/ShooterPhase.h"
 #include "game/pickups/BudgetObject.h"
+#include "game/pickups/PassageItem.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Screenshots.h"
 #include "platform/input/FingerInput.h"
 
@@ -127,6 +131,54 @@ TEST_F(PhasePlayTest, WithTooLittleMoneyTheFirstGatesLoseTheLevelAndTheFailComes
     EXPECT_EQ(gates.back()->LightsColor(), gates.back()->m_lightsNoreachedColor)
         << "the second gates were never reached";
     EXPECT_FALSE(level->IsWin());
+}
+
+TEST_F(PhasePlayTest, EachTryAtTheGatesMayAimAtAnotherCardDrawnFromTheBotsOwnGenerator) {
+    EnterSubLevelStart();
+    ShooterPhase* phase = nullptr;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            phase = dynamic_cast<ShooterPhase*>(PhasePlay::RunningPhase(ThePlayer()));
+            return phase != nullptr;
+        },
+        60 * 60));
+    std::vector<PassageItem*> cards = phase->Gates()->GetGameObject().GetComponentsInChildren<PassageItem>();
+    ASSERT_GE(cards.size(), 2u);
+    // The same seed draws the same cards; the world's random state is left alone.
+    const auto worldRandom = platform::engine::Random::GetState();
+    PhasePlay first(5);
+    PhasePlay again(5);
+    std::set<PassageItem*> chosen;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        PassageItem* card = first.ChooseCard(*phase, 10000);
+        first.Reset();  // a new try of the level
+        chosen.insert(card);
+        EXPECT_EQ(again.ChooseCard(*phase, 10000), card) << "attempt " << attempt;
+    }
+    EXPECT_EQ(chosen.size(), cards.size()) << "every card that can be paid is aimed at on some try";
+    EXPECT_TRUE(platform::engine::Random::GetState() == worldRandom);
+
+    struct Case {
+        const char* name;
+        int money;
+        std::vector<PassageItem*> allowed;
+    };
+    // One dear card opens the gates alone; after a cheap one the rest costs the dear one again.
+    phase->Gates()->m_gatesPlatformConfig.m_priceConditionPassing = 100;
+    for (PassageItem* card : cards) card->m_price = 30;
+    cards.front()->m_price = 100;
+    const std::vector<Case> cases = {
+        {"only the card that keeps the gates winnable", 120, {cards.front()}},
+        {"with none winnable, one of those it can pay", 90, {cards.begin() + 1, cards.end()}},
+        {"with none it can pay, the cheapest", 20, {cards[1]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            PassageItem* card = first.ChooseCard(*phase, c.money);
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), card), c.allowed.end()) << "attempt " << attempt;
+        }
+    }
 }
 
 }  // namespace

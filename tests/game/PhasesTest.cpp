@@ -491,37 +491,97 @@ TEST_F(PoolPhaseTest, EachLandingLiftsThePileAndAPileOverFullMakesTheDegreeExact
     platform::engine::Object::DestroyImmediate(phase->GetGameObject());
 }
 
-TEST_F(PoolPhaseTest, AnUnevenStepPassesFullOnceAndThenThePileStopsAndTakesNoMoreMoney) {
-    PoolFinishPlatform& pool = MakePool();
-    pool.m_amountMoneyComplete = 350;  // 3.5 landings of 100 fill it
-    PoolFinishPhase* phase = Arrive<PoolFinishPhase>(pool, 100000);
-    ASSERT_NE(phase, nullptr);
-    const float min = pool.MinBunchPositionY();
-    const float range = pool.MaxBunchPositionY() - min;
-    ASSERT_GT(range, 0);
-    struct Case {
+TEST_F(PoolPhaseTest, APileLiftsUntilItsTargetIsAboveFullAndThenStopsAndTakesNoMoreMoney) {
+    struct Landing {
         float degree;     // after the landing
         float pileAfter;  // the pile's height, as a share of the range, once it has moved
         bool onPile;      // the landed money lies on the pile
     };
-    const std::vector<Case> cases = {
-        {0, 1 / 3.5f, true},        {1 / 3.5f, 2 / 3.5f, true},
-        {2 / 3.5f, 3 / 3.5f, true}, {3 / 3.5f, 4 / 3.5f, true},  // the target passes full here
-        {1, 4 / 3.5f, false},  // over full: exactly 1, no lift, the money is not taken
-        {1, 4 / 3.5f, false},
+    struct AmountCase {
+        const char* name;
+        int complete;
+        std::vector<Landing> landings;
     };
-    for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "landing " << i);
-        GameObject& object = Instantiate("Money", {30, 3, 0});
-        Land(pool, *object.GetComponent<MoneyItem>());
-        EXPECT_NEAR(ThePlayer().PoolFillingDegree(), cases[i].degree, 1e-4f);
-        EXPECT_LE(ThePlayer().PoolFillingDegree(), 1.0f);
-        EXPECT_EQ(object.GetTransform().Parent() == pool.m_bunchMoney.Get(), cases[i].onPile);
-        world.Advance(0.3);
-        EXPECT_NEAR((pool.m_bunchMoney->LocalPosition().y - min) / range, cases[i].pileAfter, 1e-4f);
+    const std::vector<AmountCase> cases = {
+        {"an uneven step: 3.5 landings of 100 fill it, the target passes full on the fourth",
+         350,
+         {
+             {0, 1 / 3.5f, true},
+             {1 / 3.5f, 2 / 3.5f, true},
+             {2 / 3.5f, 3 / 3.5f, true},
+             {3 / 3.5f, 4 / 3.5f, true},
+             {1, 4 / 3.5f, false},  // over full: exactly 1, no lift, the money is not taken
+             {1, 4 / 3.5f, false},
+         }},
+        {"an even step: 4 landings of 100 reach full exactly, which is not above it, so a fifth still lifts",
+         400,
+         {
+             {0, 0.25f, true},
+             {0.25f, 0.5f, true},
+             {0.5f, 0.75f, true},
+             {0.75f, 1, true},
+             {1, 1.25f, true},
+             {1, 1.25f, false},
+             {1, 1.25f, false},
+         }},
+    };
+    for (const AmountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PoolFinishPlatform& pool = MakePool();
+        pool.m_amountMoneyComplete = c.complete;
+        PoolFinishPhase* phase = Arrive<PoolFinishPhase>(pool, 100000);
+        ASSERT_NE(phase, nullptr);
+        const float min = pool.MinBunchPositionY();
+        const float range = pool.MaxBunchPositionY() - min;
+        ASSERT_GT(range, 0);
+        for (size_t i = 0; i < c.landings.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "landing " << i);
+            GameObject& object = Instantiate("Money", {30, 3, 0});
+            Land(pool, *object.GetComponent<MoneyItem>());
+            EXPECT_NEAR(ThePlayer().PoolFillingDegree(), c.landings[i].degree, 1e-4f);
+            EXPECT_LE(ThePlayer().PoolFillingDegree(), 1.0f);
+            EXPECT_EQ(object.GetTransform().Parent() == pool.m_bunchMoney.Get(), c.landings[i].onPile);
+            world.Advance(0.3);
+            EXPECT_NEAR((pool.m_bunchMoney->LocalPosition().y - min) / range, c.landings[i].pileAfter, 1e-4f);
+        }
+        EXPECT_EQ(ThePlayer().PoolFillingDegree(), 1.0f) << "exactly 1";
+        platform::engine::Object::DestroyImmediate(phase->GetGameObject());
+        platform::engine::Object::DestroyImmediate(pool.GetGameObject());
+        world.Step();
     }
-    EXPECT_EQ(ThePlayer().PoolFillingDegree(), 1.0f) << "exactly 1";
-    platform::engine::Object::DestroyImmediate(phase->GetGameObject());
+}
+
+TEST_F(PoolPhaseTest, AFullPoolEndsThePhaseAndTheMoneyLeftIsKept) {
+    PoolFinishPlatform& pool = MakePool();
+    constexpr int kArrivedWith = 100000;
+    PoolFinishPhase* phase = Arrive<PoolFinishPhase>(pool, kArrivedWith);
+    ASSERT_NE(phase, nullptr);
+    double endedAt = -1;
+    auto ended = phase->OnEndedPhase().Subscribe([&](Aiming&) { endedAt = world.Engine().Now(); });
+    platform::input::FingerInput::Instance().FeedDown(0, {270, 480});
+    // Every throw is made to land: the pool fills after 400 / 100 landings and one more.
+    int landings = 0;
+    Ref<PoolFinishPhase> alive(phase);
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            MoneyItem* current = alive ? alive->CurrentMoneyItem() : nullptr;
+            if (endedAt < 0 && current && current->IsFlying() &&
+                current->GetTransform().Parent() != pool.m_bunchMoney.Get()) {
+                ++landings;
+                Land(pool, *current);
+            }
+            return endedAt >= 0;
+        },
+        600))
+        << "a full pool ends the phase";
+    EXPECT_GE(landings, 5);
+    EXPECT_EQ(ThePlayer().PoolFillingDegree(), 1.0f);
+    const int left = ThePlayer().MoneyCount();
+    EXPECT_GE(left, kArrivedWith - 100 * (landings + 2)) << "only the throws were paid";
+    world.Advance(1.0);
+    EXPECT_EQ(ThePlayer().MoneyCount(), left) << "and the money left is kept";
+    platform::input::FingerInput::Instance().FeedUp(0, {270, 480});
+    world.Step();
 }
 
 TEST_F(PoolPhaseTest, ArrivingWithNoMoneyEndsThePhaseAsIfTheMoneyHadRunOut) {

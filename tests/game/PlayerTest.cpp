@@ -51,6 +51,7 @@ TEST_F(PlayerTest, LooksFollowTheMoneyAtTheThresholds) {
         {"below the first threshold", {149}, false, 0, 0},
         {"equal to a threshold reaches it", {150}, false, 1, 1},
         {"a jump over two thresholds takes the highest", {500}, false, 2, 1},
+        {"a rise exactly onto a later threshold takes that one", {400}, false, 2, 1},
         {"a fall takes the highest lower threshold that holds", {500, 200}, false, 1, 2},
         {"a fall below every threshold is the base look", {500, 100}, false, 0, 2},
         {"a fall to exactly the current look's threshold keeps that look", {500, 400}, false, 2, 1},

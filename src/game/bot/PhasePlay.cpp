@@ -6,6 +6,7 @@
 
 #include "game/bot/Steering.h"
 #include "game/gates/GatesPlatform.h"
+#include "game/level/LevelAffordability.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "game/phases/PointTrajectory.h"
 #include "game/phases/PoolFinishPhase.h"
@@ -81,13 +82,27 @@ bool PhasePlay::EndsAtCard(const Aiming& phase) {
 PassageItem* PhasePlay::ChooseCard(const ShooterPhase& phase, int money) {
     GatesPlatform* gates = phase.Gates();
     if (!gates) return nullptr;
-    PassageItem* best = nullptr;
-    PassageItem* cheapest = nullptr;
-    for (PassageItem* card : gates->GetGameObject().GetComponentsInChildren<PassageItem>()) {
-        if (!cheapest || card->Price() < cheapest->Price()) cheapest = card;
-        if (card->Price() < money && (!best || card->Price() > best->Price())) best = card;
+    const std::vector<PassageItem*> cards = gates->GetGameObject().GetComponentsInChildren<PassageItem>();
+    if (cards.empty()) return nullptr;
+    std::vector<PassageItem*> winning;
+    std::vector<PassageItem*> payable;
+    for (PassageItem* card : cards) {
+        if (card->Price() >= money) continue;
+        payable.push_back(card);
+        const int64_t missing = int64_t{gates->MissingPrice()} - card->Price();
+        std::vector<int32_t> others;
+        for (PassageItem* other : cards) {
+            if (other != card) others.push_back(other->Price());
+        }
+        const std::optional<int64_t> rest = CheapestOpening(missing, others);
+        if (missing <= 0 || (rest && *rest < int64_t{money} - card->Price())) winning.push_back(card);
     }
-    return best ? best : cheapest;
+    const std::vector<PassageItem*>& from = !winning.empty() ? winning : payable;
+    if (from.empty()) {
+        return *std::min_element(cards.begin(), cards.end(),
+                                 [](PassageItem* a, PassageItem* b) { return a->Price() < b->Price(); });
+    }
+    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(m_random)];
 }
 
 void PhasePlay::Reset() {

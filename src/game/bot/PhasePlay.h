@@ -61,8 +61,10 @@ public:
     static std::optional<TrajectoryCrossing> CrossingAt(const Aiming& phase, float z);
     // The shown trajectory ends before its last point: it runs into a card.
     static bool EndsAtCard(const Aiming& phase);
-    // The card a person would aim at: the dearest one left that does not cost all the money, else the cheapest.
-    static PassageItem* ChooseCard(const ShooterPhase& phase, int money);
+    // The card a person would aim at, drawn from this play's generator (so each try of a level may aim
+    // otherwise): one of the cards left that keep the gates winnable with this money (its hit leaves some,
+    // and the rest can still open them and leave some), else one of those it can pay, else the cheapest.
+    PassageItem* ChooseCard(const ShooterPhase& phase, int money);
 
     // The finger's next move in this phase; `fingerDown` and `finger` are where the bot's finger is.
     FingerCommand Next(Aiming& phase, const platform::engine::Camera& camera, bool fingerDown,

@@ -57,6 +57,7 @@ void FollowersManager::OnStateEntered(Tolmo::GameCore::Gameplay::BaseGameState& 
     ENGINE_CHECK(level && m_player, "FollowersManager: the sub-level started without a level or a player");
     // A level on its way out still hears the next one start: only the manager of the current level acts.
     if (!GetTransform().IsChildOf(level->GetTransform())) return;
+    m_followersFound = true;
     m_followers.clear();
     Ref<FollowersManager> self(this);
     for (Follower* follower : level->GetGameObject().GetComponentsInChildren<Follower>(true)) {
@@ -72,6 +73,15 @@ void FollowersManager::OnStateEntered(Tolmo::GameCore::Gameplay::BaseGameState& 
         follower->SetPersonForDecision(*m_player.Get());
         if (!self) return;
     }
+}
+
+void FollowersManager::Start() {
+    // Not injected (a level only looked at), or found already: nothing was missed.
+    if (m_followersFound || !m_stateManager || !m_gameDataModel) return;
+    // Only the manager of the level initialised last can have missed its entry.
+    VaultrunLevelInfo* level = m_gameDataModel->VaultrunLevelInfo();
+    if (!level || !GetTransform().IsChildOf(level->GetTransform())) return;
+    if (auto* state = dynamic_cast<CustomSubLevelStartState*>(m_stateManager->CurrentState())) OnStateEntered(*state);
 }
 
 void FollowersManager::Update() {

@@ -37,6 +37,9 @@ public:
     // The followers that have not met the player yet.
     std::vector<Follower*> Followers() const;
 
+    // A level shown while the sub-level start state is already current heard no entry: its followers are
+    // found once the level has been initialised, as its run starts then too.
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -57,6 +60,7 @@ private:
     platform::engine::Ref<FollowersPickuper> m_followersPickuper;
     std::vector<Waiting> m_followers;
     bool m_subscribed = false;
+    bool m_followersFound = false;
     // Weak, so a manager that is gone is never called.
     Tolmo::GameCore::Gameplay::BaseGameStateEvent::Listener m_stateListener{
         [self = platform::engine::Ref<FollowersManager>(this)](Tolmo::GameCore::Gameplay::BaseGameState& state) {

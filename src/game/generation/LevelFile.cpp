@@ -188,8 +188,11 @@ LevelFileResult GenerateLevelFile(const std::vector<std::string>& kindNames, int
         json configs = json::array();
         for (const auto& config : gatesConfigs) configs.push_back(config.ToJson());
         params["gatesPlatformConfig"] = configs;
+        // The curve takes its points in the track object's space, and the skeleton need not put that at
+        // the origin (it stands where the run starts).
+        const Transform& track = info->m_trackCurve->GetTransform();
         json positions = json::array();
-        for (const Vector3& position : *roads) positions.push_back(VectorJson(position));
+        for (const Vector3& position : *roads) positions.push_back(VectorJson(track.InverseTransformPoint(position)));
         params["roadPositions"] = positions;
 
         json* parentNode = FindNode(level, params.value("levelParent", ""));
