@@ -4,7 +4,7 @@
 // time-out; the campaign then prints the seed and the case, keeps the case's folder and exits 1.
 //
 // vaultrun_fuzz --app PATH --content DIR --work DIR [--seed N] [--cases N] [--jobs N] [--timeout S]
-//               [--kind level|flow|user --case I]
+//               [--kind level|flow|user --case I] [--keep]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -62,6 +62,7 @@ struct Options {
     std::chrono::seconds timeout{120};
     std::optional<Kind> onlyKind;
     int onlyCase = -1;
+    bool keep = false;  // keep the folders of passing cases too
 };
 
 struct Case {
@@ -72,8 +73,8 @@ struct Case {
 struct Failure {
     Case at;
     uint64_t seed;
-    std::string symptom;  // the report's summary line, or what was wrong with the exit
-    std::string detail;
+    // The step, how it ended and the line its report is known by, e.g. "play exit 1: SUMMARY: ...".
+    std::string symptom;
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -99,9 +100,26 @@ uint64_t CaseSeed(uint64_t seed, Case c) {
     return SplitMix(SplitMix(seed) ^ (static_cast<uint64_t>(c.kind) << 32) ^ static_cast<uint64_t>(c.index));
 }
 
-// The line a report is known by, with the process id and addresses taken out so that equal faults group.
+// A stored member is either the value or, for a reactive one, {"Value": ..., "HasValue": true}.
+void SetStored(json& record, const std::string& member, int value) {
+    json& stored = record[member];
+    if (stored.is_object()) {
+        stored["Value"] = value;
+        stored["HasValue"] = true;
+    } else {
+        stored = value;
+    }
+}
+
+// The line a report is known by, with process ids, addresses and the checkout's path taken out so that equal
+// faults group. A sanitizer report is known by its kind and the first frame in the game's own code.
 std::string Signature(const std::string& err) {
-    static const std::regex noise(R"(==\d+==|0x[0-9a-f]+|pid \d+|thread T\d+)");
+    static const std::regex noise(R"(==\d+==|0x[0-9a-f]+ |0x[0-9a-f]+|pid \d+| in thread T\d+:?)");
+    static const std::regex checkout(R"([^ ]*/((src|app|tests)/))");
+    static const std::regex ownFrame(R"(#\d+ 0x[0-9a-f]+ in (.*) (/[^ ]*/(src|app)/[^ ]+))");
+    auto clean = [](const std::string& line) {
+        return std::regex_replace(std::regex_replace(line, noise, ""), checkout, "$1");
+    };
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < err.size()) {
@@ -109,24 +127,39 @@ std::string Signature(const std::string& err) {
         lines.push_back(err.substr(start, end - start));
         start = end + 1;
     }
-    auto find = [&](const std::string& needle) -> std::optional<std::string> {
-        for (const std::string& line : lines) {
-            if (line.find(needle) != std::string::npos) return std::regex_replace(line, noise, "");
+    auto find = [&](const std::string& needle) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(needle) != std::string::npos) return i;
         }
         return std::nullopt;
     };
-    for (const char* needle : {"runtime error:", "SUMMARY: AddressSanitizer", "SUMMARY: LeakSanitizer",
-                               "ERROR: AddressSanitizer", "terminate called", "Check failed:", "what():"}) {
-        if (auto line = find(needle)) {
-            // A terminate report names its exception on the next line.
-            if (std::string(needle) == "terminate called") {
-                if (auto what = find("what():")) return *line + " / " + *what;
+    for (const char* sanitizer : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer"}) {
+        if (auto at = find(sanitizer)) {
+            std::string kind = lines[*at].substr(lines[*at].find(sanitizer) + 7);
+            kind = kind.substr(0, kind.find(" on "));
+            for (std::size_t i = *at + 1; i < lines.size(); ++i) {
+                std::smatch frame;
+                if (lines[i].find("libsanitizer") == std::string::npos &&
+                    std::regex_search(lines[i], frame, ownFrame)) {
+                    std::string function = frame[1].str();
+                    if (function.size() > 80) function = function.substr(0, 77) + "...";
+                    return kind + " at " + clean(frame[2].str()) + " (" + function + ")";
+                }
             }
-            return *line;
+            return kind;
+        }
+    }
+    for (const char* needle : {"runtime error:", "terminate called", "Check failed:", "what():"}) {
+        if (auto at = find(needle)) {
+            // A terminate report names its exception on the next line.
+            if (std::string(needle) == "terminate called" && *at + 1 < lines.size()) {
+                return clean(lines[*at]) + " / " + clean(lines[*at + 1]);
+            }
+            return clean(lines[*at]);
         }
     }
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        if (!it->empty()) return std::regex_replace(*it, noise, "");
+        if (!it->empty()) return clean(*it);
     }
     return "(nothing on stderr)";
 }
@@ -154,15 +187,11 @@ public:
     }
 
     // Empty when the step ended as allowed: by itself, with one of `codes`, and without a report on stderr.
-    std::optional<std::pair<std::string, std::string>> Judge(const Step& step, std::set<int> codes) const {
-        const std::string how = step.name + " " + step.outcome.Describe(m_options.timeout);
-        for (const char* report : kReports) {
-            if (step.err.find(report) != std::string::npos) return std::pair(Signature(step.err), how);
-        }
-        if (step.outcome.timedOut) return std::pair(step.name + " hangs", how);
-        if (!step.outcome.Exited()) return std::pair(step.name + " " + step.outcome.Describe({}), Signature(step.err));
-        if (!codes.count(step.outcome.exitCode)) return std::pair(how, Signature(step.err));
-        return std::nullopt;
+    std::optional<std::string> Judge(const Step& step, const std::set<int>& codes) const {
+        bool reported = false;
+        for (const char* report : kReports) reported = reported || step.err.find(report) != std::string::npos;
+        if (!reported && step.outcome.Exited() && codes.count(step.outcome.exitCode)) return std::nullopt;
+        return step.name + " " + step.outcome.Describe(m_options.timeout) + ": " + Signature(step.err);
     }
 
 private:
@@ -214,53 +243,56 @@ public:
             if (stem.starts_with("level_")) {
                 const int number = std::atoi(stem.c_str() + 6);
                 json atLevel = m_baseUser;
-                atLevel["CurrentLevelIndex"] = std::max(0, number - 1);
-                atLevel["CurrentLevelNumber"] = std::max(1, number);
-                atLevel["CurrentSubLevel"] = 0;
+                SetStored(atLevel, "CurrentLevelIndex", std::max(0, number - 1));
+                SetStored(atLevel, "CurrentLevelNumber", std::max(1, number));
+                SetStored(atLevel, "CurrentSubLevel", 0);
                 user = atLevel.dump();
             }
         }
         notes.close();
 
-        auto fail = [&](std::string symptom, std::string detail) -> std::optional<Failure> {
+        auto fail = [&](std::string symptom) -> std::optional<Failure> {
             const fs::path kept = m_options.work / "failures" / label;
             fs::remove_all(kept);
             fs::create_directories(kept.parent_path());
             fs::rename(dir, kept);
-            return Failure{c, seed, std::move(symptom), std::move(detail)};
+            return Failure{c, seed, std::move(symptom)};
         };
 
         if (user) {
             const Step set =
                 run.Run("prefs", {"prefs", "set", kUserKey, *user, "--type", "string", "--data-dir", data.string()});
-            if (auto bad = run.Judge(set, {0, 1, 2})) return fail(bad->first, bad->second);
+            if (auto bad = run.Judge(set, {0, 1, 2})) return fail(*bad);
         }
 
         bool contentGood = true;
         if (c.kind != Kind::User) {
             const Step check = run.Run("check", {"check-content", "--content-dir", content.string()});
-            if (auto bad = run.Judge(check, {0, 1})) return fail(bad->first, bad->second);
+            if (auto bad = run.Judge(check, {0, 1})) return fail(*bad);
             contentGood = check.outcome.exitCode == 0;
         }
 
-        const int frames = std::uniform_int_distribution<int>(1, 600)(rng);
+        // Half of the runs end in the first second, where loading, the menu and the first level are at stake.
+        const int frames =
+            std::uniform_int_distribution<int>(1, std::uniform_int_distribution<int>(0, 1)(rng) ? 600 : 60)(rng);
         const int playSeed = std::uniform_int_distribution<int>(1, 1'000'000)(rng);
         const Step play = run.Run("play", {"play", "--headless", "--autoplay", "--offline", "--seed",
                                            std::to_string(playSeed), "--max-frames", std::to_string(frames),
                                            "--content-dir", content.string(), "--data-dir", data.string()});
-        if (auto bad = run.Judge(play, {0, 1, 2})) return fail(bad->first, bad->second);
+        if (auto bad = run.Judge(play, {0, 1, 2})) return fail(*bad);
         if (contentGood && play.outcome.exitCode != 0) {
-            return fail("play " + play.outcome.Describe({}) + " on content check-content calls good",
-                        Signature(play.err));
+            return fail("play " + play.outcome.Describe({}) +
+                        " on content check-content calls good: " + Signature(play.err));
         }
-        fs::remove_all(dir);
+        if (!m_options.keep) fs::remove_all(dir);
         return std::nullopt;
     }
 
 private:
     // Mutates `doc` (now and then also cuts its text short) and returns the text to store.
     static std::string WriteMutations(json& doc, std::mt19937_64& rng, std::ostream& notes) {
-        const int count = std::uniform_int_distribution<int>(1, 4)(rng);
+        // Mostly one mistake, so that it reaches past the first check that would refuse it.
+        const int count = std::discrete_distribution<int>({0, 12, 5, 2, 1})(rng);
         for (const std::string& line : fuzz::Mutate(doc, rng, count)) notes << line << "\n";
         std::string text = doc.dump(2);
         if (std::uniform_int_distribution<int>(0, 19)(rng) == 0) {
@@ -322,6 +354,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--keep") {
+            options.keep = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::cerr << "vaultrun_fuzz: " << arg << " needs a value\n";
             return std::nullopt;
@@ -360,7 +396,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     }
     if (options.app.empty() || options.content.empty() || options.work.empty()) {
         std::cerr << "usage: vaultrun_fuzz --app PATH --content DIR --work DIR [--seed N] [--cases N] [--jobs N]"
-                     " [--timeout S] [--kind level|flow|user --case I]\n";
+                     " [--timeout S] [--kind level|flow|user --case I] [--keep]\n";
         return std::nullopt;
     }
     return options;
@@ -398,7 +434,7 @@ int main(int argc, char** argv) {
             if (!failure) continue;
             std::lock_guard lock(mutex);
             std::cout << "FAIL " << Name(failure->at.kind) << " case " << failure->at.index << " (seed " << options.seed
-                      << "): " << failure->symptom << " [" << failure->detail << "]\n"
+                      << "): " << failure->symptom << "\n"
                       << "  replay: " << argv[0] << " --app " << options.app << " --content " << options.content
                       << " --work " << options.work << " --seed " << options.seed << " --kind "
                       << Name(failure->at.kind) << " --case " << failure->at.index << "\n"

@@ -87,12 +87,15 @@ const std::vector<json>& OtherTypes() {
     return values;
 }
 
-// The edges of the number types the game reads: int, int64, uint64 and float, and one step past them.
+// The edges of the number types the game reads: int, int64, uint64 and float, and one step past them. The int
+// edges, where stored counters live, come twice as often.
 const std::vector<json>& Extremes() {
     static const std::vector<json> values = {
         json(0),
         json(-1),
         json(1),
+        json(std::numeric_limits<int32_t>::max()),
+        json(std::numeric_limits<int32_t>::min()),
         json(std::numeric_limits<int32_t>::max()),
         json(std::numeric_limits<int32_t>::min()),
         json(int64_t{std::numeric_limits<int32_t>::max()} + 1),
