@@ -281,8 +281,7 @@ public:
                                            "--content-dir", content.string(), "--data-dir", data.string()});
         if (auto bad = run.Judge(play, {0, 1, 2})) return fail(*bad);
         if (contentGood && play.outcome.exitCode != 0) {
-            return fail("play " + play.outcome.Describe({}) +
-                        " on content check-content calls good: " + Signature(play.err));
+            return fail("play " + play.outcome.Describe({}) + " where the content is good: " + Signature(play.err));
         }
         if (!m_options.keep) fs::remove_all(dir);
         return std::nullopt;

@@ -68,6 +68,11 @@ std::string Short(const json& value) {
     return text;
 }
 
+// A whole number read as signed or unsigned is the same kind of value; a fraction is another.
+json::value_t Category(const json& value) {
+    return value.is_number_integer() ? json::value_t::number_integer : value.type();
+}
+
 // Values of every JSON type, so that any node can be given one of another type.
 const std::vector<json>& OtherTypes() {
     static const std::vector<json> values = {
@@ -200,7 +205,7 @@ std::string MutateOnce(json& doc, std::mt19937_64& rng) {
             json replacement;
             do {
                 replacement = Pick(OtherTypes(), rng);
-            } while (replacement.type() == node.type());
+            } while (Category(replacement) == Category(node));
             const std::string was = Short(node);
             node = replacement;
             return "swap type of " + at.to_string() + ": " + was + " -> " + Short(replacement);
