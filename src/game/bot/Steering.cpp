@@ -65,11 +65,11 @@ const std::vector<SteeringPickup>& SteeringLists::PickupsAhead(const VaultrunLev
     }
     // A follower that regards the player joins it when met: worth going for, as a person would.
     if (const auto* manager = level.GetComponent<FollowersManager>()) {
-        for (const Follower* follower : manager->Followers()) {
-            if (!follower->IsPositiveDecision()) continue;
-            const Vector3 local = frame->InverseTransformPoint(follower->GetTransform().Position());
+        manager->ForEachFollower([&](const Follower& follower) {
+            if (!follower.IsPositiveDecision()) return;
+            const Vector3 local = frame->InverseTransformPoint(follower.GetTransform().Position());
             pickups.push_back({local.x, local.z - playerAhead, Steering::kFollowerWorth});
-        }
+        });
     }
     return pickups;
 }

@@ -193,7 +193,15 @@ void HierarchyPath(const GameObject& object, std::vector<int>& path) {
     for (int i = 0; i < scenes.SceneCount(); ++i) {
         if (scenes.GetSceneAt(i) == object.Scene()) sceneRank = i;
     }
-    for (const GameObject* go = &object; go; go = go->Parent()) path.push_back(go->GetTransform().GetSiblingIndex());
+    const GameObject* top = &object;
+    for (; top->Parent(); top = top->Parent()) path.push_back(top->GetTransform().GetSiblingIndex());
+    // A root's place among its scene's roots, read in place (a transform's sibling index collects them).
+    const engine::Scene scene = top->Scene();
+    int rootIndex = static_cast<int>(scene.RootCount());
+    for (size_t i = 0; i < scene.RootCount(); ++i) {
+        if (scene.RootAt(i) == top) rootIndex = static_cast<int>(i);
+    }
+    path.push_back(rootIndex);
     path.push_back(sceneRank);
     std::reverse(path.begin(), path.end());
 }
