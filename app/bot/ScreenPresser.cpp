@@ -70,17 +70,19 @@ Vector2 ScreenPresser::Centre(const Button& button) {
 
 Button* ScreenPresser::Choose() {
     const EventSystem& events = EventSystem::Current();
-    Button* best = nullptr;
+    // Held by Refs: a hit test brings the layouts up to date first, and a layout's callback may destroy.
+    Ref<Button> best;
     RaycastResult bestHit;
     // The world's live buttons, not a walk of every scene: only an enabled button on an active object can
     // be pressed. A press that changes the screen may enable or disable buttons, but not while choosing.
     const std::vector<Button*>& buttons = UiContext::Get().buttons;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        Button* button = buttons[i];
-        if (!button->IsActiveAndEnabled() || !button->IsInteractable()) continue;
-        if (!dynamic_cast<const RectTransform*>(&button->GetTransform())) continue;
-        const RaycastResult hit = events.Raycast(Centre(*button));
-        if (!hit.IsValid() || !IsInside(hit.gameObject.Get(), button->GetGameObject())) continue;
+        const Ref<Button> candidate(buttons[i]);
+        if (!candidate->IsActiveAndEnabled() || !candidate->IsInteractable()) continue;
+        if (!dynamic_cast<const RectTransform*>(&candidate->GetTransform())) continue;
+        const RaycastResult hit = events.Raycast(Centre(*candidate));
+        Button* button = candidate.Get();
+        if (!button || !hit.IsValid() || !IsInside(hit.gameObject.Get(), button->GetGameObject())) continue;
         if (!OnScreenCanvas(*button)) continue;
         // Drawing order within a canvas says nothing of which button matters: the first one does.
         const bool higher = best && hit.sortingOrder > bestHit.sortingOrder;
@@ -91,7 +93,7 @@ Button* ScreenPresser::Choose() {
             bestHit = hit;
         }
     }
-    return best;
+    return best.Get();
 }
 
 FingerStep ScreenPresser::Next(const FingerState& finger, bool mayPress) {
