@@ -1,9 +1,9 @@
 // Engine frame cost per component against a plain loop of virtual calls over the same count.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
+#include "FrameAllocations.h"
 #include "RatioReporter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -22,13 +22,9 @@ struct IPlain {
     virtual ~IPlain() = default;
     virtual void Update() = 0;
 };
-// Two implementations keep the compiler from turning the virtual calls into nothing.
+// Not analysed across calls, so the empty body is not inlined away and each call is made, as the engine's are.
 struct Plain : IPlain {
-    void Update() override {}
-};
-struct Other : IPlain {
-    int calls = 0;
-    void Update() override { ++calls; }
+    [[gnu::noipa]] void Update() override {}
 };
 
 void BM_EngineStep10kEmptyUpdates(benchmark::State& state) {
@@ -39,30 +35,29 @@ void BM_EngineStep10kEmptyUpdates(benchmark::State& state) {
         for (int k = 0; k < 10; ++k) go.AddComponent<Empty>();
     }
     engine.Step(0.016f);
+    const bench::FrameAllocations allocations;
     for (auto _ : state) {
         clock.Advance(0.016);
         engine.Step(0.016f);
     }
+    allocations.Report(state);
     state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * kComponents,
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EngineStep10kEmptyUpdates)->Unit(benchmark::kMicrosecond);
 
+// The least an engine step can do for the same calls: one kind of object packed in an array, an array of
+// pointers to them walked in order, one virtual call each and nothing else (no per-call barrier, no
+// allocation per object, no second kind of object to spoil the branch prediction the engine's single
+// component type enjoys).
 void BM_Baseline10kVirtualCalls(benchmark::State& state) {
-    std::vector<std::unique_ptr<IPlain>> items;
-    for (int i = 0; i < kComponents; ++i) {
-        if (i % 97 == 0) {
-            items.push_back(std::make_unique<Other>());
-        } else {
-            items.push_back(std::make_unique<Plain>());
-        }
-    }
+    std::vector<Plain> plains(kComponents);
+    std::vector<IPlain*> items;
+    for (Plain& p : plains) items.push_back(&p);
+    IPlain** data = items.data();
+    benchmark::DoNotOptimize(data);
     for (auto _ : state) {
-        for (auto& p : items) {
-            IPlain* target = p.get();
-            benchmark::DoNotOptimize(target);
-            target->Update();
-        }
+        for (int i = 0; i < kComponents; ++i) data[i]->Update();
         benchmark::ClobberMemory();
     }
     state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * kComponents,

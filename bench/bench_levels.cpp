@@ -34,16 +34,22 @@ LevelsConfig Catalogue() {
     return config;
 }
 
-// The random strategies draw from the world's random state, so every draw runs inside a world.
-void Draw(benchmark::State& state, LevelsConfig& config) {
+// The random strategies draw from the world's random state, so every draw runs inside a world. Ratios
+// compare the time per draw ("units" per iteration).
+void Draw(benchmark::State& state, LevelsConfig& config, int draws = kDraws) {
     platform::engine::ManualClock clock;
     platform::engine::Engine engine(&clock);
     int next = kEntries;
     for (auto _ : state) {
-        for (int i = 0; i < kDraws; ++i) benchmark::DoNotOptimize(&config.GetLevelConfig(next++));
+        for (int i = 0; i < draws; ++i) benchmark::DoNotOptimize(&config.GetLevelConfig(next++));
     }
-    state.SetItemsProcessed(state.iterations() * kDraws);
+    state.SetItemsProcessed(state.iterations() * draws);
+    state.counters["units"] = draws;
 }
+
+// Four durable writes per draw: a short iteration, so a single one (the suite's smoke run) stays well
+// under a second even on a busy disk.
+constexpr int kDurableDraws = 20;
 
 void BM_BuiltInRule(benchmark::State& state) {
     LevelsConfig config = Catalogue();
@@ -73,11 +79,10 @@ void BM_Sqlite(benchmark::State& state) {
     strategy->SetStore(*store);
     LevelsConfig config = Catalogue();
     config.SetRepeatLevelsConfig(strategy);
-    Draw(state, config);
+    Draw(state, config, kDurableDraws);
 }
-// Four durable writes per draw: one iteration is already seconds long.
-BENCHMARK(BM_Sqlite<RepeatRandomHalfLevelsConfig>)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Sqlite<RepeatRandomUniqueLevelsConfig>)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Sqlite<RepeatRandomHalfLevelsConfig>)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite<RepeatRandomUniqueLevelsConfig>)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 template <class T>
 void BM_Memory(benchmark::State& state) {

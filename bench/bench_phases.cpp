@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameAllocations.h"
 #include "GameScene.h"
 #include "RatioReporter.h"
 #include "game/bot/PhasePlay.h"
@@ -124,11 +125,13 @@ public:
 void BM_PoolPhaseFrame46Followers40Money(benchmark::State& state) {
     PoolScene scene;
     int flying = 0;
+    const bench::FrameAllocations allocations;
     for (auto _ : state) {
         scene.KeepThrowing();
         scene.world.Step();
         flying += scene.InFlight();
     }
+    allocations.Report(state);
     state.counters["followers"] = scene.followers;
     state.counters["money_in_flight"] = state.iterations() ? static_cast<double>(flying) / state.iterations() : 0;
 }
@@ -137,7 +140,9 @@ BENCHMARK(BM_PoolPhaseFrame46Followers40Money)->Unit(benchmark::kMicrosecond);
 void BM_PoolPhaseFrameEngineOnly(benchmark::State& state) {
     PoolScene scene;
     scene.RemoveGameComponents();
+    const bench::FrameAllocations allocations;
     for (auto _ : state) scene.world.Step();
+    allocations.Report(state);
 }
 BENCHMARK(BM_PoolPhaseFrameEngineOnly)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameAllocations.h"
 #include "GameScene.h"
 #include "RatioReporter.h"
 #include "game/GameTypes.h"
@@ -89,10 +90,12 @@ public:
 
 void BM_LevelFrame300BudgetObjects(benchmark::State& state) {
     RunnerScene scene;
+    const bench::FrameAllocations allocations;
     for (auto _ : state) {
         scene.KeepRunning();
         scene.world.Step();
     }
+    allocations.Report(state);
     state.counters["budget_objects"] = scene.budgetCount;
 }
 BENCHMARK(BM_LevelFrame300BudgetObjects)->Unit(benchmark::kMicrosecond);
@@ -100,10 +103,12 @@ BENCHMARK(BM_LevelFrame300BudgetObjects)->Unit(benchmark::kMicrosecond);
 void BM_LevelFrameEngineOnly(benchmark::State& state) {
     RunnerScene scene;
     scene.RemoveGameComponents();
+    const bench::FrameAllocations allocations;
     for (auto _ : state) {
         scene.KeepRunning();
         scene.world.Step();
     }
+    allocations.Report(state);
 }
 BENCHMARK(BM_LevelFrameEngineOnly)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameAllocations.h"
 #include "RatioReporter.h"
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
@@ -117,7 +118,9 @@ void BM_Tick50ShownPanels(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) w.ui->ShowPanel(Key(i));
     w.world.RunUntil([&] { return w.ui->RegisteredCount() == 50; }, 100);
     if (w.ui->RegisteredCount() != 50) state.SkipWithError("the panels did not come up");
+    const bench::FrameAllocations allocations;
     for (auto _ : state) w.world.Step();
+    allocations.Report(state);
 }
 BENCHMARK(BM_Tick50ShownPanels)->Unit(benchmark::kMicrosecond);
 
@@ -126,7 +129,9 @@ void BM_Baseline50UnmanagedPanels(benchmark::State& state) {
     auto& layer = w.ui->GetOrCreateLayer(1);
     for (int i = 0; i < 50; ++i) BuildPanel(&layer.GetTransform());
     w.world.Step();
+    const bench::FrameAllocations allocations;
     for (auto _ : state) w.world.Step();
+    allocations.Report(state);
 }
 BENCHMARK(BM_Baseline50UnmanagedPanels)->Unit(benchmark::kMicrosecond);
 

@@ -25,23 +25,43 @@ Gameplay::StateManagerProxy& BotContext::Flow() const {
     return m_container.Resolve<Gameplay::StateManagerProxy>();
 }
 
-Content::VaultrunContent::Player* BotContext::ThePlayer() const {
+void BotContext::BeginFrame() {
+    m_player = LookUpPlayer();
+    m_level = LookUpLevel();
+    m_camera = platform::engine::Camera::Main();
+    m_inSubLevel = LookUpInSubLevel();
+    m_kept = true;
+}
+
+Content::VaultrunContent::Player* BotContext::LookUpPlayer() const {
     return m_container.TryResolve<Content::VaultrunContent::Player>();
 }
 
-Content::VaultrunContent::VaultrunLevelInfo* BotContext::Level() const {
+Content::VaultrunContent::VaultrunLevelInfo* BotContext::LookUpLevel() const {
     const GameDataModel* data = m_container.TryResolve<GameDataModel>();
     return data ? data->VaultrunLevelInfo() : nullptr;
 }
 
-platform::engine::Camera* BotContext::FingerCamera() const {
-    return platform::engine::Camera::Main();
-}
-
-bool BotContext::InSubLevel() const {
+bool BotContext::LookUpInSubLevel() const {
     Gameplay::BaseGameState* state = Flow().CurrentState();
     return dynamic_cast<Content::VaultrunContent::CustomSubLevelStartState*>(state) ||
            dynamic_cast<Gameplay::SubLevelStartState*>(state);
+}
+
+Content::VaultrunContent::Player* BotContext::ThePlayer() const {
+    return m_kept ? m_player : LookUpPlayer();
+}
+
+Content::VaultrunContent::VaultrunLevelInfo* BotContext::Level() const {
+    return m_kept ? m_level : LookUpLevel();
+}
+
+platform::engine::Camera* BotContext::FingerCamera() const {
+    return m_kept ? m_camera : platform::engine::Camera::Main();
+}
+
+bool BotContext::InSubLevel() const {
+    return m_kept ? m_inSubLevel : LookUpInSubLevel();
 }
 
 platform::engine::Vector2 BotContext::ScreenSize() const {
@@ -83,6 +103,12 @@ TrackEnd Autoplay::SeeTrackEnd() const {
 }
 
 void Autoplay::BeforeFrame() {
+    m_context.BeginFrame();
+    Decide();
+    m_context.EndFrame();
+}
+
+void Autoplay::Decide() {
     const FingerState finger{m_pointer.IsDown(), m_pointer.Position()};
     IFingerPhase* active = nullptr;
     for (const auto& phase : m_phases) {

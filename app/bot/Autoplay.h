@@ -54,6 +54,7 @@ public:
     const std::vector<TrackEnd>& TrackEnds() const { return m_trackEnds; }
 
 private:
+    void Decide();
     void Apply(const FingerStep& step);
     TrackEnd SeeTrackEnd() const;
 

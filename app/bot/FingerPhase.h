@@ -22,10 +22,14 @@ class StateManagerProxy;
 namespace app::bot {
 
 // What a phase sees of the game: the pieces are looked up when asked, so each may be null while the game
-// has none (no level shown, the player not loaded yet, no main camera).
+// has none (no level shown, the player not loaded yet, no main camera). Between BeginFrame and EndFrame
+// (the bot's turn before a frame, when the game does not move) they are looked up once and kept.
 class BotContext {
 public:
     explicit BotContext(platform::di::DiContainer& container) : m_container(container) {}
+
+    void BeginFrame();
+    void EndFrame() { m_kept = false; }
 
     platform::di::DiContainer& Container() const { return m_container; }
     Tolmo::GameCore::Gameplay::StateManagerProxy& Flow() const;
@@ -40,7 +44,16 @@ public:
     platform::engine::Vector2 ScreenSize() const;
 
 private:
+    Content::VaultrunContent::Player* LookUpPlayer() const;
+    Content::VaultrunContent::VaultrunLevelInfo* LookUpLevel() const;
+    bool LookUpInSubLevel() const;
+
     platform::di::DiContainer& m_container;
+    bool m_kept = false;
+    Content::VaultrunContent::Player* m_player = nullptr;
+    Content::VaultrunContent::VaultrunLevelInfo* m_level = nullptr;
+    platform::engine::Camera* m_camera = nullptr;
+    bool m_inSubLevel = false;
 };
 
 struct FingerState {

@@ -32,8 +32,8 @@ Vector2 RunSteering::GripPoint(Vector2 screen) {
 FingerStep RunSteering::Next(const BotContext& bot, const FingerState& finger) {
     const Vector2 screen = bot.ScreenSize();
     if (!finger.down) return FingerStep::Down(GripPoint(screen));
-    const Vector2 target = Content::VaultrunContent::Steering::FingerPosition(*bot.Level(), *bot.ThePlayer(),
-                                                                              finger.position, *bot.FingerCamera());
+    const Vector2 target = Content::VaultrunContent::Steering::FingerPosition(
+        *bot.Level(), *bot.ThePlayer(), finger.position, *bot.FingerCamera(), m_lists);
     // At the edge the finger cannot go further: lift it, and the next frame presses it near the middle.
     const bool atEdge = target.x <= 0 || target.x >= screen.x - 1;
     if (atEdge && target.x == finger.position.x) return FingerStep::Up(finger.position);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bot/FingerPhase.h"
+#include "game/bot/Steering.h"
 
 namespace app::bot {
 
@@ -15,6 +16,9 @@ public:
 
     // Where the finger goes down: low in the middle, else the first of a few places no interface covers.
     static platform::engine::Vector2 GripPoint(platform::engine::Vector2 screen);
+
+private:
+    Content::VaultrunContent::SteeringLists m_lists;
 };
 
 }  // namespace app::bot

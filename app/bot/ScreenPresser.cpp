@@ -6,6 +6,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiContext.h"
 
 namespace app::bot {
 
@@ -26,6 +27,38 @@ bool IsInside(const GameObject* hit, const GameObject& target) {
     return false;
 }
 
+// The loaded scenes in order, then the one of the objects kept across loads.
+int SceneRank(const GameObject& object) {
+    SceneManager& scenes = Engine::Require().Scenes();
+    for (int i = 0; i < scenes.SceneCount(); ++i) {
+        if (scenes.GetSceneAt(i) == object.Scene()) return i;
+    }
+    return scenes.SceneCount();
+}
+
+int Depth(const GameObject& object) {
+    int depth = 0;
+    for (const GameObject* go = object.Parent(); go; go = go->Parent()) ++depth;
+    return depth;
+}
+
+// `a` comes before `b` in a walk of the scenes' hierarchies (parents before children, siblings in order).
+bool EarlierInHierarchy(const GameObject& a, const GameObject& b) {
+    if (const int ra = SceneRank(a), rb = SceneRank(b); ra != rb) return ra < rb;
+    const GameObject* x = &a;
+    const GameObject* y = &b;
+    int dx = Depth(a);
+    int dy = Depth(b);
+    for (; dx > dy; --dx) x = x->Parent();
+    for (; dy > dx; --dy) y = y->Parent();
+    if (x == y) return Depth(a) < Depth(b);  // one holds the other
+    while (x->Parent() != y->Parent()) {
+        x = x->Parent();
+        y = y->Parent();
+    }
+    return x->GetTransform().GetSiblingIndex() < y->GetTransform().GetSiblingIndex();
+}
+
 }  // namespace
 
 Vector2 ScreenPresser::Centre(const Button& button) {
@@ -36,31 +69,31 @@ Vector2 ScreenPresser::Centre(const Button& button) {
 }
 
 Button* ScreenPresser::Choose() {
-    Engine& world = Engine::Require();
     const EventSystem& events = EventSystem::Current();
-    Button* best = nullptr;
+    // Held by Refs: a hit test brings the layouts up to date first, and a layout's callback may destroy.
+    Ref<Button> best;
     RaycastResult bestHit;
-    SceneManager& scenes = world.Scenes();
-    std::vector<Scene> all;
-    for (int i = 0; i < scenes.SceneCount(); ++i) all.push_back(scenes.GetSceneAt(i));
-    all.push_back(scenes.DontDestroyOnLoadScene());
-    for (const Scene& scene : all) {
-        if (!scene.IsValid()) continue;
-        for (GameObject* root : scene.GetRootGameObjects()) {
-            for (Button* button : root->GetComponentsInChildren<Button>()) {
-                if (!button->IsActiveAndEnabled() || !button->IsInteractable()) continue;
-                if (!dynamic_cast<const RectTransform*>(&button->GetTransform()) || !OnScreenCanvas(*button)) continue;
-                const RaycastResult hit = events.Raycast(Centre(*button));
-                if (!hit.IsValid() || !IsInside(hit.gameObject.Get(), button->GetGameObject())) continue;
-                // Drawing order within a canvas says nothing of which button matters: the first one does.
-                if (!best || hit.sortingOrder > bestHit.sortingOrder) {
-                    best = button;
-                    bestHit = hit;
-                }
-            }
+    // The world's live buttons, not a walk of every scene: only an enabled button on an active object can
+    // be pressed. A press that changes the screen may enable or disable buttons, but not while choosing.
+    const std::vector<Button*>& buttons = UiContext::Get().buttons;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const Ref<Button> candidate(buttons[i]);
+        if (!candidate->IsActiveAndEnabled() || !candidate->IsInteractable()) continue;
+        if (!dynamic_cast<const RectTransform*>(&candidate->GetTransform())) continue;
+        const RaycastResult hit = events.Raycast(Centre(*candidate));
+        Button* button = candidate.Get();
+        if (!button || !hit.IsValid() || !IsInside(hit.gameObject.Get(), button->GetGameObject())) continue;
+        if (!OnScreenCanvas(*button)) continue;
+        // Drawing order within a canvas says nothing of which button matters: the first one does.
+        const bool higher = best && hit.sortingOrder > bestHit.sortingOrder;
+        const bool tiedEarlier = best && hit.sortingOrder == bestHit.sortingOrder &&
+                                 EarlierInHierarchy(button->GetGameObject(), best->GetGameObject());
+        if (!best || higher || tiedEarlier) {
+            best = button;
+            bestHit = hit;
         }
     }
-    return best;
+    return best.Get();
 }
 
 FingerStep ScreenPresser::Next(const FingerState& finger, bool mayPress) {

@@ -44,11 +44,19 @@ std::vector<Vector3> ShownPoints(const Aiming& phase) {
 Aiming* PhasePlay::RunningPhase(const Player& player) {
     PersonMesh* look = player.GetPersonMesh();
     if (!look) return nullptr;
-    // A phase lost stays where it was until the level goes; a later one may sit beside it.
-    for (Aiming* phase : look->GetGameObject().GetComponentsInChildren<Aiming>()) {
-        if (!phase->HasEnded()) return phase;
-    }
-    return nullptr;
+    // A phase lost stays where it was until the level goes; a later one may sit beside it. Asked every
+    // frame, so the active objects are walked in place rather than collected.
+    Aiming* running = nullptr;
+    look->GetGameObject().ForEachInHierarchy(
+        [&running](platform::engine::GameObject& go) {
+            for (size_t i = 0; !running && i < go.ComponentCount(); ++i) {
+                platform::engine::Component& c = go.ComponentAt(i);
+                if (c.IsDestroyPending()) continue;
+                if (auto* phase = dynamic_cast<Aiming*>(&c); phase && !phase->HasEnded()) running = phase;
+            }
+        },
+        false);
+    return running;
 }
 
 std::optional<TrajectoryCrossing> PhasePlay::CrossingAt(const Aiming& phase, float z) {
@@ -249,7 +257,7 @@ FingerCommand LevelPlay::Next(const VaultrunLevelInfo* level, const Player& play
         return Apply(FingerCommand::Down(
             {static_cast<float>(camera.PixelWidth()) * 0.5f, static_cast<float>(camera.PixelHeight()) * 0.3f}));
     }
-    return Apply(FingerCommand::Move(Steering::FingerPosition(*level, player, m_finger, camera)));
+    return Apply(FingerCommand::Move(Steering::FingerPosition(*level, player, m_finger, camera, m_steering)));
 }
 
 }  // namespace Content::VaultrunContent

@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 
+#include "game/bot/Steering.h"
 #include "platform/engine/Math.h"
 
 namespace platform::engine {
@@ -108,6 +109,7 @@ private:
     FingerCommand Apply(FingerCommand command);
 
     PhasePlay m_phases;
+    SteeringLists m_steering;
     bool m_down = false;
     bool m_inPhase = false;
     platform::engine::Vector2 m_finger{0, 0};

@@ -42,25 +42,41 @@ float Steering::ChooseOffset(float currentOffset, float clamp, int money, const 
     return best;
 }
 
-std::vector<SteeringPickup> Steering::PickupsAhead(const VaultrunLevelInfo& level, const Player& player) {
-    std::vector<SteeringPickup> pickups;
+const std::vector<SteeringPickup>& SteeringLists::PickupsAhead(const VaultrunLevelInfo& level, const Player& player) {
+    if (level.InstanceId() != m_level) {
+        m_level = level.InstanceId();
+        m_budgets.clear();
+        for (BudgetObject* budget : level.GetGameObject().GetComponentsInChildren<BudgetObject>(true)) {
+            m_budgets.emplace_back(budget);
+        }
+    }
+    std::vector<SteeringPickup>& pickups = m_ahead;
+    pickups.clear();
     const platform::engine::Transform* frame = player.GetTransform().Parent();
     if (!frame) frame = &player.GetTransform();
     const float playerAhead = frame->InverseTransformPoint(player.GetTransform().Position()).z;
-    for (BudgetObject* budget : level.GetGameObject().GetComponentsInChildren<BudgetObject>()) {
+    for (const auto& ref : m_budgets) {
+        // What a walk of the level's active objects would find now.
+        const BudgetObject* budget = ref.Get();
+        if (!budget || budget->IsDestroyPending() || !budget->GetGameObject().ActiveInHierarchy()) continue;
         if (budget->IsCollect()) continue;
         const Vector3 local = frame->InverseTransformPoint(budget->GetTransform().Position());
         pickups.push_back({local.x, local.z - playerAhead, budget->AddedMoney()});
     }
     // A follower that regards the player joins it when met: worth going for, as a person would.
     if (const auto* manager = level.GetComponent<FollowersManager>()) {
-        for (const Follower* follower : manager->Followers()) {
-            if (!follower->IsPositiveDecision()) continue;
-            const Vector3 local = frame->InverseTransformPoint(follower->GetTransform().Position());
-            pickups.push_back({local.x, local.z - playerAhead, kFollowerWorth});
-        }
+        manager->ForEachFollower([&](const Follower& follower) {
+            if (!follower.IsPositiveDecision()) return;
+            const Vector3 local = frame->InverseTransformPoint(follower.GetTransform().Position());
+            pickups.push_back({local.x, local.z - playerAhead, Steering::kFollowerWorth});
+        });
     }
     return pickups;
+}
+
+std::vector<SteeringPickup> Steering::PickupsAhead(const VaultrunLevelInfo& level, const Player& player) {
+    SteeringLists lists;
+    return lists.PickupsAhead(level, player);
 }
 
 Vector2 Steering::FingerTarget(Vector2 finger, float currentOffset, float targetOffset, const Player& player,
@@ -82,9 +98,15 @@ Vector2 Steering::FingerTarget(Vector2 finger, float currentOffset, float target
 
 Vector2 Steering::FingerPosition(const VaultrunLevelInfo& level, const Player& player, Vector2 finger,
                                  const platform::engine::Camera& camera) {
+    SteeringLists lists;
+    return FingerPosition(level, player, finger, camera, lists);
+}
+
+Vector2 Steering::FingerPosition(const VaultrunLevelInfo& level, const Player& player, Vector2 finger,
+                                 const platform::engine::Camera& camera, SteeringLists& lists) {
     const float current = player.GetTransform().LocalPosition().x;
     const float target =
-        ChooseOffset(current, player.Config().ClampOffset(), player.MoneyCount(), PickupsAhead(level, player));
+        ChooseOffset(current, player.Config().ClampOffset(), player.MoneyCount(), lists.PickupsAhead(level, player));
     return FingerTarget(finger, current, target, player, camera);
 }
 

@@ -3,9 +3,11 @@
 // The autoplay loop presses the finger down once and then moves it to FingerPosition every frame.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 
 namespace platform::engine {
 class Camera;
@@ -13,6 +15,7 @@ class Camera;
 
 namespace Content::VaultrunContent {
 
+class BudgetObject;
 class VaultrunLevelInfo;
 class Player;
 
@@ -20,6 +23,21 @@ struct SteeringPickup {
     float lateral = 0;  // sideways offset from the track centre
     float ahead = 0;    // distance in front of the player along the track
     int money = 0;
+};
+
+// What steering reads of a level, gathered once per level and reused from frame to frame, so a frame of
+// steering neither walks the level's hierarchy nor allocates.
+class SteeringLists {
+public:
+    // The level's uncollected budget objects and the followers that would join, in the player's frame along
+    // the track (valid until the next call).
+    const std::vector<SteeringPickup>& PickupsAhead(const VaultrunLevelInfo& level, const Player& player);
+
+private:
+    uint64_t m_level = 0;  // by id, not address: a new level may be made where the last one was freed
+    // Every budget object of the level, active or not; a level makes no new ones while it is played.
+    std::vector<platform::engine::Ref<BudgetObject>> m_budgets;
+    std::vector<SteeringPickup> m_ahead;
 };
 
 class Steering {
@@ -46,6 +64,10 @@ public:
     static platform::engine::Vector2 FingerPosition(const VaultrunLevelInfo& level, const Player& player,
                                                     platform::engine::Vector2 finger,
                                                     const platform::engine::Camera& camera);
+    // The same, reading the level through lists kept by the caller.
+    static platform::engine::Vector2 FingerPosition(const VaultrunLevelInfo& level, const Player& player,
+                                                    platform::engine::Vector2 finger,
+                                                    const platform::engine::Camera& camera, SteeringLists& lists);
 };
 
 }  // namespace Content::VaultrunContent

@@ -36,6 +36,13 @@ public:
 
     // The followers that have not met the player yet.
     std::vector<Follower*> Followers() const;
+    // The same, one by one, collecting nothing (read every frame).
+    template <class F>
+    void ForEachFollower(F&& visit) const {
+        for (const Waiting& entry : m_followers) {
+            if (Follower* follower = entry.follower.Get()) visit(*follower);
+        }
+    }
 
     // A level shown while the sub-level start state is already current heard no entry: its followers are
     // found once the level has been initialised, as its run starts then too.

@@ -53,7 +53,12 @@ VirtualCamera* CameraBrain::ChooseLive() const {
 
 void CameraBrain::ManualUpdate(float dt) {
     // Every enabled camera keeps its state current, so one going live mid-move does not jump.
-    for (VirtualCamera* vcam : std::vector<VirtualCamera*>(VirtualCamera::All())) vcam->UpdateCameraState(dt);
+    // A snapshot, as an update may enable or disable cameras; its storage is kept for the next frame.
+    std::vector<VirtualCamera*> cameras = std::move(m_updating);
+    cameras.assign(VirtualCamera::All().begin(), VirtualCamera::All().end());
+    for (VirtualCamera* vcam : cameras) vcam->UpdateCameraState(dt);
+    cameras.clear();
+    m_updating = std::move(cameras);
 
     VirtualCamera* incoming = ChooseLive();
     VirtualCamera* outgoing = m_live.Get();

@@ -44,6 +44,7 @@ private:
     float m_defaultBlend = 2;
     bool m_ignoreTimeScale = false;
     engine::Ref<VirtualCamera> m_live;
+    std::vector<VirtualCamera*> m_updating;
     CameraState m_blendFrom;
     float m_blendDuration = 0;
     float m_blendElapsed = 0;

@@ -44,6 +44,11 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return out;
 }
 
+GameObject* Scene::RootAt(size_t i) const {
+    const auto* data = DataOf(m_handle);
+    return data && i < data->roots.size() ? data->roots[i].get() : nullptr;
+}
+
 size_t Scene::RootCount() const {
     const auto* data = DataOf(m_handle);
     return data ? data->roots.size() : 0;

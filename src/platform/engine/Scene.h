@@ -25,6 +25,8 @@ public:
     int Handle() const { return m_handle; }
     std::vector<GameObject*> GetRootGameObjects() const;
     size_t RootCount() const;
+    // Root i (below RootCount), without collecting them.
+    GameObject* RootAt(size_t i) const;
     friend bool operator==(const Scene& a, const Scene& b) { return a.m_handle == b.m_handle; }
 
 private:

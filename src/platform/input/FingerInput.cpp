@@ -139,16 +139,22 @@ void FingerInput::Tick() {
         f->m_scale = scale;
     }
 
-    // Handlers may feed more; those go to the next frame.
-    std::vector<Feed> queue = std::move(m_queue);
+    // Handlers may feed more; those go to the next frame. The lists trade places rather than being made anew,
+    // so a frame allocates nothing once they have grown.
+    std::vector<Feed> queue = std::move(m_applying);
+    queue.swap(m_queue);
     m_queue.clear();
-    std::vector<Feed> later;
+    std::vector<Feed> later = std::move(m_waiting);
+    later.clear();
     for (const Feed& feed : queue) {
         // Once one feed of an id waits, the rest of that id waits behind it.
         const bool blocked = std::any_of(later.begin(), later.end(), [&](const Feed& l) { return l.id == feed.id; });
         if (blocked || !Apply(feed)) later.push_back(feed);
     }
-    m_queue = std::move(later);
+    later.swap(m_queue);
+    m_waiting = std::move(later);
+    queue.clear();
+    m_applying = std::move(queue);
 
     for (const auto& f : m_fingers) {
         if (f->m_up && !f->m_cancelled) {
@@ -156,8 +162,8 @@ void FingerInput::Tick() {
         }
     }
 
-    std::vector<Finger*> fingers;
-    fingers.reserve(m_fingers.size());
+    std::vector<Finger*> fingers = std::move(m_ticking);
+    fingers.clear();
     for (const auto& f : m_fingers) fingers.push_back(f.get());
     for (Finger* f : fingers) {
         if (f->m_down) m_onDown.Invoke(*f);
@@ -165,6 +171,8 @@ void FingerInput::Tick() {
         if (f->m_tap) m_onTap.Invoke(*f);
         if (f->m_up) m_onUp.Invoke(*f);
     }
+    fingers.clear();
+    m_ticking = std::move(fingers);
 }
 
 }  // namespace platform::input

@@ -76,6 +76,10 @@ private:
     engine::Engine& m_engine;
     engine::Connection m_phase;
     std::vector<Feed> m_queue;
+    // Storage Tick reuses from frame to frame.
+    std::vector<Feed> m_applying;
+    std::vector<Feed> m_waiting;
+    std::vector<Finger*> m_ticking;
     std::vector<std::unique_ptr<Finger>> m_fingers;  // in the order they went down
     std::function<bool(Vector2)> m_overGui;
     float m_tapThreshold = 0.2f;

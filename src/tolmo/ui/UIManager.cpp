@@ -51,13 +51,16 @@ void UIManager::Start() {
 }
 
 void UIManager::Update() {
-    // A panel's Tick may show, hide or destroy panels: walk a snapshot and skip the ones gone.
-    std::vector<Ref<UIPanel>> panels;
-    panels.reserve(m_panels.size());
+    // A panel's Tick may show, hide or destroy panels: walk a snapshot and skip the ones gone. The snapshot's
+    // storage is kept for the next frame (taken, so a nested update would make its own).
+    std::vector<Ref<UIPanel>> panels = std::move(m_tickSnapshot);
+    panels.clear();
     for (const auto& [key, panel] : m_panels) panels.push_back(panel);
     for (const auto& panel : panels) {
         if (UIPanel* live = panel.Get(); live && !live->IsDestroyPending()) live->Tick();
     }
+    panels.clear();
+    m_tickSnapshot = std::move(panels);
 }
 
 void UIManager::OnDestroy() {

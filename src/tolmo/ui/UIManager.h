@@ -180,6 +180,7 @@ private:
     PanelTable m_registry;
     std::map<int, platform::engine::Ref<PanelLayer>> m_layers;
     std::map<std::string, platform::engine::Ref<UIPanel>> m_panels;
+    std::vector<platform::engine::Ref<UIPanel>> m_tickSnapshot;
     std::vector<InProgress> m_commands;
     platform::engine::Event<UIPanel&> m_eventPanelShow;
     platform::engine::Event<UIPanel&> m_eventPanelHide;

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "UiTestWorld.h"
 #include "platform/engine/ui/RectMask2D.h"
 
@@ -114,6 +116,76 @@ TEST_F(HitTestTest, ScreenResizeMovesHitAreasWithTheLayout) {
     EXPECT_EQ(UiTestWorld::TopAt({990, 1990}), "Corner");
     Screen::SetSize(500, 800);
     EXPECT_EQ(UiTestWorld::TopAt({490, 790}), "Corner");
+}
+
+// Hit tests reuse what they walked until something changes; every kind of change made after a hit, in the
+// same frame, is seen by the next hit, the way a button changed and pressed in one frame must be.
+// The fixture's scene, one per case.
+struct Scene {
+    Scene() {
+        lower = &world.MakeCanvas("LowerCanvas", 0);
+        upper = &world.MakeCanvas("UpperCanvas", 10);
+        UiTestWorld::MakeImage("LowerImage", *lower, UiTestWorld::At(0, 0, 1000, 2000));
+        first = &UiTestWorld::MakeImage("UpperFirst", *upper, UiTestWorld::At(400, 900, 200, 200));
+        second = &UiTestWorld::MakeImage("UpperSecond", *upper, UiTestWorld::At(450, 950, 200, 200));
+    }
+    UiTestWorld world;
+    RectTransform* lower = nullptr;
+    RectTransform* upper = nullptr;
+    Image* first = nullptr;
+    Image* second = nullptr;
+};
+
+TEST(HitListTest, AChangeMadeAfterAHitIsSeenByTheNextHitInTheSameFrame) {
+    constexpr Vector2 kCentre{500, 1000};
+    using HitTestTest = Scene;
+    struct Case {
+        const char* change;
+        std::function<void(HitTestTest&)> make;
+        const char* top;
+    };
+    const Case cases[] = {
+        {"the top image moved off the point",
+         [](HitTestTest& t) {
+             t.second->GetTransform().SetLocalPosition({-1000, -1000, 0});
+         },
+         "UpperFirst"},
+        {"the top image moved under the lower canvas",
+         [](HitTestTest& t) { t.second->GetTransform().SetParent(&t.lower->GetTransform(), false); }, "UpperFirst"},
+        {"the images swapped places among their siblings",
+         [](HitTestTest& t) { t.second->GetTransform().SetAsFirstSibling(); }, "UpperFirst"},
+        {"the top image's object deactivated", [](HitTestTest& t) { t.second->GetGameObject().SetActive(false); },
+         "UpperFirst"},
+        {"the top image destroyed", [](HitTestTest& t) { Object::DestroyImmediate(t.second->GetGameObject()); },
+         "UpperFirst"},
+        {"a new image over everything",
+         [](HitTestTest& t) { UiTestWorld::MakeImage("New", *t.upper, UiTestWorld::At(0, 0, 1000, 2000)); }, "New"},
+        {"a mask that leaves the point out",
+         [](HitTestTest& t) {
+             RectTransform& clip = UiTestWorld::MakeRect("Clip", *t.upper, UiTestWorld::Stretch());
+             t.first->GetTransform().SetParent(&clip, true);
+             t.second->GetTransform().SetParent(&clip, true);
+             clip.GetGameObject().AddComponent<RectMask2D>();
+             clip.SetSizeDelta({-990, -1990});
+         },
+         "LowerImage"},
+        {"the upper canvas nested under the lower one, behind its image",
+         [](HitTestTest& t) {
+             t.upper->SetParent(&t.lower->GetTransform(), false);
+             t.upper->SetAsFirstSibling();
+         },
+         "LowerImage"},
+        {"the upper canvas's group stops blocking",
+         [](HitTestTest& t) { t.upper->GetGameObject().AddComponent<CanvasGroup>().SetBlocksRaycasts(false); },
+         "LowerImage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Scene fresh;
+        ASSERT_EQ(UiTestWorld::TopAt(kCentre), "UpperSecond");
+        c.make(fresh);
+        EXPECT_EQ(UiTestWorld::TopAt(kCentre), c.top);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiContext.h"
 
 namespace platform::engine {
 
@@ -25,6 +26,16 @@ bool Button::SimulateClick() {
 
 void Button::OnPointerClick(PointerEventData& /*eventData*/) {
     Press();
+}
+
+void Button::OnEnable() {
+    UiContext::Get().buttons.push_back(this);
+    Selectable::OnEnable();
+}
+
+void Button::OnDisable() {
+    if (UiContext* context = UiContext::Find()) std::erase(context->buttons, this);
+    Selectable::OnDisable();
 }
 
 }  // namespace platform::engine

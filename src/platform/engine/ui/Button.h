@@ -18,6 +18,9 @@ public:
 
     void OnPointerClick(PointerEventData& eventData) override;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     Event<> m_onClick;
     int m_clicks = 0;

@@ -11,25 +11,57 @@
 
 namespace platform::engine {
 
+void Canvas::SetSortingOrder(int order) {
+    m_sortingOrder = order;
+    UiContext::HitsChanged();
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    m_overrideSorting = value;
+    UiContext::HitsChanged();
+}
+
 void Canvas::SetRenderMode(platform::engine::RenderMode mode) {
     if (mode == m_renderMode) return;
     m_renderMode = mode;
+    UiContext::HitsChanged();
     if (IsActiveAndEnabled() && IsRootCanvas()) UpdateRootRect();
 }
 
-bool Canvas::IsRootCanvas() const {
-    for (const GameObject* go = GetGameObject().Parent(); go; go = go->Parent()) {
-        if (go->GetComponent<Canvas>()) return false;
+Canvas::Canvas() {
+    if (UiContext* context = UiContext::Find()) ++context->canvasGeneration;
+}
+
+Canvas::~Canvas() {
+    // Canvases below this one may have found it as their root.
+    if (UiContext* context = UiContext::Find()) ++context->canvasGeneration;
+}
+
+void Canvas::RefreshRoot() const {
+    const uint64_t generation = UiContext::Get().canvasGeneration;
+    if (m_rootGeneration == generation) {
+        size_t i = 0;
+        const GameObject* go = GetGameObject().Parent();
+        for (; go && i < m_ancestors.size() && go == m_ancestors[i]; go = go->Parent()) ++i;
+        if (!go && i == m_ancestors.size()) return;
     }
-    return true;
+    m_ancestors.clear();
+    m_root = this;
+    for (const GameObject* go = GetGameObject().Parent(); go; go = go->Parent()) {
+        m_ancestors.push_back(go);
+        if (const Canvas* c = go->GetComponent<Canvas>()) m_root = c;
+    }
+    m_rootGeneration = generation;
+}
+
+bool Canvas::IsRootCanvas() const {
+    RefreshRoot();
+    return m_root == this;
 }
 
 const Canvas* Canvas::RootCanvas() const {
-    const Canvas* root = this;
-    for (const GameObject* go = GetGameObject().Parent(); go; go = go->Parent()) {
-        if (const Canvas* c = go->GetComponent<Canvas>()) root = c;
-    }
-    return root;
+    RefreshRoot();
+    return m_root;
 }
 
 Canvas* Canvas::RootCanvas() {
@@ -105,11 +137,13 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     UiContext::Get().canvases.push_back(this);
+    UiContext::HitsChanged();
     if (IsRootCanvas()) UpdateRootRect();
 }
 
 void Canvas::OnDisable() {
-    if (UiContext* context = UiContext::Find()) std::erase(context->canvases, this);
+    if (UiContext* context = UiContext::Find()) context->Forget(context->canvases, this);
+    UiContext::HitsChanged();
 }
 
 }  // namespace platform::engine

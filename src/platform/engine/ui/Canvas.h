@@ -2,11 +2,15 @@
 // scale from canvas units to pixels. A root screen-space canvas sizes itself to the screen.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
 namespace platform::engine {
 
+class GameObject;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
@@ -17,10 +21,10 @@ public:
     void SetRenderMode(platform::engine::RenderMode mode);
     // Higher orders draw on top and are hit first.
     int SortingOrder() const { return m_sortingOrder; }
-    void SetSortingOrder(int order) { m_sortingOrder = order; }
+    void SetSortingOrder(int order);
     // A nested canvas with override sorting draws by its own order instead of inside its parent.
     bool OverrideSorting() const { return m_overrideSorting; }
-    void SetOverrideSorting(bool value) { m_overrideSorting = value; }
+    void SetOverrideSorting(bool value);
     // The order this canvas actually draws with (its own, or the one of the canvas it draws in).
     int EffectiveSortingOrder() const;
     float PlaneDistance() const { return m_planeDistance; }
@@ -42,16 +46,25 @@ public:
     // Brings every root canvas up to date with the screen and rebuilds pending layouts now.
     static void ForceUpdateCanvases();
 
+    Canvas();
+    ~Canvas() override;
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    // The root is looked up again only when a canvas came or went in the world or this canvas's line of
+    // ancestors is not the one it was found through.
+    void RefreshRoot() const;
     platform::engine::RenderMode m_renderMode = platform::engine::RenderMode::ScreenSpaceOverlay;
     int m_sortingOrder = 0;
     bool m_overrideSorting = false;
     float m_planeDistance = 100.0f;
     float m_scaleFactor = 1.0f;
+    mutable const Canvas* m_root = nullptr;
+    mutable uint64_t m_rootGeneration = 0;  // the world's canvas generation m_root was found in; 0: never
+    mutable std::vector<const GameObject*> m_ancestors;
 };
 
 }  // namespace platform::engine

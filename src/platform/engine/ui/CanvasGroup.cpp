@@ -3,11 +3,18 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/UiContext.h"
 
 namespace platform::engine {
 
 void CanvasGroup::SetAlpha(float alpha) {
     m_alpha = Math::Clamp01(alpha);
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool value) {
+    if (value == m_blocksRaycasts) return;
+    m_blocksRaycasts = value;
+    UiContext::HitsChanged();
 }
 
 void CanvasGroup::SetInteractable(bool value) {
@@ -23,6 +30,7 @@ void CanvasGroup::SetIgnoreParentGroups(bool value) {
 }
 
 void CanvasGroup::RefreshSelectables() {
+    UiContext::HitsChanged();
     if (IsDestroyPending()) return;
     // Selectables show their disabled look from the groups above them.
     for (Selectable* s : GetGameObject().GetComponentsInChildren<Selectable>()) s->RefreshVisualState();

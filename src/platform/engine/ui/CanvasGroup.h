@@ -15,7 +15,7 @@ public:
     bool Interactable() const { return m_interactable; }
     void SetInteractable(bool value);
     bool BlocksRaycasts() const { return m_blocksRaycasts; }
-    void SetBlocksRaycasts(bool value) { m_blocksRaycasts = value; }
+    void SetBlocksRaycasts(bool value);
     bool IgnoreParentGroups() const { return m_ignoreParentGroups; }
     void SetIgnoreParentGroups(bool value);
 

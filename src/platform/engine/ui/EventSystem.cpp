@@ -53,12 +53,14 @@ void EventSystem::SetEnabled(bool enabled) {
     m_pointers.clear();
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
-    const UiDrawList list = BuildDrawList();
-    std::vector<RaycastResult> hits;
+namespace {
+
+// Calls `take` with each hit at a screen point, topmost first, until it answers false.
+template <class F>
+void ForEachHit(Vector2 screen, F&& take) {
+    const UiHitList& list = UiContext::Get().Hits();
     for (size_t i = list.items.size(); i-- > 0;) {
-        const UiDrawItem& item = list.items[i];
-        if (!item.raycastTarget) continue;
+        const UiHitItem& item = list.items[i];
         if (item.clipped && !item.clipRect.Contains(screen)) continue;
         if (!item.graphic->Raycast(screen)) continue;
         RaycastResult hit;
@@ -66,16 +68,30 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
         hit.graphic = const_cast<Graphic*>(item.graphic);
         hit.canvas = item.canvas;
         hit.sortingOrder = item.sortingOrder;
-        hit.depth = static_cast<int>(i);
+        hit.depth = item.depth;
         hit.screenPosition = screen;
-        hits.push_back(std::move(hit));
+        if (!take(std::move(hit))) return;
     }
+}
+
+}  // namespace
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
+    std::vector<RaycastResult> hits;
+    ForEachHit(screen, [&hits](RaycastResult hit) {
+        hits.push_back(std::move(hit));
+        return true;
+    });
     return hits;
 }
 
 RaycastResult EventSystem::Raycast(Vector2 screen) const {
-    auto hits = RaycastAll(screen);
-    return hits.empty() ? RaycastResult{} : hits.front();
+    RaycastResult top;
+    ForEachHit(screen, [&top](RaycastResult hit) {
+        top = std::move(hit);
+        return false;
+    });
+    return top;
 }
 
 EventSystem::PointerState& EventSystem::Track(int pointerId, Vector2 screen) {

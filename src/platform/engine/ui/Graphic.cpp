@@ -4,9 +4,16 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/LayoutRebuilder.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiContext.h"
 #include "platform/engine/ui/UiDrawList.h"
 
 namespace platform::engine {
+
+void Graphic::SetRaycastTarget(bool value) {
+    if (value == m_raycastTarget) return;
+    m_raycastTarget = value;
+    UiContext::HitsChanged();
+}
 
 void Graphic::CrossFadeColor(platform::engine::Color target, float /*duration*/, bool /*ignoreTimeScale*/,
                              bool useAlpha) {
@@ -40,10 +47,12 @@ void Graphic::SetLayoutDirty() {
 }
 
 void Graphic::OnEnable() {
+    UiContext::HitsChanged();
     SetLayoutDirty();
 }
 
 void Graphic::OnDisable() {
+    UiContext::HitsChanged();
     SetLayoutDirty();
 }
 

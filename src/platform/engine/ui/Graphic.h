@@ -16,7 +16,7 @@ public:
     platform::engine::Color Color() const { return m_color; }
     void SetColor(platform::engine::Color color) { m_color = color; }
     bool RaycastTarget() const { return m_raycastTarget; }
-    void SetRaycastTarget(bool value) { m_raycastTarget = value; }
+    void SetRaycastTarget(bool value);
 
     // Multiplies the colour when drawn; set by selectables' colour transitions and toggles.
     platform::engine::Color Tint() const { return m_tint; }

@@ -24,8 +24,8 @@ void LayoutGroup::SetChildAlignment(TextAnchor alignment) {
     SetProperty(m_childAlignment, alignment);
 }
 
-std::vector<RectTransform*> LayoutGroup::CollectChildren() const {
-    std::vector<RectTransform*> out;
+template <class F>
+void LayoutGroup::ForEachLayoutChild(F&& visit) const {
     const GameObject& go = GetGameObject();
     for (size_t i = 0; i < go.ChildCount(); ++i) {
         GameObject& child = go.ChildAt(i);
@@ -39,8 +39,13 @@ std::vector<RectTransform*> LayoutGroup::CollectChildren() const {
                 ignore = ignorer->IgnoreLayout();
             }
         }
-        if (!ignore) out.push_back(rt);
+        if (!ignore) visit(rt);
     }
+}
+
+std::vector<RectTransform*> LayoutGroup::CollectChildren() const {
+    std::vector<RectTransform*> out;
+    ForEachLayoutChild([&out](RectTransform* rt) { out.push_back(rt); });
     return out;
 }
 
@@ -50,10 +55,14 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
 }
 
 void LayoutGroup::CheckChildrenChanged() {
-    const auto now = CollectChildren();
-    bool same = now.size() == m_laidOut.size();
-    for (size_t i = 0; same && i < now.size(); ++i) same = m_laidOut[i].Get() == now[i];
-    if (!same) SetDirty();
+    // Runs every frame for every group: compared in place, nothing collected.
+    size_t count = 0;
+    bool same = true;
+    ForEachLayoutChild([&](RectTransform* rt) {
+        same = same && count < m_laidOut.size() && m_laidOut[count].Get() == rt;
+        ++count;
+    });
+    if (!same || count != m_laidOut.size()) SetDirty();
 }
 
 void LayoutGroup::SetDirty() {
@@ -67,7 +76,7 @@ void LayoutGroup::OnEnable() {
 }
 
 void LayoutGroup::OnDisable() {
-    if (UiContext* context = UiContext::Find()) std::erase(context->layoutGroups, this);
+    if (UiContext* context = UiContext::Find()) context->Forget(context->layoutGroups, this);
     m_laidOut.clear();
     // The parent layout no longer gets sizes from this group.
     if (RectTransform* rt = Self(); rt && !IsDestroyPending()) LayoutRebuilder::MarkLayoutForRebuild(*rt);

@@ -74,6 +74,9 @@ protected:
     }
 
 private:
+    // Calls `visit` with each child the layout places, in order.
+    template <class F>
+    void ForEachLayoutChild(F&& visit) const;
     std::vector<RectTransform*> CollectChildren() const;
 
     RectOffset m_padding;

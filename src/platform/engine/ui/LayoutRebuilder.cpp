@@ -100,6 +100,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
     if (root == &rect && !HasLive<ILayoutController>(rect.GetGameObject())) return;
     UiContext& context = UiContext::Get();
     if (context.rebuildingLayout) return;
+    UiContext::HitsChanged();
     auto& queue = context.layoutQueue;
     if (std::find(queue.begin(), queue.end(), Ref<RectTransform>(root)) == queue.end()) queue.emplace_back(root);
 }

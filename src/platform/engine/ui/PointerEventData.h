@@ -16,7 +16,7 @@ struct RaycastResult {
     Ref<Graphic> graphic;
     const Canvas* canvas = nullptr;  // the root canvas; only valid during the dispatch
     int sortingOrder = 0;
-    int depth = 0;  // draw index: higher is on top
+    int depth = 0;  // draw index among the screen canvases' graphics: higher is on top
     Vector2 screenPosition{0, 0};
     bool IsValid() const { return static_cast<bool>(gameObject); }
 };

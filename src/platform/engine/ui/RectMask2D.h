@@ -6,13 +6,17 @@
 
 namespace platform::engine {
 
-class RectMask2D : public Component {};
+class RectMask2D : public Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 class Mask : public RectMask2D {
 public:
     // False: the graphic on the mask's own object only shapes the mask and is not drawn.
     bool ShowMaskGraphic() const { return m_showMaskGraphic; }
-    void SetShowMaskGraphic(bool value) { m_showMaskGraphic = value; }
+    void SetShowMaskGraphic(bool value);
 
 private:
     bool m_showMaskGraphic = true;

@@ -17,7 +17,9 @@
 
 namespace platform::engine {
 
+class GameObject;
 class Graphic;
+class RectTransform;
 
 enum class UiDrawKind { Image, RawImage, Text, Other };
 
@@ -62,5 +64,53 @@ struct UiDrawList {
 
 // Brings canvases and layouts up to date, then lists what to draw, bottom first.
 UiDrawList BuildDrawList();
+
+// What of a draw item pointer hits need: the graphics that stop a hit, in draw order.
+struct UiHitItem {
+    const Graphic* graphic = nullptr;  // valid until the tree changes
+    const Canvas* canvas = nullptr;    // the root canvas
+    int sortingOrder = 0;
+    int depth = 0;  // index in the draw list
+    bool clipped = false;
+    platform::engine::Rect clipRect{};
+};
+
+// The hit targets and the storage they are built in, kept between builds so that a rebuild allocates
+// nothing once the interface has been seen.
+struct UiHitList {
+    struct Batch {
+        int sortingOrder = 0;
+        std::vector<int> path;
+        std::vector<UiHitItem> items;
+        int drawn = 0;  // draw items in the batch, hit targets or not
+    };
+    // The objects walked, in walk order, to tell a changed hierarchy from one that is as it was.
+    struct Node {
+        const GameObject* object = nullptr;  // compared, never followed
+        size_t children = 0;
+        bool descended = true;
+    };
+    struct Clip {
+        const RectTransform* rect = nullptr;
+        platform::engine::Rect area{};
+    };
+    std::vector<UiHitItem> items;  // bottom first
+    std::vector<Batch> batches;    // the first `used` are this build's
+    size_t used = 0;
+    std::vector<size_t> order;
+    std::vector<int> path;
+    std::vector<Node> nodes;
+    std::vector<Clip> clips;
+    int screenWidth = 0;
+    int screenHeight = 0;
+};
+
+// Lists the hit targets of the screen-space canvases as they stand (canvases and layouts are not updated
+// first; world-space canvases take no hits).
+void BuildHitList(UiHitList& list);
+// The hierarchy under the screen-space canvases, their masks' areas and the screen are as when `list` was
+// built: a walk that compares pointers, far cheaper than a build. What it does not see (a graphic, canvas,
+// group or mask enabled, disabled or changed, a layout marked for rebuilding) reports itself to the context.
+bool IsHitListCurrent(const UiHitList& list);
 
 }  // namespace platform::engine
