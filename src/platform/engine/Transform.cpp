@@ -13,35 +13,50 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-    const Matrix4x4 local = LocalMatrix();
-    const Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+void Transform::UpdateWorld() const {
+    // The same arithmetic as walking the hierarchy on every read, so cached and fresh numbers agree.
+    if (const Transform* parent = Parent()) {
+        const WorldCache& up = parent->World();
+        m_world.matrix = up.matrix * LocalMatrix();
+        m_world.position = Vector3(up.matrix * Vector4(m_localPosition, 1.0f));
+        m_world.rotation = glm::normalize(up.rotation * m_localRotation);
+        m_world.lossyScale = up.lossyScale * m_localScale;
+    } else {
+        m_world.matrix = LocalMatrix();
+        m_world.position = m_localPosition;
+        m_world.rotation = m_localRotation;
+        m_world.lossyScale = m_localScale;
+    }
+    m_world.valid = true;
+    m_world.inverseValid = false;
 }
 
-Vector3 Transform::Position() const {
-    const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(m_localPosition) : m_localPosition;
+void Transform::InvalidateTree() {
+    m_world.valid = false;
+    const GameObject& go = GetGameObject();
+    if (m_listedColliders) detail::CollidersMoved(go);
+    for (const auto& child : go.m_children) child->m_transform->Moved();
+}
+
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    const WorldCache& w = World();
+    if (!w.inverseValid) {
+        m_world.inverse = glm::inverse(w.matrix);
+        m_world.inverseValid = true;
+    }
+    return m_world.inverse;
 }
 
 void Transform::SetPosition(Vector3 world) {
     const Transform* parent = Parent();
     m_localPosition = parent ? parent->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? glm::normalize(parent->Rotation() * m_localRotation) : m_localRotation;
+    Moved();
 }
 
 void Transform::SetRotation(Quaternion world) {
     const Transform* parent = Parent();
     m_localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
-}
-
-Vector3 Transform::LossyScale() const {
-    const Transform* parent = Parent();
-    return parent ? parent->LossyScale() * m_localScale : m_localScale;
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -54,7 +69,7 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    return Vector3(glm::inverse(LocalToWorldMatrix()) * Vector4(world, 1.0f));
+    return Vector3(WorldToLocalMatrix() * Vector4(world, 1.0f));
 }
 
 Vector3 Transform::TransformVector(Vector3 local) const {
