@@ -28,12 +28,27 @@ inline constexpr char kClassTag = 0;
 // runtime's type information once per world; every later look-up compares ids.
 struct ComponentClass {
     struct Cast {
-        const void* target;
-        std::ptrdiff_t offset;  // from the Component part to the target's part
-        bool castable;
+        const void* target = nullptr;  // null: a free slot
+        std::ptrdiff_t offset = 0;     // from the Component part to the target's part
+        bool castable = false;
     };
+    const Cast* Find(const void* target) const {
+        if (casts.empty()) return nullptr;
+        const size_t mask = casts.size() - 1;
+        for (size_t i = SlotOf(target) & mask;; i = (i + 1) & mask) {
+            if (casts[i].target == target) return &casts[i];
+            if (!casts[i].target) return nullptr;
+        }
+    }
+    void Learn(const Cast& cast);
+    static size_t SlotOf(const void* target) {
+        // Fibonacci hashing spreads the tags, which sit close together.
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(target) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+
     const void* tag = nullptr;
-    std::vector<Cast> casts;
+    std::vector<Cast> casts;  // open addressing by target: a power of two in size, at most half full
+    size_t count = 0;
 };
 }  // namespace detail
 
@@ -119,9 +134,8 @@ T* Component::As() {
     if constexpr (std::is_base_of_v<Component, T>) {
         if (k.tag == &detail::kClassTag<T>) return static_cast<T*>(this);
     }
-    for (const detail::ComponentClass::Cast& cast : k.casts) {
-        if (cast.target != &detail::kClassTag<T>) continue;
-        return cast.castable ? reinterpret_cast<T*>(reinterpret_cast<char*>(this) + cast.offset) : nullptr;
+    if (const detail::ComponentClass::Cast* cast = k.Find(&detail::kClassTag<T>)) {
+        return cast->castable ? reinterpret_cast<T*>(reinterpret_cast<char*>(this) + cast->offset) : nullptr;
     }
     return LearnCast<T>();
 }
@@ -131,7 +145,7 @@ T* Component::LearnCast() {
     // A class's layout is fixed, so the answer for one of its objects holds for all of them.
     T* cast = dynamic_cast<T*>(this);
     const std::ptrdiff_t offset = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(this) : 0;
-    m_class->casts.push_back({&detail::kClassTag<T>, offset, cast != nullptr});
+    m_class->Learn({&detail::kClassTag<T>, offset, cast != nullptr});
     return cast;
 }
 

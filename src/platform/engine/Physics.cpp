@@ -368,7 +368,7 @@ void PhysicsWorld::Forget(Collider& collider) {
 }
 
 void PhysicsWorld::Moved(const GameObject& object) {
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+    for (size_t i = 1; i < object.ComponentCount(); ++i) {  // after the Transform, which comes first
         auto* c = object.ComponentAt(i).As<Collider>();
         if (!c || !c->m_world) continue;
         Entry& e = c->m_world->m_entries[static_cast<size_t>(c->m_slot)];
@@ -386,10 +386,16 @@ PhysicsWorld::Cells PhysicsWorld::CellsOf(Vector3 min, Vector3 max) const {
         cells.large = true;
         return cells;
     }
-    cells.x0 = static_cast<int32_t>(std::floor(min.x / kCellSize));
-    cells.z0 = static_cast<int32_t>(std::floor(min.z / kCellSize));
-    cells.x1 = static_cast<int32_t>(std::floor(max.x / kCellSize));
-    cells.z1 = static_cast<int32_t>(std::floor(max.z / kCellSize));
+    // The cell size is a power of two, so the product is exact; flooring by hand spares a library call.
+    auto cell = [](float v) {
+        const float scaled = v * (1.0f / kCellSize);
+        const auto truncated = static_cast<int32_t>(scaled);
+        return truncated - (scaled < static_cast<float>(truncated) ? 1 : 0);
+    };
+    cells.x0 = cell(min.x);
+    cells.z0 = cell(min.z);
+    cells.x1 = cell(max.x);
+    cells.z1 = cell(max.z);
     const int64_t count = (int64_t{cells.x1} - cells.x0 + 1) * (int64_t{cells.z1} - cells.z0 + 1);
     cells.large = count > kMaxCells;
     return cells;

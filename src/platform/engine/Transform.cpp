@@ -14,21 +14,38 @@ Transform* Transform::Parent() const {
 }
 
 void Transform::UpdateWorld() const {
-    // The same arithmetic as walking the hierarchy on every read, so cached and fresh numbers agree.
+    // The same arithmetic as walking the hierarchy on every read, so kept and fresh numbers agree.
     if (const Transform* parent = Parent()) {
-        const WorldCache& up = parent->World();
-        m_world.matrix = up.matrix * LocalMatrix();
-        m_world.position = Vector3(up.matrix * Vector4(m_localPosition, 1.0f));
-        m_world.rotation = glm::normalize(up.rotation * m_localRotation);
-        m_world.lossyScale = up.lossyScale * m_localScale;
+        m_world.position = Vector3(parent->Matrix() * Vector4(m_localPosition, 1.0f));
+        m_world.lossyScale = parent->World().lossyScale * m_localScale;
     } else {
-        m_world.matrix = LocalMatrix();
         m_world.position = m_localPosition;
-        m_world.rotation = m_localRotation;
         m_world.lossyScale = m_localScale;
     }
     m_world.valid = true;
+    m_world.matrixValid = false;
     m_world.inverseValid = false;
+    m_world.rotationValid = false;
+}
+
+const Matrix4x4& Transform::Matrix() const {
+    World();
+    if (!m_world.matrixValid) {
+        const Transform* parent = Parent();
+        m_world.matrix = parent ? parent->Matrix() * LocalMatrix() : LocalMatrix();
+        m_world.matrixValid = true;
+    }
+    return m_world.matrix;
+}
+
+Quaternion Transform::Rotation() const {
+    World();
+    if (!m_world.rotationValid) {
+        const Transform* parent = Parent();
+        m_world.rotation = parent ? glm::normalize(parent->Rotation() * m_localRotation) : m_localRotation;
+        m_world.rotationValid = true;
+    }
+    return m_world.rotation;
 }
 
 void Transform::InvalidateTree() {
@@ -39,9 +56,9 @@ void Transform::InvalidateTree() {
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const {
-    const WorldCache& w = World();
-    if (!w.inverseValid) {
-        m_world.inverse = glm::inverse(w.matrix);
+    const Matrix4x4& matrix = Matrix();
+    if (!m_world.inverseValid) {
+        m_world.inverse = glm::inverse(matrix);
         m_world.inverseValid = true;
     }
     return m_world.inverse;
@@ -65,7 +82,7 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    return Vector3(LocalToWorldMatrix() * Vector4(local, 1.0f));
+    return Vector3(Matrix() * Vector4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -73,7 +90,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 }
 
 Vector3 Transform::TransformVector(Vector3 local) const {
-    return Vector3(LocalToWorldMatrix() * Vector4(local, 0.0f));
+    return Vector3(Matrix() * Vector4(local, 0.0f));
 }
 
 void Transform::Translate(Vector3 delta, bool worldSpace) {

@@ -40,7 +40,7 @@ public:
 
     Vector3 Position() const { return World().position; }
     void SetPosition(Vector3 world);
-    Quaternion Rotation() const { return World().rotation; }
+    Quaternion Rotation() const;
     void SetRotation(Quaternion world);
     Vector3 EulerAngles() const { return Math::EulerAngles(Rotation()); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(Math::Euler(degrees)); }
@@ -62,7 +62,7 @@ public:
         m[3] = Vector4(m_localPosition, 1.0f);
         return m;
     }
-    Matrix4x4 LocalToWorldMatrix() const { return World().matrix; }
+    Matrix4x4 LocalToWorldMatrix() const { return Matrix(); }
     Matrix4x4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
@@ -95,20 +95,24 @@ private:
     friend class GameObject;
     friend class detail::PhysicsWorld;
 
-    // The world placement, worked out from the parent's on the first read after a change.
+    // The world placement, worked out from the parent's on the first read after a change: position and
+    // lossy scale at once, the rest on demand (a sphere collider needs neither rotation nor matrix).
     struct WorldCache {
         Matrix4x4 matrix;  // local-to-world
         Matrix4x4 inverse;
         Quaternion rotation;
         Vector3 position;
         Vector3 lossyScale;
-        bool valid = false;
+        bool valid = false;  // position and lossy scale; the flags below count only while this holds
+        bool matrixValid = false;
         bool inverseValid = false;
+        bool rotationValid = false;
     };
     const WorldCache& World() const {
         if (!m_world.valid) UpdateWorld();
         return m_world;
     }
+    const Matrix4x4& Matrix() const;
     void UpdateWorld() const;
     // A stale placement implies stale placements below it, so a change stops where it finds one.
     void Moved() {
