@@ -132,6 +132,7 @@ private:
         Cells cells;
         uint32_t queryStamp = 0;  // the last query that met it
         bool moved = true;        // listed in m_moved, to be placed again
+        bool gridStale = false;   // listed in m_gridStale: placed since its cells were last worked out
     };
     // What the sweep reads, packed apart from the shapes so that it stays in cache.
     struct SweepBox {
@@ -180,8 +181,10 @@ private:
     void Remove(Collider& collider);
     void Forget(Collider& collider);
     void Unlist(Collider& collider);
-    // Places the entries moved since they were last placed, and lists them in the grid again.
+    // Places the entries moved since they were last placed.
     void PlaceMoved();
+    // Lists the entries placed since the last query in the cells they cover now: only queries read the grid.
+    void UpdateGrid();
     Cells CellsOf(Vector3 min, Vector3 max) const;
     std::vector<int32_t>& Bucket(int32_t x, int32_t z) {
         const auto key = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
@@ -222,6 +225,7 @@ private:
     int m_lastAxis = -1;
     int m_stepsSinceAxis = 0;
     std::vector<Collider*> m_moved;
+    std::vector<Collider*> m_gridStale;
     std::vector<std::vector<int32_t>> m_buckets = std::vector<std::vector<int32_t>>(kBuckets);
     std::vector<int32_t> m_large;
     uint32_t m_queryStamp = 0;
@@ -297,7 +301,9 @@ void PhysicsWorld::Unlist(Collider& collider) {
     const int32_t slot = collider.m_slot;
     const auto last = static_cast<int32_t>(m_entries.size() - 1);
     UnlistFromGrid(slot);
-    if (m_entries[static_cast<size_t>(slot)].moved) m_moved.erase(std::find(m_moved.begin(), m_moved.end(), &collider));
+    const Entry& leaving = m_entries[static_cast<size_t>(slot)];
+    if (leaving.moved) m_moved.erase(std::find(m_moved.begin(), m_moved.end(), &collider));
+    if (leaving.gridStale) m_gridStale.erase(std::find(m_gridStale.begin(), m_gridStale.end(), &collider));
     if (slot != last) {
         // The last entry takes the freed slot, under its new number in the grid too.
         const bool listed = m_entries.back().cells.listed;
@@ -436,8 +442,7 @@ void PhysicsWorld::PlaceMoved() {
     // By index: placing reads Transforms, which call nothing back.
     for (size_t i = 0; i < m_moved.size(); ++i) {
         Collider& c = *m_moved[i];
-        const auto slot = c.m_slot;
-        Entry& e = m_entries[static_cast<size_t>(slot)];
+        Entry& e = m_entries[static_cast<size_t>(c.m_slot)];
         e.moved = false;
         // Destruction is asked of each step and query: the shape is the Transform's either way.
         c.ShapeAt(WorldPlacement::Of(c.GetTransform()), e.shape);
@@ -449,6 +454,19 @@ void PhysicsWorld::PlaceMoved() {
             e.min = b.Min();
             e.max = b.Max();
         }
+        if (!e.gridStale) {
+            e.gridStale = true;
+            m_gridStale.push_back(&c);
+        }
+    }
+    m_moved.clear();
+}
+
+void PhysicsWorld::UpdateGrid() {
+    for (Collider* c : m_gridStale) {
+        const int32_t slot = c->m_slot;
+        Entry& e = m_entries[static_cast<size_t>(slot)];
+        e.gridStale = false;
         const Cells cells = CellsOf(e.min, e.max);
         if (e.cells.listed && cells.large == e.cells.large && cells.x0 == e.cells.x0 && cells.z0 == e.cells.z0 &&
             cells.x1 == e.cells.x1 && cells.z1 == e.cells.z1) {
@@ -458,7 +476,7 @@ void PhysicsWorld::PlaceMoved() {
         e.cells = cells;
         ListInGrid(slot);
     }
-    m_moved.clear();
+    m_gridStale.clear();
 }
 
 template <class F>
@@ -743,6 +761,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     const LayerMask mask(layerMask);
     // Placed now, not as of the last step: the query sees what callers moved since.
     PlaceMoved();
+    UpdateGrid();
     const Collider* best = nullptr;
     float bestDistance = maxDistance;
     Vector3 bestNormal{0, 0, 0};
@@ -787,6 +806,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     probe.radius = std::max(0.0f, radius);
     const LayerMask mask(layerMask);
     PlaceMoved();
+    UpdateGrid();
     std::vector<Collider*> out;
     ForEachNear(center - Vector3(probe.radius), center + Vector3(probe.radius), [&](int32_t slot) {
         const Entry& e = m_entries[static_cast<size_t>(slot)];
