@@ -23,6 +23,8 @@ namespace detail {
 template <class T>
 inline constexpr char kClassTag = 0;
 
+class ComponentClassTable;
+
 // A component class as a world has met it: its id, and each type it has been looked up as, with where
 // that type's part sits within it (or that it is not one). A class learns each such answer from the
 // runtime's type information once per world; every later look-up compares ids.
@@ -47,7 +49,8 @@ struct ComponentClass {
     }
 
     const void* tag = nullptr;
-    std::vector<Cast> casts;  // open addressing by target: a power of two in size, at most half full
+    ComponentClassTable* table = nullptr;  // the world's, which holds this
+    std::vector<Cast> casts;               // open addressing by target: a power of two in size, at most half full
     size_t count = 0;
 };
 }  // namespace detail

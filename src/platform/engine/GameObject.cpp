@@ -32,23 +32,20 @@ void GameObject::WalkSnapshot(Engine& engine, OnComponent&& onComponent, OnChild
     }
 }
 
-namespace {
-
-// The component classes this world has met, each with what it has been looked up as. Nodes keep their
+// The component classes a world has met, each with what it has been looked up as. Nodes keep their
 // address, which components point to.
-class ComponentClasses final : public WorldService {
+class detail::ComponentClassTable final : public WorldService {
 public:
-    detail::ComponentClass& For(const void* tag) {
-        detail::ComponentClass& k = m_classes[tag];
+    ComponentClass& For(const void* tag) {
+        ComponentClass& k = m_classes[tag];
         k.tag = tag;
+        k.table = this;
         return k;
     }
 
 private:
-    std::unordered_map<const void*, detail::ComponentClass> m_classes;
+    std::unordered_map<const void*, ComponentClass> m_classes;
 };
-
-}  // namespace
 
 GameObject& GameObject::CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform,
                                    const void* transformClass) {
@@ -59,7 +56,7 @@ GameObject& GameObject::CreateWith(std::string name, Transform* parent, std::uni
     go.m_name = std::move(name);
     go.m_transform = transform.get();
     transform->m_gameObject = &go;
-    transform->m_class = &engine.Service<ComponentClasses>().For(transformClass);
+    transform->m_class = &engine.Service<detail::ComponentClassTable>().For(transformClass);
     go.m_components.push_back(std::move(transform));
 
     bool parentActive = true;
@@ -115,7 +112,8 @@ void GameObject::RefreshActive(bool parentActive) {
 void GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks, const void* componentClass) {
     Component& c = *component;
     c.m_gameObject = this;
-    c.m_class = &Engine::Require().Service<ComponentClasses>().For(componentClass);
+    // The table of the world the object was made in, which outlives everything on it.
+    c.m_class = &m_transform->m_class->table->For(componentClass);
     c.m_callbacks = callbacks;
     m_components.push_back(std::move(component));
     if (m_gone) {
