@@ -186,89 +186,34 @@ Vector3 WorldCenter(const WorldPlacement& p, Vector3 localCenter) {
 
 // ---- WorldPlacement ----
 
-void ParentPlacements::Reset() {
-    if (++m_generation == 0) {
-        // Wrapped round: no slot may look current by chance.
-        m_slots = {};
-        m_generation = 1;
-    }
-}
-
-template <bool kCheckGone>
-bool WorldPlacement::PlaceParent(const GameObject& object, Link& out, ParentPlacements* parents) {
-    ParentPlacements::Slot* slot = nullptr;
-    if (parents) {
-        slot = &parents->SlotFor(object);
-        if (slot->object == &object && slot->generation == parents->m_generation) {
-            if (slot->live) out = slot->link;
-            return slot->live;
-        }
-    }
-    bool live = true;
-    if constexpr (kCheckGone) live = !object.IsDestroyPending();
-    if (live) {
-        const Transform& t = object.GetTransform();
-        const Matrix4x4 local = t.LocalMatrix();
-        if (const GameObject* parent = object.Parent()) {
-            Link up;
-            live = PlaceParent<kCheckGone>(*parent, up, parents);
-            if (live) {
-                out = {up.matrix * local, glm::normalize(up.rotation * t.LocalRotation()), up.scale * t.LocalScale()};
-            }
-        } else {
-            out = {local, t.LocalRotation(), t.LocalScale()};
-        }
-    }
-    if (slot) {
-        // The recursion above may have taken this slot for an ancestor: claim it again.
-        slot->object = &object;
-        slot->generation = parents->m_generation;
-        slot->live = live;
-        if (live) slot->link = out;
-    }
-    return live;
-}
-
-template <bool kCheckGone>
-bool WorldPlacement::Place(const GameObject& object, WorldPlacement& out, ParentPlacements* parents) {
-    if constexpr (kCheckGone) {
-        if (object.IsDestroyPending()) return false;
-    }
-    const Transform& t = object.GetTransform();
-    out.m_transform = &t;
-    const GameObject* parent = object.Parent();
-    if (!parent) {
-        out.m_position = t.LocalPosition();
-        out.m_lossyScale = t.LocalScale();
-        out.m_hasParent = false;
-        return true;
-    }
-    if (!PlaceParent<kCheckGone>(*parent, out.m_parent, parents)) return false;
-    out.m_position = Vector3(out.m_parent.matrix * Vector4(t.LocalPosition(), 1.0f));
-    out.m_lossyScale = out.m_parent.scale * t.LocalScale();
-    out.m_hasParent = true;
-    return true;
-}
-
 WorldPlacement WorldPlacement::Of(const Transform& transform) {
     WorldPlacement out;
-    Place<false>(transform.GetGameObject(), out, nullptr);
+    out.m_transform = &transform;
     return out;
 }
 
-bool WorldPlacement::OfLive(const GameObject& object, WorldPlacement& out, ParentPlacements* parents) {
-    return Place<true>(object, out, parents);
+bool WorldPlacement::OfLive(const GameObject& object, WorldPlacement& out) {
+    for (const GameObject* go = &object; go; go = go->Parent()) {
+        if (go->IsDestroyPending()) return false;
+    }
+    out = Of(object.GetTransform());
+    return true;
+}
+
+Vector3 WorldPlacement::Position() const {
+    return m_transform->Position();
 }
 
 Quaternion WorldPlacement::Rotation() const {
-    const Quaternion local = m_transform->LocalRotation();
-    return m_hasParent ? glm::normalize(m_parent.rotation * local) : local;
+    return m_transform->Rotation();
+}
+
+Vector3 WorldPlacement::LossyScale() const {
+    return m_transform->LossyScale();
 }
 
 Vector3 WorldPlacement::TransformPoint(Vector3 local) const {
-    const Transform& t = *m_transform;
-    const Matrix4x4 own = t.LocalMatrix();
-    return Vector3((m_hasParent ? m_parent.matrix * own : own) * Vector4(local, 1.0f));
+    return m_transform->TransformPoint(local);
 }
 
 // ---- WorldShape ----
@@ -451,10 +396,10 @@ WorldShape Collider::ComputeWorldShape() const {
     return shape;
 }
 
-bool Collider::ComputeLiveWorldShape(WorldShape& out, ParentPlacements* parents) const {
+bool Collider::ComputeLiveWorldShape(WorldShape& out) const {
     if (IsDestroyPending()) return false;
     WorldPlacement placement;
-    if (!WorldPlacement::OfLive(GetGameObject(), placement, parents)) return false;
+    if (!WorldPlacement::OfLive(GetGameObject(), placement)) return false;
     ShapeAt(placement, out);
     return true;
 }

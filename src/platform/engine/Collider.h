@@ -1,12 +1,12 @@
 // Trigger-physics shapes: the Collider base and its sphere, box and capsule forms, placed by their Transform.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Renderer.h"  // Bounds
+#include "platform/engine/Transform.h"
 
 namespace platform::engine {
 
@@ -16,65 +16,21 @@ namespace detail {
 class PhysicsWorld;
 }
 
-// The world placement of the parents met while placing many colliders at one moment (a physics step), so
-// that siblings share the walk above them. Valid only while nothing moves: Reset it before every pass.
-class ParentPlacements {
-public:
-    void Reset();
-
-private:
-    friend class WorldPlacement;
-    struct Link {
-        Matrix4x4 matrix;  // local-to-world
-        Quaternion rotation;
-        Vector3 scale;
-    };
-    struct Slot {
-        const GameObject* object = nullptr;
-        uint32_t generation = 0;
-        bool live = false;  // neither it nor an object above it is being destroyed
-        Link link;
-    };
-    static constexpr size_t kSlots = 64;
-    Slot& SlotFor(const GameObject& object) {
-        // Fibonacci hashing spreads neighbouring allocations over the table.
-        const uint64_t key = reinterpret_cast<uintptr_t>(&object) * 0x9E3779B97F4A7C15ull;
-        return m_slots[key >> 58];
-    }
-
-    std::array<Slot, kSlots> m_slots{};
-    uint32_t m_generation = 1;
-};
-
-// Where an object sits in the world, found in one walk up its hierarchy (each of the Transform's world
-// getters walks it again). The arithmetic is the Transform's own, so both give the same numbers.
+// Where an object sits in the world: its Transform's cached placement, which colliders read once per move.
 class WorldPlacement {
 public:
     static WorldPlacement Of(const Transform& transform);
-    // As Of, but false (and nothing placed) when the object or one above it is being destroyed. Parents are
-    // looked up in, and added to, `parents` when given.
-    static bool OfLive(const GameObject& object, WorldPlacement& out, ParentPlacements* parents = nullptr);
+    // As Of, but false (and nothing placed) when the object or one above it is being destroyed.
+    static bool OfLive(const GameObject& object, WorldPlacement& out);
 
-    Vector3 Position() const { return m_position; }
-    // Worked out on demand: spheres never need it.
+    Vector3 Position() const;
     Quaternion Rotation() const;
-    Vector3 LossyScale() const { return m_lossyScale; }
+    Vector3 LossyScale() const;
     // As Transform::TransformPoint.
     Vector3 TransformPoint(Vector3 local) const;
 
 private:
-    using Link = ParentPlacements::Link;
-    template <bool kCheckGone>
-    static bool Place(const GameObject& object, WorldPlacement& out, ParentPlacements* parents);
-    template <bool kCheckGone>
-    static bool PlaceParent(const GameObject& object, Link& out, ParentPlacements* parents);
-
-    // Set by every placing; the parent's placement only when there is a parent.
-    const Transform* m_transform;
-    Vector3 m_position;
-    Vector3 m_lossyScale;
-    bool m_hasParent;
-    Link m_parent;
+    const Transform* m_transform = nullptr;
 };
 
 // The nearest hit of a ray.
@@ -114,9 +70,8 @@ public:
 
     WorldShape ComputeWorldShape() const;
     // As ComputeWorldShape, but false (and `out` untouched) when the collider or an object above it is being
-    // destroyed: what the physics world asks of every collider in every step, in one walk up the hierarchy
-    // (shared with its siblings through `parents`).
-    bool ComputeLiveWorldShape(WorldShape& out, ParentPlacements* parents = nullptr) const;
+    // destroyed.
+    bool ComputeLiveWorldShape(WorldShape& out) const;
     // World-space box around the shape, from the current Transform.
     engine::Bounds Bounds() const { return ComputeWorldShape().ComputeBounds(); }
     // The point of the shape nearest to `position`; `position` itself when it lies inside.
@@ -126,6 +81,10 @@ public:
 
 protected:
     explicit Collider(WorldShape::Kind kind) : m_kind(kind) {}
+    // A shape setter changed the shape: the physics world places it again before its next use.
+    void Reshaped() {
+        if (m_world) detail::CollidersMoved(GetGameObject());
+    }
     // The physics world knows exactly the live colliders; a disabled, deactivated or destroyed one leaves its
     // contacts here, which is where their exits are sent.
     void OnEnable() final;
@@ -150,9 +109,15 @@ public:
     SphereCollider() : Collider(WorldShape::Kind::Sphere) {}
 
     Vector3 Center() const { return m_center; }
-    void SetCenter(Vector3 center) { m_center = center; }
+    void SetCenter(Vector3 center) {
+        m_center = center;
+        Reshaped();
+    }
     float Radius() const { return m_radius; }
-    void SetRadius(float radius) { m_radius = radius < 0 ? 0 : radius; }
+    void SetRadius(float radius) {
+        m_radius = radius < 0 ? 0 : radius;
+        Reshaped();
+    }
 
 private:
     friend class Collider;
@@ -167,9 +132,15 @@ public:
     BoxCollider() : Collider(WorldShape::Kind::Box) {}
 
     Vector3 Center() const { return m_center; }
-    void SetCenter(Vector3 center) { m_center = center; }
+    void SetCenter(Vector3 center) {
+        m_center = center;
+        Reshaped();
+    }
     Vector3 Size() const { return m_size; }
-    void SetSize(Vector3 size) { m_size = glm::abs(size); }
+    void SetSize(Vector3 size) {
+        m_size = glm::abs(size);
+        Reshaped();
+    }
 
 private:
     friend class Collider;
@@ -187,13 +158,25 @@ public:
     enum class Axis { X = 0, Y = 1, Z = 2 };
 
     Vector3 Center() const { return m_center; }
-    void SetCenter(Vector3 center) { m_center = center; }
+    void SetCenter(Vector3 center) {
+        m_center = center;
+        Reshaped();
+    }
     float Radius() const { return m_radius; }
-    void SetRadius(float radius) { m_radius = radius < 0 ? 0 : radius; }
+    void SetRadius(float radius) {
+        m_radius = radius < 0 ? 0 : radius;
+        Reshaped();
+    }
     float Height() const { return m_height; }
-    void SetHeight(float height) { m_height = height < 0 ? 0 : height; }
+    void SetHeight(float height) {
+        m_height = height < 0 ? 0 : height;
+        Reshaped();
+    }
     Axis Direction() const { return m_direction; }
-    void SetDirection(Axis axis) { m_direction = axis; }
+    void SetDirection(Axis axis) {
+        m_direction = axis;
+        Reshaped();
+    }
 
 private:
     friend class Collider;

@@ -1,10 +1,29 @@
 #include "platform/engine/Component.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
 namespace platform::engine {
+
+void detail::ComponentClass::Learn(const Cast& cast) {
+    if ((count + 1) * 2 > casts.size()) {
+        std::vector<Cast> old = std::move(casts);
+        casts.assign(std::max<size_t>(8, old.size() * 2), Cast{});
+        count = 0;
+        for (const Cast& c : old) {
+            if (c.target) Learn(c);
+        }
+    }
+    const size_t mask = casts.size() - 1;
+    size_t i = SlotOf(cast.target) & mask;
+    while (casts[i].target) i = (i + 1) & mask;
+    casts[i] = cast;
+    ++count;
+}
 
 Transform& Component::GetTransform() const {
     return m_gameObject->GetTransform();

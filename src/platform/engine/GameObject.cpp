@@ -1,6 +1,7 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -31,7 +32,23 @@ void GameObject::WalkSnapshot(Engine& engine, OnComponent&& onComponent, OnChild
     }
 }
 
-GameObject& GameObject::CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform) {
+// The component classes a world has met, each with what it has been looked up as. Nodes keep their
+// address, which components point to.
+class detail::ComponentClassTable final : public WorldService {
+public:
+    ComponentClass& For(const void* tag) {
+        ComponentClass& k = m_classes[tag];
+        k.tag = tag;
+        k.table = this;
+        return k;
+    }
+
+private:
+    std::unordered_map<const void*, ComponentClass> m_classes;
+};
+
+GameObject& GameObject::CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform,
+                                   const void* transformClass) {
     Engine& engine = Engine::Require();
     FreeHold hold(engine);
     std::unique_ptr<GameObject> owned(new GameObject());
@@ -39,6 +56,7 @@ GameObject& GameObject::CreateWith(std::string name, Transform* parent, std::uni
     go.m_name = std::move(name);
     go.m_transform = transform.get();
     transform->m_gameObject = &go;
+    transform->m_class = &engine.Service<detail::ComponentClassTable>().For(transformClass);
     go.m_components.push_back(std::move(transform));
 
     bool parentActive = true;
@@ -91,9 +109,11 @@ void GameObject::RefreshActive(bool parentActive) {
         [&](GameObject& child) { child.RefreshActive(m_activeInHierarchy); });
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks) {
+void GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks, const void* componentClass) {
     Component& c = *component;
     c.m_gameObject = this;
+    // The table of the world the object was made in, which outlives everything on it.
+    c.m_class = &m_transform->m_class->table->For(componentClass);
     c.m_callbacks = callbacks;
     m_components.push_back(std::move(component));
     if (m_gone) {
@@ -153,6 +173,7 @@ void GameObject::Reparent(GameObject* newParent, int sceneHandle, bool worldPosi
     std::unique_ptr<GameObject> self = DetachFromOwner();
     if (!self) return;
     m_parent = newParent;
+    t.Moved();  // placed under another parent now, with everything below it
     const int handle = newParent ? newParent->m_sceneHandle : sceneHandle;
     ForEachInHierarchy([handle](GameObject& g) { g.m_sceneHandle = handle; });
     if (newParent) {

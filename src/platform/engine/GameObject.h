@@ -72,7 +72,8 @@ private:
     friend class SceneManager;
 
     GameObject() = default;
-    static GameObject& CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform);
+    static GameObject& CreateWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform,
+                                  const void* transformClass);
     void DestroyNow() override;
     // Calls f on every component of this object and its descendants that is not gone yet, marking each
     // object as being destroyed; tolerates callbacks of f that add, destroy or move anything.
@@ -82,7 +83,9 @@ private:
     void WalkSnapshot(Engine& engine, OnComponent&& onComponent, OnChild&& onChild);
     void MarkTreeGone();
     bool BeingDestroyed() const { return m_tearingDown || m_gone; }
-    void AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks);
+    void AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks, const void* componentClass);
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const;
     std::unique_ptr<Component> DetachComponent(Component& component);
     void RefreshActive(bool parentActive);
     // Moves this object under newParent (null: a root of `scene`), keeping or not keeping world placement.
@@ -105,7 +108,7 @@ private:
 
 template <class TTransform>
 GameObject& GameObject::Create(std::string name, Transform* parent) {
-    return CreateWith(std::move(name), parent, std::make_unique<TTransform>());
+    return CreateWith(std::move(name), parent, std::make_unique<TTransform>(), &detail::kClassTag<TTransform>);
 }
 
 template <class T, class... A>
@@ -113,7 +116,7 @@ T& GameObject::AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     auto component = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *component;
-    AttachComponent(std::move(component), Component::CallbackMask<T>());
+    AttachComponent(std::move(component), Component::CallbackMask<T>(), &detail::kClassTag<T>);
     return ref;
 }
 
@@ -121,18 +124,23 @@ template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : m_components) {
         if (c->IsDestroyPending()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = c->As<T>()) return t;
     }
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponents() const {
-    std::vector<T*> out;
+void GameObject::AppendComponents(std::vector<T*>& out) const {
     for (const auto& c : m_components) {
         if (c->IsDestroyPending()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = c->As<T>()) out.push_back(t);
     }
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    AppendComponents(out);
     return out;
 }
 
@@ -159,11 +167,8 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    const_cast<GameObject*>(this)->ForEachInHierarchy(
-        [&](GameObject& go) {
-            for (T* t : go.GetComponents<T>()) out.push_back(t);
-        },
-        includeInactive);
+    const_cast<GameObject*>(this)->ForEachInHierarchy([&](GameObject& go) { go.AppendComponents(out); },
+                                                      includeInactive);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <compare>
 #include <deque>
 #include <utility>
@@ -89,15 +90,16 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void Add(Collider& collider);
+    // The colliders of `object` moved or changed shape: placed again before the next step or query.
+    static void Moved(const GameObject& object);
     // From the world the collider is live in, with its exits, or (quietly) without any: a collider being
     // freed without having left can no longer be told anything.
     static void Leave(Collider& collider, bool quietly);
     void Step();
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit,
-                 QueryTriggerInteraction triggers) const;
-    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask,
-                                         QueryTriggerInteraction triggers) const;
+                 QueryTriggerInteraction triggers);
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers);
 
     void SetIgnoreLayerCollision(int a, int b, bool ignore);
     bool LayersCollide(int a, int b) const {
@@ -111,10 +113,26 @@ public:
     size_t ContactCount() const { return m_contacts.size(); }
 
 private:
+    // The cells of the query grid an entry is listed in: a box of cells on x and z, or the list of the
+    // large entries.
+    struct Cells {
+        int32_t x0 = 0;
+        int32_t z0 = 0;
+        int32_t x1 = -1;
+        int32_t z1 = -1;
+        bool large = false;
+        bool listed = false;
+    };
     struct Entry {
-        Collider* collider;
-        const GameObject* object;  // the collider's: fixed for its lifetime
-        WorldShape shape;          // this step's, computed once and used by every test of the step
+        Collider* collider = nullptr;
+        const GameObject* object = nullptr;  // the collider's: fixed for its lifetime
+        WorldShape shape;                    // as of the last placing, which follows every move and shape change
+        Vector3 min{0, 0, 0};                // the shape's bounds
+        Vector3 max{0, 0, 0};
+        Cells cells;
+        uint32_t queryStamp = 0;  // the last query that met it
+        bool moved = true;        // listed in m_moved, to be placed again
+        bool gridStale = false;   // listed in m_gridStale: placed since its cells were last worked out
     };
     // What the sweep reads, packed apart from the shapes so that it stays in cache.
     struct SweepBox {
@@ -163,6 +181,21 @@ private:
     void Remove(Collider& collider);
     void Forget(Collider& collider);
     void Unlist(Collider& collider);
+    // Places the entries moved since they were last placed.
+    void PlaceMoved();
+    // Lists the entries placed since the last query in the cells they cover now: only queries read the grid.
+    void UpdateGrid();
+    Cells CellsOf(Vector3 min, Vector3 max) const;
+    std::vector<int32_t>& Bucket(int32_t x, int32_t z) {
+        const auto key = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+        return m_buckets[key & (kBuckets - 1)];
+    }
+    void ListInGrid(int32_t slot);
+    void UnlistFromGrid(int32_t slot);
+    // Calls f(slot) once for each entry whose cells may meet the box, or for every entry when the box spans
+    // too many cells.
+    template <class F>
+    void ForEachNear(Vector3 min, Vector3 max, F&& f);
     void RefreshEntries();
     int ChooseAxis();
     void SortOrder(int axis);
@@ -177,8 +210,13 @@ private:
     Contact* FindContact(const PairKey& key);
     void EraseContact(const PairKey& key);
 
+    // The query grid: square cells on x and z, hashed into a fixed table of buckets of slots. Entries
+    // spanning more cells than a query would visit sit in one list that every query reads.
+    static constexpr float kCellSize = 8.0f;
+    static constexpr size_t kBuckets = 1024;
+    static constexpr int64_t kMaxCells = 64;
+
     Connection m_fixedStep;
-    ParentPlacements m_parents;     // shared by the colliders placed in one step
     std::vector<Entry> m_entries;   // index == Collider::m_slot
     std::vector<SweepBox> m_boxes;  // index == Collider::m_slot
     std::vector<int32_t> m_order;   // slots sorted by min on the sweep axis, kept between steps
@@ -186,6 +224,11 @@ private:
     size_t m_unsortedAdds = 0;      // slots appended to m_order since it was last sorted
     int m_lastAxis = -1;
     int m_stepsSinceAxis = 0;
+    std::vector<Collider*> m_moved;
+    std::vector<Collider*> m_gridStale;
+    std::vector<std::vector<int32_t>> m_buckets = std::vector<std::vector<int32_t>>(kBuckets);
+    std::vector<int32_t> m_large;
+    uint32_t m_queryStamp = 0;
     std::vector<NewPair> m_pairs;
     std::vector<Contact> m_contacts;  // sorted by key
     std::vector<Contact> m_nextContacts;
@@ -242,8 +285,12 @@ void PhysicsWorld::Add(Collider& collider) {
     const auto slot = static_cast<int32_t>(m_entries.size());
     collider.m_world = this;
     collider.m_slot = slot;
-    m_entries.push_back(Entry{&collider, &collider.GetGameObject(), {}});
+    Entry& entry = m_entries.emplace_back();
+    entry.collider = &collider;
+    entry.object = &collider.GetGameObject();
     m_boxes.emplace_back();
+    m_moved.push_back(&collider);
+    ++collider.GetTransform().m_listedColliders;
     if (m_orderDirty) return;
     // Insertion sort moves it into place at the next step; a crowd of newcomers is cheaper to sort afresh.
     m_order.push_back(slot);
@@ -253,10 +300,18 @@ void PhysicsWorld::Add(Collider& collider) {
 void PhysicsWorld::Unlist(Collider& collider) {
     const int32_t slot = collider.m_slot;
     const auto last = static_cast<int32_t>(m_entries.size() - 1);
+    UnlistFromGrid(slot);
+    const Entry& leaving = m_entries[static_cast<size_t>(slot)];
+    if (leaving.moved) m_moved.erase(std::find(m_moved.begin(), m_moved.end(), &collider));
+    if (leaving.gridStale) m_gridStale.erase(std::find(m_gridStale.begin(), m_gridStale.end(), &collider));
     if (slot != last) {
+        // The last entry takes the freed slot, under its new number in the grid too.
+        const bool listed = m_entries.back().cells.listed;
+        UnlistFromGrid(last);
         m_entries[static_cast<size_t>(slot)] = m_entries.back();
         m_boxes[static_cast<size_t>(slot)] = m_boxes.back();
         m_entries[static_cast<size_t>(slot)].collider->m_slot = slot;
+        if (listed) ListInGrid(slot);
     }
     m_entries.pop_back();
     m_boxes.pop_back();
@@ -270,6 +325,9 @@ void PhysicsWorld::Unlist(Collider& collider) {
 
 void PhysicsWorld::Remove(Collider& collider) {
     if (collider.m_world != this) return;
+    // Only here, from OnDisable, is the Transform sure to be alive; a collider freed without leaving leaves
+    // a count too high on it, which costs a look at its components on each move.
+    --collider.GetTransform().m_listedColliders;
     Unlist(collider);
 
     const uint64_t id = collider.InstanceId();
@@ -315,28 +373,156 @@ void PhysicsWorld::Forget(Collider& collider) {
     std::erase_if(m_contacts, [id](const Contact& c) { return Involves(c.key, id); });
 }
 
+void PhysicsWorld::Moved(const GameObject& object) {
+    for (size_t i = 1; i < object.ComponentCount(); ++i) {  // after the Transform, which comes first
+        auto* c = object.ComponentAt(i).As<Collider>();
+        if (!c || !c->m_world) continue;
+        Entry& e = c->m_world->m_entries[static_cast<size_t>(c->m_slot)];
+        if (e.moved) continue;
+        e.moved = true;
+        c->m_world->m_moved.push_back(c);
+    }
+}
+
+PhysicsWorld::Cells PhysicsWorld::CellsOf(Vector3 min, Vector3 max) const {
+    // Far out, unbounded or not a number: too many cells to list.
+    constexpr float kFar = 1e9f;
+    Cells cells;
+    if (!(min.x >= -kFar && min.z >= -kFar && max.x <= kFar && max.z <= kFar)) {
+        cells.large = true;
+        return cells;
+    }
+    // The cell size is a power of two, so the product is exact; flooring by hand spares a library call.
+    auto cell = [](float v) {
+        const float scaled = v * (1.0f / kCellSize);
+        const auto truncated = static_cast<int32_t>(scaled);
+        return truncated - (scaled < static_cast<float>(truncated) ? 1 : 0);
+    };
+    cells.x0 = cell(min.x);
+    cells.z0 = cell(min.z);
+    cells.x1 = cell(max.x);
+    cells.z1 = cell(max.z);
+    const int64_t count = (int64_t{cells.x1} - cells.x0 + 1) * (int64_t{cells.z1} - cells.z0 + 1);
+    cells.large = count > kMaxCells;
+    return cells;
+}
+
+void PhysicsWorld::ListInGrid(int32_t slot) {
+    Entry& e = m_entries[static_cast<size_t>(slot)];
+    if (e.cells.large) {
+        m_large.push_back(slot);
+    } else {
+        for (int32_t x = e.cells.x0; x <= e.cells.x1; ++x) {
+            for (int32_t z = e.cells.z0; z <= e.cells.z1; ++z) Bucket(x, z).push_back(slot);
+        }
+    }
+    e.cells.listed = true;
+}
+
+void PhysicsWorld::UnlistFromGrid(int32_t slot) {
+    Entry& e = m_entries[static_cast<size_t>(slot)];
+    if (!e.cells.listed) return;
+    // One copy per cell visited: two cells of one entry may share a bucket.
+    auto drop = [slot](std::vector<int32_t>& list) {
+        auto it = std::find(list.begin(), list.end(), slot);
+        *it = list.back();
+        list.pop_back();
+    };
+    if (e.cells.large) {
+        drop(m_large);
+    } else {
+        for (int32_t x = e.cells.x0; x <= e.cells.x1; ++x) {
+            for (int32_t z = e.cells.z0; z <= e.cells.z1; ++z) drop(Bucket(x, z));
+        }
+    }
+    e.cells.listed = false;
+}
+
+void PhysicsWorld::PlaceMoved() {
+    // By index: placing reads Transforms, which call nothing back.
+    for (size_t i = 0; i < m_moved.size(); ++i) {
+        Collider& c = *m_moved[i];
+        Entry& e = m_entries[static_cast<size_t>(c.m_slot)];
+        e.moved = false;
+        // Destruction is asked of each step and query: the shape is the Transform's either way.
+        c.ShapeAt(WorldPlacement::Of(c.GetTransform()), e.shape);
+        if (e.shape.kind == WorldShape::Kind::Sphere) {
+            e.min = e.shape.center - Vector3(e.shape.radius);
+            e.max = e.shape.center + Vector3(e.shape.radius);
+        } else {
+            const Bounds b = e.shape.ComputeBounds();
+            e.min = b.Min();
+            e.max = b.Max();
+        }
+        if (!e.gridStale) {
+            e.gridStale = true;
+            m_gridStale.push_back(&c);
+        }
+    }
+    m_moved.clear();
+}
+
+void PhysicsWorld::UpdateGrid() {
+    for (Collider* c : m_gridStale) {
+        const int32_t slot = c->m_slot;
+        Entry& e = m_entries[static_cast<size_t>(slot)];
+        e.gridStale = false;
+        const Cells cells = CellsOf(e.min, e.max);
+        if (e.cells.listed && cells.large == e.cells.large && cells.x0 == e.cells.x0 && cells.z0 == e.cells.z0 &&
+            cells.x1 == e.cells.x1 && cells.z1 == e.cells.z1) {
+            continue;
+        }
+        UnlistFromGrid(slot);
+        e.cells = cells;
+        ListInGrid(slot);
+    }
+    m_gridStale.clear();
+}
+
+template <class F>
+void PhysicsWorld::ForEachNear(Vector3 min, Vector3 max, F&& f) {
+    // A margin against the rounding of a shape's bounds: more candidates, never fewer.
+    const Vector3 pad = Vector3(1e-3f) + glm::abs(min) * 1e-5f;
+    const Vector3 padMax = Vector3(1e-3f) + glm::abs(max) * 1e-5f;
+    const Cells cells = CellsOf(min - pad, max + padMax);
+    if (cells.large) {
+        for (size_t i = 0; i < m_entries.size(); ++i) f(static_cast<int32_t>(i));
+        return;
+    }
+    if (++m_queryStamp == 0) {
+        for (Entry& e : m_entries) e.queryStamp = 0;
+        m_queryStamp = 1;
+    }
+    auto visit = [&](int32_t slot) {
+        Entry& e = m_entries[static_cast<size_t>(slot)];
+        if (e.queryStamp == m_queryStamp) return;
+        e.queryStamp = m_queryStamp;
+        f(slot);
+    };
+    for (int32_t x = cells.x0; x <= cells.x1; ++x) {
+        for (int32_t z = cells.z0; z <= cells.z1; ++z) {
+            for (int32_t slot : Bucket(x, z)) visit(slot);
+        }
+    }
+    for (int32_t slot : m_large) visit(slot);
+}
+
 void PhysicsWorld::RefreshEntries() {
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    m_parents.Reset();
+    PlaceMoved();
     const size_t n = m_entries.size();
     for (size_t i = 0; i < n; ++i) {
-        Entry& e = m_entries[i];
+        const Entry& e = m_entries[i];
         SweepBox& box = m_boxes[i];
         const Collider& c = *e.collider;
-        box.valid = c.ComputeLiveWorldShape(e.shape, &m_parents);
+        box.valid = !IsGone(c);
         if (!box.valid) {
             // Parked past every live entry, so the sweep never pairs it.
             box.min = box.max = Vector3(kInf);
             continue;
         }
-        if (e.shape.kind == WorldShape::Kind::Sphere) {
-            box.min = e.shape.center - Vector3(e.shape.radius);
-            box.max = e.shape.center + Vector3(e.shape.radius);
-        } else {
-            const Bounds b = e.shape.ComputeBounds();
-            box.min = b.Min();
-            box.max = b.Max();
-        }
+        box.min = e.min;
+        box.max = e.max;
         box.object = e.object;
         box.layer = e.object->Layer();
         box.trigger = c.IsTrigger();
@@ -567,32 +753,40 @@ void PhysicsWorld::Notify(GameObject& target, void (Component::*method)(Collider
 }
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit,
-                           QueryTriggerInteraction triggers) const {
+                           QueryTriggerInteraction triggers) {
     const float len = glm::length(direction);
     if (!(len > 0) || maxDistance < 0) return false;
     const Vector3 dir = direction / len;
     const bool hitTriggers = HitsTriggers(triggers, m_queriesHitTriggers);
     const LayerMask mask(layerMask);
+    // Placed now, not as of the last step: the query sees what callers moved since.
+    PlaceMoved();
+    UpdateGrid();
     const Collider* best = nullptr;
     float bestDistance = maxDistance;
     Vector3 bestNormal{0, 0, 0};
-    for (const Entry& e : m_entries) {
+    Vector3 lo(-Physics::kInfinity);  // an endless ray visits every entry
+    Vector3 hi(Physics::kInfinity);
+    if (std::isfinite(maxDistance)) {
+        const Vector3 end = origin + dir * maxDistance;
+        lo = glm::min(origin, end);
+        hi = glm::max(origin, end);
+    }
+    ForEachNear(lo, hi, [&](int32_t slot) {
+        const Entry& e = m_entries[static_cast<size_t>(slot)];
         const Collider& c = *e.collider;
-        const GameObject& object = c.GetGameObject();
-        if (!mask.Contains(object.Layer())) continue;
-        if (c.IsTrigger() && !hitTriggers) continue;
-        // Placed now, not as of the last step: the query sees what callers moved since.
-        WorldShape shape;
-        if (!c.ComputeLiveWorldShape(shape)) continue;
+        if (!mask.Contains(e.object->Layer())) return;
+        if (c.IsTrigger() && !hitTriggers) return;
+        if (IsGone(c)) return;
         float t = 0;
         Vector3 n{0, 0, 0};
-        if (!shape.Raycast(origin, dir, bestDistance, &t, &n)) continue;
-        // Equal distances go to the older collider, so the answer does not depend on list order.
-        if (best && (t > bestDistance || (t == bestDistance && c.InstanceId() > best->InstanceId()))) continue;
+        if (!e.shape.Raycast(origin, dir, bestDistance, &t, &n)) return;
+        // Equal distances go to the older collider, so the answer does not depend on the order met.
+        if (best && (t > bestDistance || (t == bestDistance && c.InstanceId() > best->InstanceId()))) return;
         best = &c;
         bestDistance = t;
         bestNormal = n;
-    }
+    });
     if (!best) return false;
     if (hit) {
         hit->point = origin + dir * bestDistance;
@@ -604,22 +798,23 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask,
-                                                   QueryTriggerInteraction triggers) const {
+                                                   QueryTriggerInteraction triggers) {
     const bool hitTriggers = HitsTriggers(triggers, m_queriesHitTriggers);
     WorldShape probe;
     probe.kind = WorldShape::Kind::Sphere;
     probe.center = center;
     probe.radius = std::max(0.0f, radius);
     const LayerMask mask(layerMask);
+    PlaceMoved();
+    UpdateGrid();
     std::vector<Collider*> out;
-    for (const Entry& e : m_entries) {
+    ForEachNear(center - Vector3(probe.radius), center + Vector3(probe.radius), [&](int32_t slot) {
+        const Entry& e = m_entries[static_cast<size_t>(slot)];
         Collider& c = *e.collider;
-        const GameObject& object = c.GetGameObject();
-        if (!mask.Contains(object.Layer())) continue;
-        if (c.IsTrigger() && !hitTriggers) continue;
-        WorldShape shape;
-        if (c.ComputeLiveWorldShape(shape) && probe.Overlaps(shape)) out.push_back(&c);
-    }
+        if (!mask.Contains(e.object->Layer())) return;
+        if (c.IsTrigger() && !hitTriggers) return;
+        if (!IsGone(c) && probe.Overlaps(e.shape)) out.push_back(&c);
+    });
     std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->InstanceId() < y->InstanceId(); });
     return out;
 }
@@ -650,6 +845,10 @@ void PhysicsWorld::Leave(Collider& collider, bool quietly) {
     } else {
         world->Remove(collider);
     }
+}
+
+void CollidersMoved(const GameObject& object) {
+    PhysicsWorld::Moved(object);
 }
 
 void AddCollider(Collider& collider) {

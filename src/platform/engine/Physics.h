@@ -16,7 +16,9 @@
 // Broad phase: sort and sweep along the axis on which the colliders spread most, keeping last step's order (so
 // re-sorting is nearly linear); then exact tests: sphere, oriented box (separating axes) and capsule, with the
 // capsule-box distance found by a converging search along the capsule's segment. Each collider's world shape
-// is computed once per step, in one walk up its hierarchy.
+// is kept between steps and placed again only after its Transform, one above it or its own shape changed.
+// Ray and sphere queries place what moved since, then test the colliders listed in the cells of a grid
+// over x and z that the ray or sphere crosses.
 #pragma once
 
 #include <cstdint>

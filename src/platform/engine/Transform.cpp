@@ -13,35 +13,67 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-    const Matrix4x4 local = LocalMatrix();
-    const Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+void Transform::UpdateWorld() const {
+    // The same arithmetic as walking the hierarchy on every read, so kept and fresh numbers agree.
+    if (const Transform* parent = Parent()) {
+        m_world.position = Vector3(parent->Matrix() * Vector4(m_localPosition, 1.0f));
+        m_world.lossyScale = parent->World().lossyScale * m_localScale;
+    } else {
+        m_world.position = m_localPosition;
+        m_world.lossyScale = m_localScale;
+    }
+    m_world.valid = true;
+    m_world.matrixValid = false;
+    m_world.inverseValid = false;
+    m_world.rotationValid = false;
 }
 
-Vector3 Transform::Position() const {
-    const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(m_localPosition) : m_localPosition;
+const Matrix4x4& Transform::Matrix() const {
+    World();
+    if (!m_world.matrixValid) {
+        const Transform* parent = Parent();
+        m_world.matrix = parent ? parent->Matrix() * LocalMatrix() : LocalMatrix();
+        m_world.matrixValid = true;
+    }
+    return m_world.matrix;
+}
+
+Quaternion Transform::Rotation() const {
+    World();
+    if (!m_world.rotationValid) {
+        const Transform* parent = Parent();
+        m_world.rotation = parent ? glm::normalize(parent->Rotation() * m_localRotation) : m_localRotation;
+        m_world.rotationValid = true;
+    }
+    return m_world.rotation;
+}
+
+void Transform::InvalidateTree() {
+    m_world.valid = false;
+    const GameObject& go = GetGameObject();
+    if (m_listedColliders) detail::CollidersMoved(go);
+    for (const auto& child : go.m_children) child->m_transform->Moved();
+}
+
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    const Matrix4x4& matrix = Matrix();
+    if (!m_world.inverseValid) {
+        m_world.inverse = glm::inverse(matrix);
+        m_world.inverseValid = true;
+    }
+    return m_world.inverse;
 }
 
 void Transform::SetPosition(Vector3 world) {
     const Transform* parent = Parent();
     m_localPosition = parent ? parent->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? glm::normalize(parent->Rotation() * m_localRotation) : m_localRotation;
+    Moved();
 }
 
 void Transform::SetRotation(Quaternion world) {
     const Transform* parent = Parent();
     m_localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
-}
-
-Vector3 Transform::LossyScale() const {
-    const Transform* parent = Parent();
-    return parent ? parent->LossyScale() * m_localScale : m_localScale;
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -50,15 +82,15 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    return Vector3(LocalToWorldMatrix() * Vector4(local, 1.0f));
+    return Vector3(Matrix() * Vector4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    return Vector3(glm::inverse(LocalToWorldMatrix()) * Vector4(world, 1.0f));
+    return Vector3(WorldToLocalMatrix() * Vector4(world, 1.0f));
 }
 
 Vector3 Transform::TransformVector(Vector3 local) const {
-    return Vector3(LocalToWorldMatrix() * Vector4(local, 0.0f));
+    return Vector3(Matrix() * Vector4(local, 0.0f));
 }
 
 void Transform::Translate(Vector3 delta, bool worldSpace) {

@@ -1,6 +1,7 @@
 // Position, rotation and scale of a GameObject relative to its parent, and the hierarchy between objects.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/engine/Component.h"
@@ -8,25 +9,43 @@
 
 namespace platform::engine {
 
+namespace detail {
+class PhysicsWorld;
+// Tells the physics worlds that the colliders of `object` have moved.
+void CollidersMoved(const GameObject& object);
+}  // namespace detail
+
 class Transform : public Component {
 public:
     Vector3 LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        m_localPosition = p;
+        Moved();
+    }
     Quaternion LocalRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion q) { m_localRotation = glm::normalize(q); }
+    void SetLocalRotation(Quaternion q) {
+        m_localRotation = glm::normalize(q);
+        Moved();
+    }
     Vector3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 s) { m_localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        m_localScale = s;
+        Moved();
+    }
     Vector3 LocalEulerAngles() const { return Math::EulerAngles(m_localRotation); }
-    void SetLocalEulerAngles(Vector3 degrees) { m_localRotation = Math::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        m_localRotation = Math::Euler(degrees);
+        Moved();
+    }
 
-    Vector3 Position() const;
+    Vector3 Position() const { return World().position; }
     void SetPosition(Vector3 world);
     Quaternion Rotation() const;
     void SetRotation(Quaternion world);
     Vector3 EulerAngles() const { return Math::EulerAngles(Rotation()); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(Math::Euler(degrees)); }
     // World scale, ignoring any skew a rotated non-uniform parent would add.
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const { return World().lossyScale; }
     void SetPositionAndRotation(Vector3 position, Quaternion rotation);
 
     Vector3 Forward() const { return Rotation() * Math::Forward(); }
@@ -43,8 +62,8 @@ public:
         m[3] = Vector4(m_localPosition, 1.0f);
         return m;
     }
-    Matrix4x4 LocalToWorldMatrix() const;
-    Matrix4x4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    Matrix4x4 LocalToWorldMatrix() const { return Matrix(); }
+    Matrix4x4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
@@ -73,9 +92,40 @@ public:
     void DetachChildren();
 
 private:
+    friend class GameObject;
+    friend class detail::PhysicsWorld;
+
+    // The world placement, worked out from the parent's on the first read after a change: position and
+    // lossy scale at once, the rest on demand (a sphere collider needs neither rotation nor matrix).
+    struct WorldCache {
+        Matrix4x4 matrix;  // local-to-world
+        Matrix4x4 inverse;
+        Quaternion rotation;
+        Vector3 position;
+        Vector3 lossyScale;
+        bool valid = false;  // position and lossy scale; the flags below count only while this holds
+        bool matrixValid = false;
+        bool inverseValid = false;
+        bool rotationValid = false;
+    };
+    const WorldCache& World() const {
+        if (!m_world.valid) UpdateWorld();
+        return m_world;
+    }
+    const Matrix4x4& Matrix() const;
+    void UpdateWorld() const;
+    // A stale placement implies stale placements below it, so a change stops where it finds one.
+    void Moved() {
+        if (m_world.valid) InvalidateTree();
+    }
+    void InvalidateTree();
+
     Vector3 m_localPosition{0, 0, 0};
     Quaternion m_localRotation = Math::Identity();
     Vector3 m_localScale{1, 1, 1};
+    mutable WorldCache m_world;
+    // Colliders of this object listed in a physics world, which hear when the placement changes.
+    uint16_t m_listedColliders = 0;
 };
 
 }  // namespace platform::engine

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "support/TestWorld.h"
 
 using namespace platform::engine;
@@ -98,6 +101,136 @@ TEST(TransformTest, SiblingOrderAndCycles) {
     root.SetParent(&x);  // would make a cycle
     EXPECT_EQ(root.Parent(), nullptr);
     EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "descendant"));
+}
+
+// The world placement worked out from the locals on every call, the way a Transform that keeps nothing
+// would: what the kept placement must equal, to the last bit.
+Matrix4x4 FreshMatrix(const Transform& t) {
+    return t.Parent() ? FreshMatrix(*t.Parent()) * t.LocalMatrix() : t.LocalMatrix();
+}
+Quaternion FreshRotation(const Transform& t) {
+    return t.Parent() ? glm::normalize(FreshRotation(*t.Parent()) * t.LocalRotation()) : t.LocalRotation();
+}
+Vector3 FreshScale(const Transform& t) {
+    return t.Parent() ? FreshScale(*t.Parent()) * t.LocalScale() : t.LocalScale();
+}
+Vector3 FreshPosition(const Transform& t) {
+    return t.Parent() ? Vector3(FreshMatrix(*t.Parent()) * Vector4(t.LocalPosition(), 1.0f)) : t.LocalPosition();
+}
+
+void ExpectFresh(const Transform& t) {
+    SCOPED_TRACE(t.GetGameObject().Name());
+    EXPECT_EQ(t.LocalToWorldMatrix(), FreshMatrix(t));
+    EXPECT_EQ(t.Position(), FreshPosition(t));
+    EXPECT_EQ(t.Rotation(), FreshRotation(t));
+    EXPECT_EQ(t.LossyScale(), FreshScale(t));
+    EXPECT_EQ(t.WorldToLocalMatrix(), glm::inverse(FreshMatrix(t)));
+    const Vector3 p{0.5f, -2, 3};
+    EXPECT_EQ(t.TransformPoint(p), Vector3(FreshMatrix(t) * Vector4(p, 1.0f)));
+    EXPECT_EQ(t.InverseTransformPoint(p), Vector3(glm::inverse(FreshMatrix(t)) * Vector4(p, 1.0f)));
+}
+
+// Every kind of change, to the object itself, to one above it or to the hierarchy, reaches the kept world
+// placement of the object and of everything below it, whichever of them was read before.
+TEST(TransformTest, KeptWorldPlacementFollowsEveryChangeAboveAndBelow) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform& root, Transform& middle, Transform& leaf, Transform& other)> change;
+    };
+    const std::vector<Case> cases{
+        {"RootLocalPosition",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.SetLocalPosition({3, 1, -2});
+         }},
+        {"RootLocalRotation",
+         [](Transform& r, Transform&, Transform&, Transform&) { r.SetLocalRotation(Math::Euler(5, 60, -10)); }},
+        {"RootLocalEulerAngles",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"RootLocalScale",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.SetLocalScale({2, 0.5f, -1});
+         }},
+        {"MiddleWorldPosition",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.SetPosition({7, 7, 7});
+         }},
+        {"MiddleWorldRotation",
+         [](Transform&, Transform& m, Transform&, Transform&) { m.SetRotation(Math::Euler(90, 0, 0)); }},
+        {"MiddlePositionAndRotation",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.SetPositionAndRotation({1, 2, 3}, Math::Euler(0, 30, 0));
+         }},
+        {"MiddleTranslate",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.Translate({0, 0, 4});
+         }},
+        {"MiddleRotateInWorld",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.Rotate({0, 45, 0}, true);
+         }},
+        {"MiddleRotateLocally",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.Rotate({10, 0, 0});
+         }},
+        {"RootRotateAround",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.RotateAround({1, 0, 0}, {0, 1, 0}, 33);
+         }},
+        {"MiddleLookAt",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.LookAt({-5, 2, 9});
+         }},
+        {"LeafLocalPosition",
+         [](Transform&, Transform&, Transform& l, Transform&) {
+             l.SetLocalPosition({0, 9, 0});
+         }},
+        {"MiddleUnderOtherKeepingWorld",
+         [](Transform&, Transform& m, Transform&, Transform& o) { m.SetParent(&o, true); }},
+        {"MiddleUnderOtherKeepingLocal",
+         [](Transform&, Transform& m, Transform&, Transform& o) { m.SetParent(&o, false); }},
+        {"MiddleToTheRootKeepingLocal",
+         [](Transform&, Transform& m, Transform&, Transform&) { m.SetParent(nullptr, false); }},
+        {"LeafUnderRootKeepingLocal",
+         [](Transform& r, Transform&, Transform& l, Transform&) { l.SetParent(&r, false); }},
+        {"RootDetachesChildren", [](Transform& r, Transform&, Transform&, Transform&) { r.DetachChildren(); }},
+        {"OtherTakesRootKeepingLocal",
+         [](Transform& r, Transform&, Transform&, Transform& o) { r.SetParent(&o, false); }},
+    };
+    // Read before the change: nothing, only the leaf (its parents are worked out on its way), or everything.
+    for (int reads = 0; reads < 3; ++reads) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " after reads " + std::to_string(reads));
+            TestWorld world;
+            Transform& root = world.Create("root").GetTransform();
+            root.SetLocalPosition({1, 2, 3});
+            root.SetLocalEulerAngles({10, 20, 30});
+            root.SetLocalScale({1, 2, 3});
+            Transform& middle = world.Create("middle", &root).GetTransform();
+            middle.SetLocalPosition({-2, 0.5f, 4});
+            middle.SetLocalEulerAngles({-40, 5, 70});
+            middle.SetLocalScale({0.5f, 1.5f, -2});
+            Transform& leaf = world.Create("leaf", &middle).GetTransform();
+            leaf.SetLocalPosition({0.25f, -1, 2});
+            leaf.SetLocalEulerAngles({15, 80, -5});
+            Transform& other = world.Create("other").GetTransform();
+            other.SetLocalPosition({-6, 0, 1});
+            other.SetLocalEulerAngles({0, -90, 0});
+            other.SetLocalScale({3, 3, 3});
+            if (reads >= 1) (void)leaf.LocalToWorldMatrix();
+            if (reads >= 2) {
+                for (Transform* t : {&root, &middle, &leaf, &other}) ExpectFresh(*t);
+            }
+            c.change(root, middle, leaf, other);
+            ExpectFresh(leaf);
+            for (Transform* t : {&root, &middle, &leaf, &other}) ExpectFresh(*t);
+            // And a second change on top of the first, once everything was read again.
+            root.SetLocalPosition(root.LocalPosition() + Vector3(1, 0, 0));
+            other.SetLocalEulerAngles({0, 45, 0});
+            for (Transform* t : {&leaf, &middle, &root, &other}) ExpectFresh(*t);
+        }
+    }
 }
 
 }  // namespace

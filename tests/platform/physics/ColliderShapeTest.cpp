@@ -280,9 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
             "CapsulePassedOver", {Kind::Capsule, {0, 0, 0}, {}, {0.5f, 3, 0}}, {-5, 1.6f, 0}, {1, 0, 0}, false, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Placing walks the hierarchy once (sharing the parents' part between siblings when asked) but must give the
-// Transform's own numbers: same arithmetic, so equal to the last bit, skew of non-uniform scales included.
-TEST(WorldPlacementTest, GivesTheTransformsNumbersWithOrWithoutSharedParents) {
+// Placing must give the Transform's own numbers, equal to the last bit, skew of non-uniform scales included.
+TEST(WorldPlacementTest, GivesTheTransformsNumbers) {
     TestWorld world;
     GameObject& root = world.Create("root");
     root.GetTransform().SetLocalPosition({1, 2, 3});
@@ -301,14 +300,12 @@ TEST(WorldPlacementTest, GivesTheTransformsNumbersWithOrWithoutSharedParents) {
         objects.push_back(&leaf);
     }
 
-    ParentPlacements parents;
-    parents.Reset();
     const Vector3 offset{0.3f, -1, 2};
     for (GameObject* object : objects) {
         SCOPED_TRACE(object->Name());
         const Transform& t = object->GetTransform();
         WorldPlacement shared;
-        ASSERT_TRUE(WorldPlacement::OfLive(*object, shared, &parents));
+        ASSERT_TRUE(WorldPlacement::OfLive(*object, shared));
         for (const WorldPlacement& p : {WorldPlacement::Of(t), shared}) {
             EXPECT_EQ(p.Position(), t.Position());
             EXPECT_EQ(p.Rotation(), t.Rotation());
@@ -318,9 +315,7 @@ TEST(WorldPlacementTest, GivesTheTransformsNumbersWithOrWithoutSharedParents) {
     }
 
     Object::Destroy(root);
-    parents.Reset();
     WorldPlacement gone;
-    EXPECT_FALSE(WorldPlacement::OfLive(*objects.back(), gone, &parents));
     EXPECT_FALSE(WorldPlacement::OfLive(*objects.back(), gone));
     EXPECT_EQ(WorldPlacement::Of(objects.back()->GetTransform()).Position(), objects.back()->GetTransform().Position())
         << "a plain placement ignores destruction";
