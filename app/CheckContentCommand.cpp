@@ -19,6 +19,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "tolmo/analytics/AnalyticsInstallers.h"
 #include "tolmo/boot/CoreInstaller.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/levels/LevelsConfig.h"
@@ -44,6 +45,7 @@ void RegisterContentConfigTypes() {
     // The game's configuration types and the components its templates name.
     Content::VaultrunContent::RegisterGameTypes();
     Tolmo::Boot::CoreLoaderConfigs::RegisterConfigType();
+    Tolmo::Analytics::RegisterAnalyticsInstallers();
     Tolmo::Modules::LoaderConfigs::RegisterConfigTypes();
 }
 
