@@ -19,12 +19,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
-#include "tolmo/analytics/AnalyticsInstallers.h"
 #include "tolmo/boot/CoreInstaller.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/ua/AnalyticsInstallers.h"
 
 namespace app {
 

@@ -57,9 +57,10 @@ TEST(AutoplayRunTest, TwoLevelsOnAFreshDataDirectoryEndByThemselvesAndTheSameSee
         EXPECT_NE(summary.find(line), std::string::npos) << line << " in\n" << summary;
     }
     EXPECT_EQ(GameLines(runs[1].out), GameLines(summary));
-    // The moments of the wall clock (the first launch, each event's time) are the only difference allowed.
+    // The moments of the wall clock (the first launch, each event's time) and the device's own id are the
+    // only differences allowed.
     const auto withoutWallClock = [](const std::string& text) {
-        const std::regex moments(R"(\d{4}-\d\d-\d\dT[0-9:.]+(Z|[+-]\d\d:\d\d)|"time_ms":\d+)");
+        const std::regex moments(R"(\d{4}-\d\d-\d\dT[0-9:.]+(Z|[+-]\d\d:\d\d)|"time_ms":\d+|[0-9a-f]{32})");
         return std::regex_replace(text, moments, "<wall clock>");
     };
     EXPECT_EQ(withoutWallClock(stored[1]), withoutWallClock(stored[0])) << "the same records";

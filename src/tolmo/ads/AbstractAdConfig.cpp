@@ -2,14 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Application.h"
-
 namespace Tolmo::Ads {
-
-const std::string& CrossPlatformKey::GetKey() const {
-    using platform::engine::Application;
-    return Application::Platform() == platform::engine::RuntimePlatform::Android ? m_androidKey : m_iosKey;
-}
 
 AbstractAdConfig::AbstractAdConfig() {
     DeclareRemoteFloatField("interstitial_timeout", &AbstractAdConfig::m_interstitialTimeout);

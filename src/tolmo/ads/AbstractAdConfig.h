@@ -1,28 +1,17 @@
-// The ad managers' settings (cooldown, load spacing, reload retries, banner), their platform-dependent
-// keys and where a banner goes.
+// The ad managers' settings (cooldown, load spacing, reload retries, banner) and where a banner goes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "tolmo/analytics/CrossPlatformKey.h"
 #include "tolmo/remoteconfig/RemoteConfig.h"
 
 namespace Tolmo::Ads {
 
+using Analytics::CrossPlatformKey;
+
 enum class BannerPosition { Top = 1, Bottom = 2 };
-
-// Ad-unit ids and service keys that differ per store.
-struct CrossPlatformKey {
-    CrossPlatformKey() = default;
-    CrossPlatformKey(std::string android, std::string ios)
-        : m_androidKey(std::move(android)), m_iosKey(std::move(ios)) {}
-
-    // The Android key on Android, the iOS key everywhere else.
-    const std::string& GetKey() const;
-
-    std::string m_androidKey;
-    std::string m_iosKey;
-};
 
 class AbstractAdConfig : public RemoteConfig::RemoteConfig {
 public:

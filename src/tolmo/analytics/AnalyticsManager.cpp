@@ -4,7 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "tolmo/analytics/SdkStartup.h"
+#include "tolmo/analytics/FacebookManager.h"
 #include "tolmo/analytics/TolmoAdsAnalytics.h"
 
 namespace Tolmo::Analytics {

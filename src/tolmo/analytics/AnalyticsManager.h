@@ -13,8 +13,8 @@
 #include "platform/rx/Disposable.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/sdk/AnalyticsSdks.h"
-#include "tolmo/ads/AbstractAdConfig.h"
 #include "tolmo/analytics/Analytics.h"
+#include "tolmo/analytics/CrossPlatformKey.h"
 
 namespace Tolmo::Analytics {
 
@@ -62,7 +62,7 @@ public:
     static constexpr const char* kTemplateKey = "AmplitudeAnalyticsManager";
 
     // Editor-set. The production endpoint is the collector's, path "/events".
-    Ads::CrossPlatformKey AmplitudeKey;
+    CrossPlatformKey AmplitudeKey;
     std::string ProdUrl = "http://127.0.0.1/events";
     std::string DevUrl = "http://127.0.0.1/dev/events";
     const std::string& Url() const { return ProdUrl; }

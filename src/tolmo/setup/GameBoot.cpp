@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
-#include "tolmo/analytics/AnalyticsInstallers.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/ua/AnalyticsInstallers.h"
 #include "tolmo/util/AssetsProvider.h"
 
 namespace Tolmo::Boot {

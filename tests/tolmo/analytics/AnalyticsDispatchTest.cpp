@@ -8,9 +8,10 @@
 #include "support/TestWorld.h"
 #include "tolmo/ads/Ads.h"
 #include "tolmo/analytics/AnalyticsManager.h"
+#include "tolmo/analytics/FacebookManager.h"
 #include "tolmo/analytics/FakeSdks.h"
-#include "tolmo/analytics/SdkStartup.h"
 #include "tolmo/analytics/TolmoAdsAnalytics.h"
+#include "tolmo/ua/AppsFlyerManager.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "support/TestWorld.h"
 #include "tolmo/analytics/FakeSdks.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
-#include "tolmo/analytics/UAEventsController.h"
+#include "tolmo/ua/UAEventsController.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tolmo/analytics/AnalyticsInstallers.h"
+#include "tolmo/ua/AnalyticsInstallers.h"
 
 #include <stdexcept>
 
@@ -9,8 +9,8 @@
 #include "platform/engine/GameObject.h"
 #include "tolmo/analytics/AnalyticsManager.h"
 #include "tolmo/analytics/TolmoAdsAnalytics.h"
-#include "tolmo/analytics/UAEventsController.h"
 #include "tolmo/boot/CoreInstaller.h"
+#include "tolmo/ua/UAEventsController.h"
 
 namespace Tolmo::Analytics {
 

@@ -9,8 +9,9 @@
 
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/di/Installer.h"
-#include "tolmo/analytics/SdkStartup.h"
+#include "tolmo/analytics/FacebookManager.h"
 #include "tolmo/boot/Waiter.h"
+#include "tolmo/ua/AppsFlyerManager.h"
 
 namespace Tolmo::Analytics {
 

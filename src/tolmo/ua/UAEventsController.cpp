@@ -1,4 +1,4 @@
-#include "tolmo/analytics/UAEventsController.h"
+#include "tolmo/ua/UAEventsController.h"
 
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Application.h"
