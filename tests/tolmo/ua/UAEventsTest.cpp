@@ -117,6 +117,13 @@ TEST_F(UAEventsTest, SessionsAndDaysAcrossLaunches) {
     EXPECT_EQ(recorder.Names(), std::vector<std::string>{"day_1_session"}) << "local midnight passed";
 }
 
+TEST_F(UAEventsTest, AReturnAYearLaterToTheDayIsANewDay) {
+    Launch();
+    Hours(365 * 24);  // 2026 has 365 days: the same day of the year
+    Launch();
+    EXPECT_EQ(recorder.Names(), (std::vector<std::string>{"day_1_session", "day_1_retention"}));
+}
+
 TEST_F(UAEventsTest, MissedSessionMilestonesAreSentTogetherInOrder) {
     Launch();
     controller->Data().m_sessionsCount = 9;
