@@ -113,6 +113,19 @@ TEST_F(AdManagerTest, RewardedVideoInEitherCallbackOrder) {
     }
 }
 
+TEST_F(AdManagerTest, AVideoAskedForFromTheLastOnesRewardKeepsItsOwnCallbacks) {
+    manager.TryShowRewardedVideo(
+        {}, {}, [this] { RequestRewarded("second"); }, {}, "first");
+    manager.RewardedVideoAdOpenedEvent();
+    manager.RewardedVideoAdRewardedEvent();
+    manager.RewardedVideoAdClosedEvent();  // pays out: the success callback asks for the next video
+    manager.RewardedVideoAdOpenedEvent();
+    log.clear();
+    manager.RewardedVideoAdRewardedEvent();
+    manager.RewardedVideoAdClosedEvent();
+    EXPECT_EQ(log, (std::vector<std::string>{"cb:finished", "cb:closed", "Closed", "cb:success", "Rewarded"}));
+}
+
 TEST_F(AdManagerTest, ARewardedVideoThatCannotBeServedReportsItsError) {
     manager.rewardedReady = false;
     std::vector<std::string> order;
