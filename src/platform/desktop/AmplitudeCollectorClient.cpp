@@ -1,6 +1,7 @@
 #include "platform/desktop/AmplitudeCollectorClient.h"
 
 #include <algorithm>
+#include <charconv>
 #include <random>
 
 #include "platform/engine/Engine.h"
@@ -49,7 +50,16 @@ AmplitudeCollectorClient::AmplitudeCollectorClient(sdk::EventsLog& log, store::I
         m_jitter = [generator] { return std::uniform_real_distribution<double>(0.0, 1.0)(*generator); };
     }
     m_deviceId = sdk::StoredDeviceId(m_store, m_options.deviceSeed);
-    m_sequence = m_store.GetString(kSequenceKey).empty() ? 0 : std::stoll(m_store.GetString(kSequenceKey));
+    const std::string sequence = m_store.GetString(kSequenceKey);
+    if (!sequence.empty()) {
+        const auto parsed = std::from_chars(sequence.data(), sequence.data() + sequence.size(), m_sequence);
+        if (parsed.ec != std::errc() || parsed.ptr != sequence.data() + sequence.size() || m_sequence < 0) {
+            // Numbering again from 1 would repeat ids a collector already took and drops; the wall clock's
+            // milliseconds lie beyond any number given so far at one event per millisecond.
+            m_sequence = (engine::SystemWallClock().UtcNowTicks() - engine::kUnixEpochTicks) / 10'000;
+            Log::Warning("analytics: the stored event numbering is unreadable; it goes on from the clock");
+        }
+    }
     const std::string stored = m_store.GetString(kOutboxKey);
     if (!stored.empty()) {
         json parsed = json::parse(stored, nullptr, false);

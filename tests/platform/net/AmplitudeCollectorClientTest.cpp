@@ -154,6 +154,15 @@ TEST_F(AmplitudeCollectorClientTest, UnsentEventsSurviveARestartWithTheirIds) {
     EXPECT_EQ(body["events"][5]["id"], deviceId + "-6") << "numbering goes on";
 }
 
+TEST_F(AmplitudeCollectorClientTest, AnUnreadableNumberingNeverReusesAnId) {
+    world.Store().SetString(AmplitudeCollectorClient::kSequenceKey, "not a number");
+    auto client = MakeClient();
+    Send(*client, 1);
+    const json stored = json::parse(world.Store().GetString(AmplitudeCollectorClient::kOutboxKey));
+    EXPECT_NE(stored[0]["id"], client->DeviceId() + "-1");
+    EXPECT_TRUE(world.Logs().Contains(engine::LogLevel::Warning, "numbering is unreadable"));
+}
+
 TEST_F(AmplitudeCollectorClientTest, TheOutboxKeepsTheNewestThousand) {
     AmplitudeCollectorOptions options;
     options.offline = true;
