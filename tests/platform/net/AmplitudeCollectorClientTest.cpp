@@ -163,6 +163,35 @@ TEST_F(AmplitudeCollectorClientTest, AnUnreadableNumberingNeverReusesAnId) {
     EXPECT_TRUE(world.Logs().Contains(engine::LogLevel::Warning, "numbering is unreadable"));
 }
 
+TEST_F(AmplitudeCollectorClientTest, AtExitWhatWaitsIsPostedForAtMostTheGivenTime) {
+    struct Case {
+        const char* name;
+        std::vector<ScriptedResponse> replies;
+        double secondsPerPump;
+        size_t posts;
+        size_t left;
+    };
+    const std::vector<Case> cases = {
+        {"all goes", {ScriptedResponse::Ok("{}")}, 0.1, 3, 0},
+        {"the collector is down: one try", {ScriptedResponse::Http(503)}, 0.1, 1, 120},
+        {"slow answers: the time runs out", {ScriptedResponse::Ok("{}", 14)}, 0.1, 2, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.Store().DeleteAll();
+        web.ClearRequests();
+        web.SetResponse(kUrl, c.replies[0]);
+        auto client = MakeClient();
+        Send(*client, 120);
+        client->FlushBlocking(2.0, [&] {
+            clock.Advance(c.secondsPerPump);
+            web.Update();
+        });
+        EXPECT_EQ(web.Requests().size(), c.posts);
+        EXPECT_EQ(client->OutboxSize(), c.left);
+    }
+}
+
 TEST_F(AmplitudeCollectorClientTest, TheOutboxKeepsTheNewestThousand) {
     AmplitudeCollectorOptions options;
     options.offline = true;
