@@ -2,6 +2,7 @@
 // connections and TLS verification, each through the per-frame path and the blocking one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -175,7 +176,11 @@ TEST_F(CurlWebClientPerFrameTest, ConcurrentRequestsAreEachAnsweredOnceAndMayCha
     EXPECT_EQ(client.PendingCount(), 2u);
     Drain(client);
     ASSERT_EQ(bodies.size(), 3u);
-    EXPECT_EQ(bodies.back(), "then B");
+    // The chained request comes after the one that started it; the first /b may finish before or after it.
+    const auto a = std::find(bodies.begin(), bodies.end(), "A");
+    const auto chained = std::find(bodies.begin(), bodies.end(), "then B");
+    ASSERT_NE(chained, bodies.end());
+    EXPECT_LT(a, chained);
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "A"), 1);
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "B"), 1);
 }
