@@ -25,6 +25,7 @@
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/ua/AnalyticsInstallers.h"
 
 namespace app {
 
@@ -45,6 +46,7 @@ void RegisterContentConfigTypes() {
     // The game's configuration types and the components its templates name.
     Content::VaultrunContent::RegisterGameTypes();
     Tolmo::Boot::CoreLoaderConfigs::RegisterConfigType();
+    Tolmo::Analytics::RegisterAnalyticsInstallers();
     Tolmo::Modules::LoaderConfigs::RegisterConfigTypes();
 }
 

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "AnalyticsServices.h"
 #include "Content.h"
 #include "Options.h"
 #include "SdlAudioBackend.h"
@@ -217,6 +218,10 @@ int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots, 
 }  // namespace
 
 int RunPlay(const PlayOptions& play, const CommonOptions& common) {
+    if (const std::string fault = CheckAnalyticsFlags(play); !fault.empty()) {
+        std::fprintf(stderr, "vaultrun: %s\n", fault.c_str());
+        return kExitUsage;
+    }
     platform::engine::StderrLogSink stderrSink;
     std::unique_ptr<platform::engine::FileLogSink> fileSink;
     if (!play.logOut.empty()) {
@@ -270,15 +275,23 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     platform::engine::Random::InitState(static_cast<int>(play.seed));
     // Watching the log from before the boot, so no state entry is missed.
     ScreenshotWriter shots(play);
-    // The game's setup outlives the boot it is installed on.
+    // The analytics services and the game's setup outlive the boot they are installed on.
+    AnalyticsServices analytics(play, *store);
+    if (!analytics.Open(error)) {
+        std::fprintf(stderr, "vaultrun: %s\n", error.c_str());
+        return kExitUsage;
+    }
     std::unique_ptr<Content::VaultrunContent::GameSetup> game;
     Tolmo::Boot::GameBoot boot(*store);
+    boot.AddInstaller(analytics);
     // The game's installation puts the framework's game core on the boot too, with the game's flow graph.
     game = Content::VaultrunContent::InstallGame(boot);
     boot.Start();
     RunControl control(play, boot.Container());
-    return play.headless ? RunHeadless(play, engine, headlessClock, shots, control)
-                         : RunWindow(play, engine, shots, control);
+    const int code = play.headless ? RunHeadless(play, engine, headlessClock, shots, control)
+                                   : RunWindow(play, engine, shots, control);
+    if (code == kExitOk) analytics.Finish();
+    return code;
 }
 
 }  // namespace app

@@ -133,6 +133,8 @@ bool SdlFrontEnd::NewFrame() {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetPaused(true);
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetPaused(false);
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SetPaused(true);
+                if (event.window.event == SDL_WINDOWEVENT_RESTORED) Application::SetPaused(false);
                 break;
             default:
                 break;

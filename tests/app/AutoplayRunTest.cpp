@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -57,7 +58,13 @@ TEST(AutoplayRunTest, TwoLevelsOnAFreshDataDirectoryEndByThemselvesAndTheSameSee
         EXPECT_NE(summary.find(line), std::string::npos) << line << " in\n" << summary;
     }
     EXPECT_EQ(GameLines(runs[1].out), GameLines(summary));
-    EXPECT_EQ(stored[1], stored[0]) << "the same records";
+    // The moments of the wall clock (the first launch, each event's time) and the device's own id are the
+    // only differences allowed.
+    const auto withoutWallClock = [](const std::string& text) {
+        const std::regex moments(R"(\d{4}-\d\d-\d\dT[0-9:.]+(Z|[+-]\d\d:\d\d)|"time_ms":\d+|[0-9a-f]{32})");
+        return std::regex_replace(text, moments, "<wall clock>");
+    };
+    EXPECT_EQ(withoutWallClock(stored[1]), withoutWallClock(stored[0])) << "the same records";
 
     const Outcome user = Vaultrun("prefs get " + kUserKey + " --data-dir " + (data.Path() / "first").string());
     ASSERT_EQ(user.exitCode, 0) << user.err;

@@ -54,7 +54,9 @@ constexpr int kSeed = 20240611;
 constexpr int kFirstTapFrame = 400;
 constexpr int kTapEvery = 37;
 
-class RecordingInstaller final : public platform::di::Installer {
+// A component installer, so it comes after the analytics installation and its recorder replaces the
+// dispatcher.
+class RecordingInstaller final : public platform::di::ComponentInstaller {
 public:
     explicit RecordingInstaller(Analytics::RecordingAnalytics& recorder) : m_recorder(recorder) {}
     void InstallBindings() override { Container().Rebind<Analytics::IAnalytics>().FromInstance(m_recorder); }
@@ -92,7 +94,7 @@ public:
                             {"name": "3c"}]})"));
 
         m_boot = std::make_unique<Tolmo::Boot::GameBoot>(m_world.Store());
-        m_boot->AddInstaller(m_recording);
+        m_boot->AddComponentInstaller(m_recording);
         Tolmo::GameCore::GameCoreOptions options;
         options.Config = config;
         m_setup = &Tolmo::GameCore::InstallGameCore(*m_boot, options);

@@ -46,7 +46,9 @@ using nlohmann::json;
 using testing_support::TestWorld;
 
 // Binds the recorder as the analytics service (the proxy still wraps it).
-class RecordingInstaller final : public platform::di::Installer {
+// A component installer, so it comes after the analytics installation and its recorder replaces the
+// dispatcher.
+class RecordingInstaller final : public platform::di::ComponentInstaller {
 public:
     explicit RecordingInstaller(RecordingAnalytics& recorder) : m_recorder(recorder) {}
     void InstallBindings() override { Container().Rebind<Analytics::IAnalytics>().FromInstance(m_recorder); }
@@ -74,7 +76,7 @@ protected:
             "level_infos": [{"name": "1a"}, {"name": "1b"}, {"name": "1c"}, {"name": "2a"}]})"));
 
         boot = std::make_unique<Boot::GameBoot>(world.Store());
-        boot->AddInstaller(recording);
+        boot->AddComponentInstaller(recording);
         GameCoreOptions options;
         options.Config = config;
         setup = &Tolmo::GameCore::InstallGameCore(*boot, options);
@@ -158,8 +160,13 @@ TEST_F(FlowTest, BootEndsInTheMenuAfterTheFirstLevelLoaded) {
     EXPECT_TRUE(setup->Scene().LevelLoader->GetLevelResourceLoader("1a").IsLoaded().Value())
         << "the loading state preloads the first target sub-level";
     EXPECT_FALSE(setup->Scene().LevelLoader->IsLevelShowed());
-    ASSERT_EQ(recorder.Names(), std::vector<std::string>{"game_complete_load"});
-    ExpectDefaults(recorder.Events()[0], 1, "1a");
+    // The first launch's install and milestones come first, without the default parameters.
+    ASSERT_EQ(recorder.Names(),
+              (std::vector<std::string>{"bi_install", "sessions_start_1", "day_1_session", "game_complete_load"}));
+    EXPECT_EQ(recorder.Events()[1].Mask, Analytics::AnalyticsType::UA);
+    EXPECT_FALSE(recorder.Events()[1].Find("session_id"));
+    ExpectDefaults(recorder.Events()[3], 1, "1a");
+    EXPECT_EQ(*recorder.Events()[3].Find("session_id"), ParameterValue(1));
     EXPECT_EQ(json::parse(world.Store().GetString("Tolmo.GameCore.Main.DataModel")), json::object())
         << "the game core's record is stored, empty";
     EXPECT_EQ(json::parse(world.Store().GetString("Tolmo.ResultScreen.DataModel.ResultScreenData")),
@@ -197,7 +204,8 @@ TEST_F(FlowTest, ThreeSubLevelsWon) {
         << "the next level was preloaded behind the result screen";
 
     ASSERT_EQ(recorder.Names(),
-              (std::vector<std::string>{"game_complete_load", "game_start_level", "game_complete_level"}));
+              (std::vector<std::string>{"bi_install", "sessions_start_1", "day_1_session", "game_complete_load",
+                                        "game_start_level", "game_complete_level", "level_1_finished"}));
     ExpectDefaults(*recorder.EventsNamed("game_start_level")[0], 1, "1a");
     const RecordedEvent& complete = *recorder.EventsNamed("game_complete_level")[0];
     EXPECT_EQ(ValueOf<int32_t>(complete, "attempts_count"), 1);
@@ -239,7 +247,8 @@ TEST_F(FlowTest, LevelLostTwiceWithOneRestart) {
     ASSERT_TRUE(RunUntilIn<Gameplay::MenuState>());
 
     ASSERT_EQ(recorder.Names(),
-              (std::vector<std::string>{"game_complete_load", "game_start_level", "game_fail_level"}));
+              (std::vector<std::string>{"bi_install", "sessions_start_1", "day_1_session", "game_complete_load",
+                                        "game_start_level", "game_fail_level"}));
     const RecordedEvent& fail = *recorder.EventsNamed("game_fail_level")[0];
     EXPECT_EQ(ValueOf<int32_t>(fail, "attempts_count"), 2);
     ExpectDefaults(fail, 2, "2a");

@@ -36,7 +36,9 @@ using namespace Content::VaultrunContent;
 namespace Gameplay = Tolmo::GameCore::Gameplay;
 using Tolmo::Analytics::RecordingAnalytics;
 
-class RecordingInstaller final : public platform::di::Installer {
+// A component installer, so it comes after the analytics installation and its recorder replaces the
+// dispatcher.
+class RecordingInstaller final : public platform::di::ComponentInstaller {
 public:
     explicit RecordingInstaller(RecordingAnalytics& recorder) : m_recorder(recorder) {}
     void InstallBindings() override { Container().Rebind<Tolmo::Analytics::IAnalytics>().FromInstance(m_recorder); }
@@ -53,7 +55,7 @@ protected:
         const std::string content = VAULTRUN_CONTENT_DIR;
         ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
         boot = std::make_unique<Tolmo::Boot::GameBoot>(world.Store());
-        boot->AddInstaller(recording);
+        boot->AddComponentInstaller(recording);
         game = InstallGame(*boot);
         boot->Start();
         ASSERT_TRUE(world.RunUntil([&] { return boot->IsFinished(); }, 600));
@@ -132,7 +134,10 @@ TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
     ASSERT_EQ(steps.size(), 4u) << "a step at the start and at the end of the gates phase and of the pool";
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(std::get<int32_t>(*steps[i]->Find("step_number")), static_cast<int32_t>(i + 1));
-    EXPECT_EQ(recorder.Names().back(), "game_complete_level");
+    const std::vector<std::string> names = recorder.Names();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "game_complete_level");
+    EXPECT_EQ(names.back(), "level_1_finished") << "the first won level's milestone follows it";
     EXPECT_EQ(nlohmann::json::parse(world.Store().GetString(std::string(GameDataModel::kFullTypeName))),
               nlohmann::json::object())
         << "the game's record is stored, empty";

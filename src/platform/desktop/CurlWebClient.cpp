@@ -16,7 +16,34 @@ using net::RequestId;
 using net::WebCallback;
 using net::WebResponse;
 
+namespace detail {
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+
+// State of one transfer; its address is handed to libcurl, so it lives on the heap and never moves.
+struct Transfer {
+    RequestId id = 0;
+    EasyPtr easy;
+    std::string body;
+    size_t maxBodyBytes = 0;
+    bool bodyTooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    WebCallback callback;
+    // A POST's body and headers, kept alive for the transfer (libcurl reads them while it runs).
+    std::string requestBody;
+    curl_slist* headers = nullptr;
+    const char* method = "GET";
+    ~Transfer() { curl_slist_free_all(headers); }
+};
+
+}  // namespace detail
+
 namespace {
+
+using detail::Transfer;
 
 CURLcode InitialiseCurl() {
     // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS peer that hangs up mid-write would
@@ -34,22 +61,6 @@ void EnsureCurlInitialised() {
         throw std::runtime_error(std::string("libcurl initialisation failed: ") + curl_easy_strerror(s_initResult));
     }
 }
-
-struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
-
-// State of one transfer; its address is handed to libcurl, so it lives on the heap and never moves.
-struct Transfer {
-    RequestId id = 0;
-    EasyPtr easy;
-    std::string body;
-    size_t maxBodyBytes = 0;
-    bool bodyTooLarge = false;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    WebCallback callback;
-};
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -72,7 +83,14 @@ CURLcode Configure(Transfer& transfer, const std::string& url, double timeoutSec
     // The error buffer first, so that even a failing option below leaves a message in it.
     set(CURLOPT_ERRORBUFFER, transfer.errorBuffer);
     set(CURLOPT_URL, url.c_str());
-    set(CURLOPT_HTTPGET, 1L);
+    if (transfer.headers != nullptr) {
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDS, transfer.requestBody.data());
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.requestBody.size()));
+        set(CURLOPT_HTTPHEADER, transfer.headers);
+    } else {
+        set(CURLOPT_HTTPGET, 1L);
+    }
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_FOLLOWLOCATION, 1L);
@@ -143,7 +161,8 @@ struct CurlWebClient::Impl {
         if (!response.ok) {
             char* url = nullptr;
             curl_easy_getinfo(transfer->easy.get(), CURLINFO_EFFECTIVE_URL, &url);
-            engine::Log::Warning("web: GET " + std::string(url != nullptr ? url : "?") + " failed: " + response.error);
+            engine::Log::Warning("web: " + std::string(transfer->method) + " " +
+                                 std::string(url != nullptr ? url : "?") + " failed: " + response.error);
         }
         finished.push_back({nextSequence++, std::move(transfer), std::move(response)});
     }
@@ -161,8 +180,24 @@ CurlWebClient::CurlWebClient(CurlWebClientOptions options) : m_impl(std::make_un
 CurlWebClient::~CurlWebClient() = default;
 
 RequestId CurlWebClient::Get(const std::string& url, double timeoutSeconds, WebCallback callback) {
-    const RequestId id = m_impl->nextId++;
-    auto transfer = NewTransfer(id, m_impl->options.maxBodyBytes);
+    auto transfer = NewTransfer(m_impl->nextId++, m_impl->options.maxBodyBytes);
+    return Start(std::move(transfer), url, timeoutSeconds, std::move(callback));
+}
+
+RequestId CurlWebClient::Post(const std::string& url, const std::string& body, const std::string& contentType,
+                              double timeoutSeconds, WebCallback callback) {
+    auto transfer = NewTransfer(m_impl->nextId++, m_impl->options.maxBodyBytes);
+    transfer->requestBody = body;
+    transfer->method = "POST";
+    transfer->headers = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());
+    // libcurl would otherwise wait for a "100 Continue" before sending a large body.
+    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    return Start(std::move(transfer), url, timeoutSeconds, std::move(callback));
+}
+
+RequestId CurlWebClient::Start(std::unique_ptr<Transfer> transfer, const std::string& url, double timeoutSeconds,
+                               WebCallback callback) {
+    const RequestId id = transfer->id;
     transfer->callback = std::move(callback);
     if (!transfer->easy) {
         m_impl->Complete(std::move(transfer), net::MakeTransportFailure("libcurl: cannot create a transfer"));

@@ -1,4 +1,4 @@
-// The desktop web client over libcurl: non-blocking transfers advanced by Update() on the main thread
+// The desktop web client over libcurl (GET and POST): non-blocking transfers advanced by Update() on the main thread
 // (no threads), TLS verified, redirects followed up to a limit.
 #pragma once
 
@@ -8,6 +8,10 @@
 #include "platform/net/IWebClient.h"
 
 namespace platform::desktop {
+
+namespace detail {
+struct Transfer;
+}
 
 struct CurlWebClientOptions {
     // PEM file of trusted certificates used instead of the system's; empty keeps the system store.
@@ -28,6 +32,8 @@ public:
     CurlWebClient& operator=(const CurlWebClient&) = delete;
 
     net::RequestId Get(const std::string& url, double timeoutSeconds, net::WebCallback callback) override;
+    net::RequestId Post(const std::string& url, const std::string& body, const std::string& contentType,
+                        double timeoutSeconds, net::WebCallback callback) override;
     void Cancel(net::RequestId id) override;
     void Update() override;
     size_t PendingCount() const override;
@@ -35,6 +41,8 @@ public:
 
 private:
     struct Impl;
+    net::RequestId Start(std::unique_ptr<detail::Transfer> transfer, const std::string& url, double timeoutSeconds,
+                         net::WebCallback callback);
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -91,6 +91,7 @@ public:
     void SetTimeScale(float scale) { m_timeScale = scale < 0 ? 0 : scale; }
     int64_t FrameCount() const { return m_frameCount; }
     int64_t UtcNowTicks() const { return m_wallClock->UtcNowTicks(); }
+    int64_t UtcOffsetTicks() const { return m_wallClock->UtcOffsetTicks(); }
     bool InFixedStep() const { return m_inFixedStep; }
     bool InEndOfFrame() const { return m_inEndOfFrame; }
 

@@ -1,6 +1,7 @@
 #include "platform/engine/Time.h"
 
 #include <chrono>
+#include <ctime>
 
 #include "platform/engine/Engine.h"
 
@@ -15,6 +16,13 @@ int64_t SystemWallClock::UtcNowTicks() const {
     using namespace std::chrono;
     const auto since = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
     return kUnixEpochTicks + since / 100;
+}
+
+int64_t IWallClock::UtcOffsetTicks() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int64_t>(local.tm_gmtoff) * kTicksPerSecond;
 }
 
 float Time::DeltaTime() {

@@ -12,11 +12,13 @@ public:
     virtual double Now() const = 0;
 };
 
-// UTC as 100-ns ticks since 0001-01-01T00:00:00.
+// UTC as 100-ns ticks since 0001-01-01T00:00:00, and how far local time is ahead of it.
 class IWallClock {
 public:
     virtual ~IWallClock() = default;
     virtual int64_t UtcNowTicks() const = 0;
+    // Local time minus UTC, in ticks; the system's zone by default.
+    virtual int64_t UtcOffsetTicks() const;
 };
 
 inline constexpr int64_t kTicksPerSecond = 10'000'000;
@@ -47,9 +49,12 @@ public:
     int64_t UtcNowTicks() const override { return m_ticks; }
     void SetTicks(int64_t ticks) { m_ticks = ticks; }
     void AdvanceSeconds(double seconds) { m_ticks += static_cast<int64_t>(seconds * kTicksPerSecond); }
+    int64_t UtcOffsetTicks() const override { return m_offsetTicks; }
+    void SetUtcOffsetMinutes(int minutes) { m_offsetTicks = int64_t{minutes} * 60 * kTicksPerSecond; }
 
 private:
     int64_t m_ticks;
+    int64_t m_offsetTicks = 0;
 };
 
 // Frame time of the running engine (Engine::Current()).

@@ -46,8 +46,17 @@ ScriptedResponse FakeWebClient::Next(const std::string& url) {
 }
 
 RequestId FakeWebClient::Get(const std::string& url, double timeoutSeconds, WebCallback callback) {
-    m_requests.push_back({url, timeoutSeconds, false});
-    ScriptedResponse scripted = Next(url);
+    return Start({url, timeoutSeconds, false, "GET", {}, {}}, std::move(callback));
+}
+
+RequestId FakeWebClient::Post(const std::string& url, const std::string& body, const std::string& contentType,
+                              double timeoutSeconds, WebCallback callback) {
+    return Start({url, timeoutSeconds, false, "POST", body, contentType}, std::move(callback));
+}
+
+RequestId FakeWebClient::Start(RecordedRequest request, WebCallback callback) {
+    ScriptedResponse scripted = Next(request.url);
+    m_requests.push_back(std::move(request));
     const RequestId id = m_nextId++;
     std::optional<std::uint64_t> due;
     if (!scripted.never) due = m_updates + 1 + static_cast<std::uint64_t>(std::max(0, scripted.delayFrames));
@@ -74,7 +83,7 @@ void FakeWebClient::Update() {
 }
 
 WebResponse FakeWebClient::GetBlocking(const std::string& url, double timeoutSeconds) {
-    m_requests.push_back({url, timeoutSeconds, true});
+    m_requests.push_back({url, timeoutSeconds, true, "GET", {}, {}});
     return Next(url).response;
 }
 

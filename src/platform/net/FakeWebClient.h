@@ -30,6 +30,9 @@ struct RecordedRequest {
     std::string url;
     double timeoutSeconds = 0;
     bool blocking = false;
+    std::string method = "GET";
+    std::string body;
+    std::string contentType;
 };
 
 class FakeWebClient final : public IWebClient {
@@ -49,6 +52,8 @@ public:
     void ClearRequests() { m_requests.clear(); }
 
     RequestId Get(const std::string& url, double timeoutSeconds, WebCallback callback) override;
+    RequestId Post(const std::string& url, const std::string& body, const std::string& contentType,
+                   double timeoutSeconds, WebCallback callback) override;
     void Cancel(RequestId id) override;
     void Update() override;
     size_t PendingCount() const override { return m_pending.size(); }
@@ -63,6 +68,7 @@ private:
     };
 
     ScriptedResponse Next(const std::string& url);
+    RequestId Start(RecordedRequest request, WebCallback callback);
 
     std::map<std::string, std::deque<ScriptedResponse>, std::less<>> m_scripts;
     std::optional<ScriptedResponse> m_default;

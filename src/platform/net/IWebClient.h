@@ -1,4 +1,4 @@
-// Web GET requests for the game and its tools: asynchronous ones answered on the main thread, plus a
+// Web GET and POST requests for the game and its tools: asynchronous ones answered on the main thread, plus a
 // blocking form for command-line tools.
 #pragma once
 
@@ -37,6 +37,9 @@ public:
     // unless the request is cancelled or the client is destroyed first. timeoutSeconds bounds the whole
     // transfer (connect, redirects, body); zero or less means no time-out.
     virtual RequestId Get(const std::string& url, double timeoutSeconds, WebCallback callback) = 0;
+    // Starts a POST of `body` with that Content-Type; delivered like Get.
+    virtual RequestId Post(const std::string& url, const std::string& body, const std::string& contentType,
+                           double timeoutSeconds, WebCallback callback) = 0;
     // Drops a pending request; its callback will not run. Unknown or finished ids are ignored.
     virtual void Cancel(RequestId id) = 0;
     // Called once per frame on the main thread: advances transfers and delivers finished responses.

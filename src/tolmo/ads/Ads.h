@@ -49,6 +49,11 @@ public:
     virtual void OnShareAdsDataValueSet(Analytics::AnalyticsStatus status) = 0;
 };
 
+// Shows the player a short message (the interface's notification pop-up); the module installation binds it.
+struct NotificationPresenter {
+    std::function<void(const std::string& message)> Show;
+};
+
 // Raised by an ad system once it has started (carries its name).
 struct AdsInitedSignal {
     std::string AdName;
@@ -106,8 +111,8 @@ protected:
     platform::engine::Event<> m_eventBannerAdClicked;
 };
 
-// Bound by the core installation until an ad manager replaces it: it has nothing to show. A rewarded
-// video request fails at once with "no_ads" so callers never wait for a reward that cannot come.
+// A stand-in for tests that want no advert at all: it has nothing to show. A rewarded video request
+// fails at once with "no_ads" so callers never wait for a reward that cannot come.
 class NoAds final : public AdsWithOwnEvents {
 public:
     bool IsSkipRewardedVideo() const override { return m_skipRewarded; }

@@ -1,8 +1,8 @@
 #include "tolmo/ads/TolmoAdsProxy.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/l10n/LocalizationManager.h"
+#include "tolmo/ads/AbstractAdManager.h"
 
 namespace Tolmo::Ads {
 
@@ -25,12 +25,8 @@ void TolmoAdsProxy::TryShowRewardedVideo(Action onClosed, Action onFinished, Act
                                          ErrorAction onError, const std::string& placement) {
     const CantShowReason reason = GetCantShowReason();
     if (reason == CantShowReason::NotAvailable) {
-        // Resolved here rather than at construction: the proxy is made while the container is still
-        // being built.
-        Analytics::AnalyticsEvent failed("ad_rewarded_fail");
-        failed.AddParameter("fail_reason", std::string("RewardedVideo is not ready"));
-        if (!placement.empty()) failed.AddParameter("placement", placement);
-        m_container.Resolve<Analytics::IAnalytics>().CustomEvent(failed, Analytics::AnalyticsType::Default, true);
+        AbstractAdManager::OnAdFailedEvent(m_container.Resolve<Analytics::IAnalytics>(), "ad_rewarded_fail",
+                                           "RewardedVideo is not ready", placement);
         ShowTryAgainNotification();
     }
     if (reason != CantShowReason::None) {
@@ -60,14 +56,15 @@ void TolmoAdsProxy::OnVideoEnded() {
     m_lastShowingTime = RealtimeSinceStartup();
 }
 
+// Resolved when needed rather than at construction: the proxy is made while the container is still being
+// built.
 void TolmoAdsProxy::ShowTryAgainNotification() {
     std::string message = kTryAgainFallback;
     std::string translated;
     if (platform::l10n::LocalizationManager::Instance().TryGetTranslation(kTryAgainTerm, translated)) {
         message = translated;
     }
-    // The notification pop-up comes with the interface's message boards; until then the line is logged.
-    platform::engine::Log::Info("Notification: " + message);
+    m_container.Resolve<NotificationPresenter>().Show(message);
 }
 
 }  // namespace Tolmo::Ads

@@ -34,7 +34,9 @@ std::string ToString(const ParameterValue& value) {
     return std::visit(
         [](const auto& v) -> std::string {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, bool>) {
+            if constexpr (std::is_same_v<V, std::monostate>) {
+                return "";
+            } else if constexpr (std::is_same_v<V, bool>) {
                 return v ? "True" : "False";
             } else if constexpr (std::is_same_v<V, std::string>) {
                 return v;

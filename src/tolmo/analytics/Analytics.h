@@ -37,9 +37,9 @@ struct AnalyticsStatusExtension {
     static bool IsEnabled(AnalyticsStatus status) { return status != AnalyticsStatus::Disabled; }
 };
 
-// A parameter keeps its kind; each service renders it its own way.
-using ParameterValue = std::variant<bool, int32_t, int64_t, float, double, std::string>;
-// The value's own text, as the log form shows it ("3", "120", "1.5", "True").
+// A parameter keeps its kind; each service renders it its own way. std::monostate is a missing value.
+using ParameterValue = std::variant<bool, int32_t, int64_t, float, double, std::string, std::monostate>;
+// The value's own text, as the log form shows it ("3", "120", "1.5", "True"; empty for a missing value).
 std::string ToString(const ParameterValue& value);
 
 // Parameters in insertion order; setting an existing key replaces its value in place.

@@ -10,6 +10,7 @@
 #include "platform/di/SignalBus.h"
 #include "platform/store/IKeyValueStore.h"
 #include "tolmo/ads/Ads.h"
+#include "tolmo/ads/TolmoAdsSimulator.h"
 #include "tolmo/analytics/Analytics.h"
 #include "tolmo/boot/CoreLoader.h"
 #include "tolmo/data/Storage.h"
@@ -48,7 +49,9 @@ void CoreInstaller::InstallBindings() {
             return std::make_unique<Data::Storage>(c.Resolve<platform::store::IKeyValueStore>());
         })
         .AsSingle();
-    c.Bind<Ads::IAds>().To<Ads::NoAds>().AsSingle();
+    // Until an SDK adapter replaces it, rewarded videos are simulated.
+    c.Bind<Ads::TolmoAdsSimulationConfig>().AsSingle();
+    c.Bind<Ads::IAds>().To<Ads::TolmoAdsSimulator>().AsSingle();
     c.Resolve<platform::di::SignalBus>().DeclareSignal<Ads::AdsInitedSignal>().OptionalSubscriber();
     c.Bind<Analytics::IAnalytics>().To<Analytics::TolmoAnalitycsDummy>().AsSingle();
 }

@@ -20,6 +20,9 @@
 #include "tolmo/modules/ModulesLoader.h"
 #include "tolmo/modules/SceneContext.h"
 #include "tolmo/rewards/CoinsAwaiter.h"
+#include "tolmo/ui/CoreUIConfig.h"
+#include "tolmo/ui/UIManager.h"
+#include "tolmo/ui/messageboards/Popups.h"
 #include "tolmo/util/AssetsProvider.h"
 
 namespace Tolmo::Modules {
@@ -47,8 +50,18 @@ void MetaCoreInstaller::InstallBindings() {
     signals.DeclareSignal<HideModuleSignal>().OptionalSubscriber();
     c.Bind<PreloadAssetsCommand::Factory>().AsSingle();
     c.Decorate<Ads::IAds>().With<Ads::TolmoAdsProxy>();
+    BindNotificationPresenter(c);
     c.Decorate<Analytics::IAnalytics>().With<Analytics::TolmoAnalyticsProxy>();
     signals.DeclareSignal<Rewards::CoinsAwaiter>().OptionalSubscriber();
+}
+
+void MetaCoreInstaller::BindNotificationPresenter(DiContainer& container) {
+    container.BindInstance(Ads::NotificationPresenter{[&container](const std::string& message) {
+        using Core::UI::MessageBoards::NotificationPopupPanel;
+        using Core::UI::MessageBoards::NotificationPopupPanelData;
+        container.Resolve<UI::UIManager>().ShowPanel<NotificationPopupPanel>(
+            std::make_shared<NotificationPopupPanelData>(message, container.Resolve<UI::CoreUIConfig>()));
+    }});
 }
 
 // ---- LoaderConfigs ----

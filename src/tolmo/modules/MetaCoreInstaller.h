@@ -44,6 +44,8 @@ private:
 class MetaCoreInstaller final : public platform::di::Installer {
 public:
     void InstallBindings() override;
+    // The ads' notifications as the interface's notification pop-up.
+    static void BindNotificationPresenter(platform::di::DiContainer& container);
 };
 
 // The module loader's configuration installer (Order -50): the modules framework's services, every

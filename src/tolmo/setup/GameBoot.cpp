@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/ua/AnalyticsInstallers.h"
 #include "tolmo/util/AssetsProvider.h"
 
 namespace Tolmo::Boot {
@@ -22,6 +23,8 @@ GameBoot::GameBoot(platform::store::IKeyValueStore& store)
     : m_world(platform::engine::Engine::Require().WeakHandle()),
       m_platform(std::make_unique<PlatformInstaller>(store)) {
     m_project.Lists().installers.push_back(m_platform.get());
+    // Before the core loader's configuration is read: it names them.
+    Analytics::RegisterAnalyticsInstallers();
     CoreLoadingInstaller::AddHookTo(m_project);
     Util::AssetsInstaller::AddHookTo(m_project);
     Modules::LoaderConfigs::AddHookTo(m_project);

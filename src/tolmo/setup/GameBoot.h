@@ -29,6 +29,10 @@ public:
     LoadingLogoConfig& Logo() { return m_logo; }
     // Installers of the game, installed after the core ones; not owned.
     void AddInstaller(platform::di::InstallerBase& installer) { m_project.Lists().installers.push_back(&installer); }
+    // Installed with the content's component installers, by order (0 when it has none).
+    void AddComponentInstaller(platform::di::ComponentInstaller& installer) {
+        m_project.Lists().componentInstallers.push_back(&installer);
+    }
     void AddConfigInstaller(platform::di::ConfigInstaller& installer) {
         m_project.Lists().configInstallers.push_back(&installer);
     }

@@ -2,13 +2,14 @@
 // connections and TLS verification, each through the per-frame path and the blocking one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
-#include "LocalHttpServer.h"
-#include "SelfSignedCertificate.h"
 #include "platform/desktop/CurlWebClient.h"
 #include "platform/engine/Log.h"
+#include "support/LocalHttpServer.h"
+#include "support/SelfSignedCertificate.h"
 #include "support/TestWorld.h"
 
 namespace platform::desktop {
@@ -175,7 +176,11 @@ TEST_F(CurlWebClientPerFrameTest, ConcurrentRequestsAreEachAnsweredOnceAndMayCha
     EXPECT_EQ(client.PendingCount(), 2u);
     Drain(client);
     ASSERT_EQ(bodies.size(), 3u);
-    EXPECT_EQ(bodies.back(), "then B");
+    // The chained request comes after the one that started it; the first /b may finish before or after it.
+    const auto a = std::find(bodies.begin(), bodies.end(), "A");
+    const auto chained = std::find(bodies.begin(), bodies.end(), "then B");
+    ASSERT_NE(chained, bodies.end());
+    EXPECT_LT(a, chained);
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "A"), 1);
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "B"), 1);
 }
@@ -273,6 +278,40 @@ TEST_P(CurlWebClientTlsTest, ATrustedCertificateForAnotherHostNameIsAFailedReque
 
 INSTANTIATE_TEST_SUITE_P(Modes, CurlWebClientTlsTest, ::testing::Values(Mode::PerFrame, Mode::Blocking),
                          [](const auto& info) { return info.param == Mode::Blocking ? "Blocking" : "PerFrame"; });
+
+}  // namespace
+}  // namespace platform::desktop
+
+namespace platform::desktop {
+namespace {
+
+TEST(CurlWebClientPostTest, ThePostCarriesItsBodyAndTypeAndGetsTheScriptedReplies) {
+    setenv("no_proxy", "*", 1);
+    LocalHttpServer server;
+    server.Enqueue("/events", {503, "busy", {}, 0ms});
+    server.Enqueue("/events", {200, "ok", {}, 0ms});
+    server.Start();
+    CurlWebClient client;
+    const std::string body = std::string("{\"k\": \"") + std::string(70000, 'x') + "\"}";
+    std::vector<long> statuses;
+    for (int i = 0; i < 3; ++i) {
+        bool done = false;
+        client.Post(server.Url("/events"), body, "application/json", 10, [&](const WebResponse& r) {
+            statuses.push_back(r.status);
+            done = true;
+        });
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (!done && std::chrono::steady_clock::now() < giveUp) {
+            client.Update();
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    EXPECT_EQ(statuses, (std::vector<long>{503, 200, 200})) << "the last scripted reply keeps answering";
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, body) << "a body larger than one read arrives whole";
+}
 
 }  // namespace
 }  // namespace platform::desktop

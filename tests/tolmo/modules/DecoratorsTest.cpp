@@ -6,6 +6,9 @@
 #include "tolmo/ads/TolmoAdsProxy.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
 #include "tolmo/flow/FlowFixture.h"
+#include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/ui/UiFixture.h"
+#include "tolmo/ui/messageboards/Popups.h"
 
 namespace {
 
@@ -53,10 +56,12 @@ TEST(RecordingAnalyticsTest, RunsTheFillerChainInOrderFromAnEmptyTable) {
     EXPECT_EQ(sunk.size(), 3u);
 }
 
-class AdsProxyTest : public ::testing::Test {
+// With the interface installed: a refusal for want of a video shows the notification pop-up.
+class AdsProxyTest : public ui_testing::UiFixture {
 protected:
     AdsProxyTest() {
         world.Container().Bind<IAnalytics>().FromInstance(recorder);
+        Tolmo::Modules::MetaCoreInstaller::BindNotificationPresenter(world.Container());
         proxy = std::make_unique<TolmoAdsProxy>(ads, world.Container());
     }
     void Request(std::vector<std::string>& errors, bool& rewarded) {
@@ -65,7 +70,6 @@ protected:
             "level_revive");
     }
 
-    testing_support::TestWorld world;
     RecordingAnalytics recorder;
     flow_testing::FakeAds ads;
     std::unique_ptr<TolmoAdsProxy> proxy;
@@ -111,7 +115,35 @@ TEST_F(AdsProxyTest, NoVideoAvailableIsReportedAndRefused) {
     EXPECT_EQ(failed.Name, "ad_rewarded_fail");
     EXPECT_EQ(*failed.Find("fail_reason"), ParameterValue(std::string("RewardedVideo is not ready")));
     EXPECT_EQ(*failed.Find("placement"), ParameterValue(std::string("level_revive")));
-    EXPECT_TRUE(world.Logs().Contains("Error, try again"));
+    using Tolmo::Modules::Core::UI::MessageBoards::NotificationPopupPanel;
+    ASSERT_TRUE(world.RunUntil([&] { return ui->IsShow<NotificationPopupPanel>(); }, 30));
+    EXPECT_EQ(ui->TryGetPanel<NotificationPopupPanel>()->Data()->Message, "Error, try again")
+        << "no translation of error_try_again_notification";
+}
+
+TEST_F(AdsProxyTest, TheHalfSecondAfterAVideoIsInclusive) {
+    struct Case {
+        const char* name;
+        float after;
+        bool forwarded;
+    };
+    for (const Case& c : {Case{"exactly 0.5 s", 0.5f, false}, Case{"0.4 s", 0.4f, false}, Case{"0.6 s", 0.6f, true}}) {
+        SCOPED_TRACE(c.name);
+        world.Step(1.0f);  // the first case ends at 1 s: 1.5 is exact
+        ads.rewardedRequests = 0;
+        std::vector<std::string> errors;
+        bool rewarded = false;
+        Request(errors, rewarded);
+        ASSERT_EQ(ads.rewardedRequests, 1);
+        ads.onClosed();
+        world.Step(c.after);
+        Request(errors, rewarded);
+        EXPECT_EQ(ads.rewardedRequests, c.forwarded ? 2 : 1);
+        EXPECT_EQ(errors, c.forwarded ? std::vector<std::string>{} : std::vector<std::string>{"-1"});
+        if (c.forwarded) ads.onError("x");
+        world.Step(1.0f);
+    }
+    EXPECT_TRUE(recorder.Events().empty()) << "timer refusals send nothing";
 }
 
 }  // namespace

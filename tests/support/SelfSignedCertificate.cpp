@@ -1,4 +1,4 @@
-#include "SelfSignedCertificate.h"
+#include "support/SelfSignedCertificate.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

@@ -1,5 +1,6 @@
-// A small HTTP/1.1 (optionally TLS) server on 127.0.0.1 for the web client tests: canned replies per path,
-// optional delays, one thread per connection so a slow reply never holds up the next request.
+// A small HTTP/1.1 (optionally TLS) server on 127.0.0.1 for tests that talk to the network: canned replies
+// per path, or a scripted sequence of them (503, 503, 503, then 200), optional delays, request bodies read
+// and kept, one thread per connection so a slow reply never holds up the next request.
 #pragma once
 
 #include <atomic>
@@ -39,6 +40,8 @@ public:
 
     // Register before Start(). Unknown paths answer 404.
     void Handle(const std::string& path, HttpReply reply);
+    // Appends to the path's script: requests take its replies in order and the last one keeps answering.
+    void Enqueue(const std::string& path, HttpReply reply);
     void Start();
     void Stop();
 
@@ -47,6 +50,13 @@ public:
     std::string Url(const std::string& path, const std::string& host = "127.0.0.1") const;
     // Request paths in arrival order (handshake failures never get here).
     std::vector<std::string> RequestedPaths() const;
+    struct Request {
+        std::string method;
+        std::string path;
+        std::string body;
+        int status = 0;  // what it was answered
+    };
+    std::vector<Request> Requests() const;
 
 private:
     void AcceptLoop();
@@ -55,13 +65,15 @@ private:
     SSL_CTX* m_tls = nullptr;
     int m_listenFd = -1;
     int m_port = 0;
-    std::map<std::string, HttpReply> m_replies;
+    std::map<std::string, std::vector<HttpReply>> m_replies;
+    std::map<std::string, size_t> m_served;
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptThread;
     mutable std::mutex m_mutex;
     std::condition_variable m_stopSignal;
     std::vector<std::thread> m_connections;
     std::vector<std::string> m_paths;
+    std::vector<Request> m_requests;
 };
 
 // A port on 127.0.0.1 that nothing listens on (bound and released again), for connection-refused cases.

@@ -1,4 +1,4 @@
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -7,10 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
 
-#include "SelfSignedCertificate.h"
+#include "support/SelfSignedCertificate.h"
 
 namespace platform::net::testing {
 
@@ -47,6 +49,8 @@ const char* Reason(int status) {
             return "Not Found";
         case 500:
             return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
         default:
             return "Status";
     }
@@ -103,7 +107,16 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 void LocalHttpServer::Handle(const std::string& path, HttpReply reply) {
-    m_replies[path] = std::move(reply);
+    m_replies[path] = {std::move(reply)};
+}
+
+void LocalHttpServer::Enqueue(const std::string& path, HttpReply reply) {
+    m_replies[path].push_back(std::move(reply));
+}
+
+std::vector<LocalHttpServer::Request> LocalHttpServer::Requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
 }
 
 void LocalHttpServer::Start() {
@@ -176,13 +189,32 @@ void LocalHttpServer::Serve(int fd) {
     const size_t start = request.find(' ');
     const size_t end = request.find(' ', start + 1);
     if (start == std::string::npos || end == std::string::npos) return;
+    const std::string method = request.substr(0, start);
     const std::string path = request.substr(start + 1, end - start - 1);
+    // The body: as many bytes as Content-Length says, after the blank line.
+    const size_t headerEnd = request.find("\r\n\r\n") + 4;
+    size_t length = 0;
+    for (const char* name : {"\r\nContent-Length: ", "\r\ncontent-length: "}) {
+        const size_t at = request.find(name);
+        if (at != std::string::npos && at < headerEnd) length = std::stoul(request.substr(at + std::strlen(name)));
+    }
+    while (request.size() < headerEnd + length) {
+        const long n = connection.Read(buffer, sizeof buffer);
+        if (n <= 0) return;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    const std::string body = request.substr(headerEnd, length);
 
     HttpReply reply{404, "not found", {}, std::chrono::milliseconds(0)};
     {
         std::unique_lock lock(m_mutex);
         m_paths.push_back(path);
-        if (const auto it = m_replies.find(path); it != m_replies.end()) reply = it->second;
+        if (const auto it = m_replies.find(path); it != m_replies.end() && !it->second.empty()) {
+            size_t& served = m_served[path];
+            reply = it->second[std::min(served, it->second.size() - 1)];
+            ++served;
+        }
+        m_requests.push_back({method, path, body, reply.status});
         if (reply.delay.count() > 0) {
             if (m_stopSignal.wait_for(lock, reply.delay, [this] { return m_stopping.load(); })) return;
         }

@@ -1,0 +1,165 @@
+#include "platform/desktop/AmplitudeCollectorClient.h"
+
+#include <algorithm>
+#include <charconv>
+#include <random>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/sdk/DeviceId.h"
+
+namespace platform::desktop {
+
+using engine::Log;
+using nlohmann::json;
+
+namespace {
+
+json ToJson(const sdk::SdkValue& value) {
+    return std::visit(
+        [](const auto& v) -> json {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>) {
+                return nullptr;
+            } else {
+                return v;
+            }
+        },
+        value);
+}
+
+bool IsRetryable(const net::WebResponse& response) {
+    const long status = response.status;
+    if (status == 0) return true;  // no answer: the network
+    return status >= 500 || status == 408 || status == 429 || (!net::IsSuccessStatus(status) && status < 400);
+}
+
+}  // namespace
+
+AmplitudeCollectorClient::AmplitudeCollectorClient(sdk::EventsLog& log, store::IKeyValueStore& store,
+                                                   net::IWebClient* web, const engine::IClock& clock,
+                                                   AmplitudeCollectorOptions options, std::function<double()> jitter)
+    : m_log(log),
+      m_store(store),
+      m_web(web),
+      m_clock(clock),
+      m_options(std::move(options)),
+      m_jitter(std::move(jitter)) {
+    if (!m_jitter) {
+        auto generator = std::make_shared<std::mt19937>(std::random_device{}());
+        m_jitter = [generator] { return std::uniform_real_distribution<double>(0.0, 1.0)(*generator); };
+    }
+    m_deviceId = sdk::StoredDeviceId(m_store, m_options.deviceSeed);
+    const std::string sequence = m_store.GetString(kSequenceKey);
+    if (!sequence.empty()) {
+        const auto parsed = std::from_chars(sequence.data(), sequence.data() + sequence.size(), m_sequence);
+        if (parsed.ec != std::errc() || parsed.ptr != sequence.data() + sequence.size() || m_sequence < 0) {
+            // Numbering again from 1 would repeat ids a collector already took and drops; the wall clock's
+            // milliseconds lie beyond any number given so far at one event per millisecond.
+            m_sequence = (engine::SystemWallClock().UtcNowTicks() - engine::kUnixEpochTicks) / 10'000;
+            Log::Warning("analytics: the stored event numbering is unreadable; it goes on from the clock");
+        }
+    }
+    const std::string stored = m_store.GetString(kOutboxKey);
+    if (!stored.empty()) {
+        json parsed = json::parse(stored, nullptr, false);
+        if (parsed.is_array()) {
+            m_outbox = std::move(parsed);
+        } else {
+            Log::Warning("analytics: the stored outbox is unreadable; it is started again");
+        }
+    }
+    m_oldestSince = m_clock.Now();
+}
+
+AmplitudeCollectorClient::~AmplitudeCollectorClient() {
+    if (m_inFlight != 0 && m_web) m_web->Cancel(m_inFlight);
+}
+
+void AmplitudeCollectorClient::LogEvent(const std::string& name, const sdk::SdkParameters& parameters) {
+    // A text, not a number: the sequence may outgrow what the store's integers hold.
+    const std::string id = m_deviceId + "-" + std::to_string(++m_sequence);
+    m_store.SetString(kSequenceKey, std::to_string(m_sequence));
+    json params = json::object();
+    for (const auto& [key, value] : parameters) params[key] = ToJson(value);
+    const engine::Engine* world = engine::Engine::Current();
+    const int64_t utcTicks = world ? world->UtcNowTicks() : engine::SystemWallClock().UtcNowTicks();
+    if (m_outbox.empty()) m_oldestSince = m_clock.Now();
+    m_outbox.push_back({{"id", id},
+                        {"name", name},
+                        {"device", m_deviceId},
+                        {"time_ms", (utcTicks - engine::kUnixEpochTicks) / 10'000},
+                        {"params", std::move(params)}});
+    // Events in flight are the oldest; they are not the ones dropped.
+    if (m_outbox.size() > m_options.maxOutbox) {
+        const size_t over = m_outbox.size() - m_options.maxOutbox;
+        m_outbox.erase(m_outbox.begin(), m_outbox.begin() + static_cast<std::ptrdiff_t>(over));
+        Log::Warning("analytics: the outbox is full (" + std::to_string(m_options.maxOutbox) +
+                     " events); the oldest was dropped");
+    }
+    SaveOutbox();
+    m_log.Write("amplitude", name, parameters, id);
+}
+
+void AmplitudeCollectorClient::SaveOutbox() {
+    m_store.SetString(kOutboxKey, m_outbox.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+bool AmplitudeCollectorClient::CanPost() const {
+    return m_web && !m_options.url.empty() && !m_options.offline && m_inFlight == 0 && !m_outbox.empty();
+}
+
+void AmplitudeCollectorClient::Update() {
+    if (!CanPost()) return;
+    const double now = m_clock.Now();
+    if (now < m_nextAttempt) return;
+    if (m_outbox.size() < m_options.maxBatch && now - m_oldestSince < m_options.maxBatchWaitSeconds) return;
+    Post(std::min(m_outbox.size(), m_options.maxBatch));
+}
+
+void AmplitudeCollectorClient::Post(size_t count) {
+    json body = {{"key", m_options.apiKey}, {"events", json::array()}};
+    for (size_t i = 0; i < count; ++i) body["events"].push_back(m_outbox[i]);
+    m_inFlight = m_web->Post(m_options.url, body.dump(-1, ' ', false, json::error_handler_t::replace),
+                             "application/json", m_options.requestTimeoutSeconds,
+                             [this, count](const net::WebResponse& response) { OnResponse(count, response); });
+}
+
+void AmplitudeCollectorClient::OnResponse(size_t count, const net::WebResponse& response) {
+    m_inFlight = 0;
+    const double now = m_clock.Now();
+    if (response.ok || !IsRetryable(response)) {
+        if (!response.ok) {
+            Log::Error("analytics: the collector refused " + std::to_string(count) + " events with HTTP " +
+                       std::to_string(response.status) + "; they are dropped");
+        }
+        // The batch was the outbox's front; events that came meanwhile are behind it.
+        const size_t sent = std::min(count, m_outbox.size());
+        m_outbox.erase(m_outbox.begin(), m_outbox.begin() + static_cast<std::ptrdiff_t>(sent));
+        SaveOutbox();
+        m_backoff = 0;
+        m_nextAttempt = now;
+        m_oldestSince = now;
+        return;
+    }
+    m_backoff = m_backoff == 0 ? m_options.firstBackoffSeconds : std::min(m_backoff * 2, m_options.maxBackoffSeconds);
+    m_nextAttempt = now + m_backoff * (1.0 + 0.1 * m_jitter());
+    Log::Warning("analytics: posting " + std::to_string(count) + " events failed (" + response.error +
+                 "); next try in " + std::to_string(static_cast<int>(m_backoff)) + " s");
+}
+
+void AmplitudeCollectorClient::FlushBlocking(double maxSeconds, const std::function<void()>& pumpAndWait) {
+    const double deadline = m_clock.Now() + maxSeconds;
+    bool failed = false;
+    while (m_clock.Now() < deadline) {
+        if (m_inFlight == 0) {
+            // After a failure the rest waits for the next start.
+            if (failed || !CanPost()) return;
+            Post(std::min(m_outbox.size(), m_options.maxBatch));
+        }
+        pumpAndWait();
+        if (m_inFlight == 0 && m_backoff > 0) failed = true;
+    }
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,67 @@
+// The ad system of builds without an ad network: no advert is ever shown. A rewarded video is a short
+// timer whose outcome the simulation settings choose, so reward flows run end to end; interstitials and
+// the banner do nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/di/DiFwd.h"
+#include "platform/rx/Disposable.h"
+#include "tolmo/ads/Ads.h"
+
+namespace Tolmo::Ads {
+
+enum class AdsRewardCase { None = 0, RewardWatched = 1, CloseReward = 2, NoInternet = 3 };
+
+// Made at run time by the core installation; a debug console may switch the case.
+class TolmoAdsSimulationConfig {
+public:
+    AdsRewardCase RewardCase() const { return m_rewardCase; }
+    void SetRewardCase(AdsRewardCase rewardCase) { m_rewardCase = rewardCase; }
+    float DelayToEndAds() const { return m_delayToEndAds; }
+    void SetDelayToEndAds(float seconds) { m_delayToEndAds = seconds; }
+
+private:
+    AdsRewardCase m_rewardCase = AdsRewardCase::RewardWatched;
+    float m_delayToEndAds = 0.3f;
+};
+
+class TolmoAdsSimulator final : public AdsWithOwnEvents {
+public:
+    explicit TolmoAdsSimulator(platform::di::DiContainer& container);
+    explicit TolmoAdsSimulator(TolmoAdsSimulationConfig& simulationConfig) : m_simulationConfig(simulationConfig) {}
+
+    bool IsSkipRewardedVideo() const override { return m_isSkipRewardedVideo; }
+    void SetIsSkipRewardedVideo(bool skip) override { m_isSkipRewardedVideo = skip; }
+    bool IsRewardedVideoAvailable() const override {
+        return m_simulationConfig.RewardCase() != AdsRewardCase::NoInternet;
+    }
+    bool IsSkipInterstitial() const override { return m_isSkipInterstitial; }
+    void SetIsSkipInterstitial(bool skip) override { m_isSkipInterstitial = skip; }
+    bool IsInterstitialAvailable() const override { return true; }
+
+    void TryShowRewardedVideo(Action onClosed, Action onFinished, Action onFinishedSuccess, ErrorAction onError,
+                              const std::string& placement) override;
+    bool ShowInterstitial(const std::string& = {}) override { return false; }
+    void DisplayBanner() override {}
+    void HideBanner() override {}
+    void ClearInterstitialTimer() override {}
+    void StopInterstitialCooldown() override {}
+    void OnShareAdsDataValueSet(Analytics::AnalyticsStatus) override {}
+
+    bool IsRewardShowing() const { return m_isRewardShowing; }
+
+private:
+    void Simulate(Action outcome);
+
+    TolmoAdsSimulationConfig& m_simulationConfig;
+    bool m_isSkipRewardedVideo = false;
+    bool m_isSkipInterstitial = false;
+    bool m_isRewardShowing = false;
+    Action m_watched;
+    Action m_closed;
+    Action m_noInternet;
+    platform::rx::Disposable m_endTimer;
+};
+
+}  // namespace Tolmo::Ads
