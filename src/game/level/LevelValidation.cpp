@@ -2,9 +2,17 @@
 
 #include "game/followers/FinishFollowers.h"
 #include "game/level/VaultrunLevelInfo.h"
+#include "game/phases/PoolFinishPlatform.h"
 #include "platform/engine/GameObject.h"
 
 namespace Content::VaultrunContent {
+
+std::optional<std::string> CheckTrackKinds(const std::vector<TypePlatform>& kinds) {
+    if (kinds.empty()) return "the track has no segments, so it has no finish";
+    if (kinds.back() == TypePlatform::Finish) return std::nullopt;
+    return "the track ends in a " + std::string(ToString(kinds.back())) +
+           " segment; its last segment must be a Finish, or the run never ends";
+}
 
 std::vector<std::string> CheckLevel(const VaultrunLevelInfo& level) {
     std::vector<std::string> faults;
@@ -12,6 +20,10 @@ std::vector<std::string> CheckLevel(const VaultrunLevelInfo& level) {
     if (roads < 2) {
         faults.push_back("the track has " + std::to_string(roads) + " road position" + (roads == 1 ? "" : "s") +
                          "; it needs at least 2 to reach an end");
+    }
+    if (auto fault = CheckTrackKinds(level.m_numberPlatforms)) faults.push_back(*fault);
+    if (level.GetGameObject().GetComponentsInChildren<PoolFinishPlatform>(true).empty()) {
+        faults.push_back("no segment of the level has a finish pool (PoolFinishPlatform), so the run never ends");
     }
     const auto& thresholds = level.m_meshesInfo;
     if (thresholds.empty()) faults.push_back("it has no look thresholds (meshesInfo)");
