@@ -111,7 +111,7 @@ private:
         std::error_code ec;
         std::ifstream file;
         if (path && std::filesystem::is_regular_file(*path, ec)) file.open(*path, std::ios::binary);
-        if (!file) {
+        if (!file.is_open()) {
             Problem("asset " + Name(entry) + ": cannot read " + entry.path);
             return std::nullopt;
         }

@@ -1,0 +1,243 @@
+// Content that cannot be played is refused by check-content and by play alike, one line per fault naming
+// the asset: play stops before its first frame with exit 1 (before it even opens its store), never aborts,
+// hangs or plays on. Each case breaks a copy of the shipped content.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Content.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing_support::ReadFile;
+using testing_support::ShellQuote;
+
+fs::path CopyContent(const fs::path& scratch) {
+    const fs::path copy = scratch / "content";
+    fs::copy(VAULTRUN_CONTENT_DIR, copy, fs::copy_options::recursive);
+    return copy;
+}
+
+void Edit(const fs::path& file, const std::function<void(json&)>& change) {
+    json document = json::parse(ReadFile(file));
+    change(document);
+    std::ofstream(file) << document.dump(2);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Prefixed(const std::string& prefix, const std::vector<std::string>& faults) {
+    std::vector<std::string> lines;
+    for (const std::string& fault : faults) lines.push_back(prefix + fault);
+    return lines;
+}
+
+// check-content names each fault with exit 1, and play refuses with the same lines: with a frame limit,
+// so content it wrongly accepts ends the run (exit 0) instead of hanging the test.
+void ExpectRefused(const fs::path& content, const fs::path& scratch, const std::vector<std::string>& faults) {
+    const testing_support::VaultrunRun check =
+        testing_support::RunVaultrun("check-content --content-dir " + ShellQuote(content.string()));
+    EXPECT_EQ(check.exitCode, 1) << check.err;
+    EXPECT_EQ(Lines(check.err), Prefixed("vaultrun check-content: ", faults));
+
+    const fs::path data = scratch / "data";
+    const testing_support::VaultrunRun play =
+        testing_support::RunVaultrun("play --headless --autoplay --levels 1 --max-frames 900 --content-dir " +
+                                     ShellQuote(content.string()) + " --data-dir " + ShellQuote(data.string()));
+    EXPECT_EQ(play.exitCode, 1) << play.err;
+    EXPECT_EQ(Lines(play.err), Prefixed("vaultrun: ", faults));
+    EXPECT_EQ(play.out, "");
+    EXPECT_FALSE(fs::exists(data)) << "refused before the store is opened";
+}
+
+json& FlowState(json& graph, const std::string& name) {
+    for (json& state : graph["layers"][0]["states"]) {
+        if (state["name"] == name) return state;
+    }
+    throw std::runtime_error("no state " + name);
+}
+
+TEST(ContentRefusalTest, AFlowGraphWhoseStatesCannotRunIsRefused) {
+    struct Case {
+        std::string name;
+        std::function<void(json&)> change;
+        std::vector<std::string> faults;
+    };
+    std::vector<Case> cases;
+    // Each game state listed nowhere, and listed twice in its own state.
+    const std::vector<std::pair<std::string, std::string>> states = {
+        {"Loading", "LoadingState"},
+        {"Menu", "MenuState"},
+        {"LevelStart", "LevelStartState"},
+        {"SubLevelStart", "CustomSubLevelStartState"},
+        {"SubLevelComplete", "SubLevelCompleteState"},
+        {"LevelComplete", "LevelCompleteState"},
+        {"LevelFail", "LevelFailState"},
+    };
+    for (const auto& [state, behaviour] : states) {
+        cases.push_back({state + " without its behaviour",
+                         [state](json& graph) { FlowState(graph, state)["behaviours"] = json::array(); },
+                         {"no state runs '" + behaviour + "', so the flow can never pass it"}});
+        cases.push_back({state + " with its behaviour twice",
+                         [state, behaviour](json& graph) {
+                             FlowState(graph, state)["behaviours"] = json::array({behaviour, behaviour});
+                         },
+                         {"the behaviour '" + behaviour + "' is listed 2 times (in '" + state +
+                          "'); a game state runs in one graph state, once"}});
+    }
+    cases.push_back({"one behaviour in two states",
+                     [](json& graph) { FlowState(graph, "LevelRestart")["behaviours"] = json::array({"MenuState"}); },
+                     {"the behaviour 'MenuState' is listed 2 times (in 'Menu', 'LevelRestart'); a game state runs "
+                      "in one graph state, once"}});
+    cases.push_back({"a behaviour that is not registered",
+                     [](json& graph) { FlowState(graph, "Menu")["behaviours"] = json::array({"MenuStat"}); },
+                     {"state 'Menu' lists the behaviour 'MenuStat', which is not registered",
+                      "no state runs 'MenuState', so the flow can never pass it"}});
+    cases.push_back({"an entry state other than the loading state",
+                     [](json& graph) { graph["layers"][0]["defaultState"] = "Menu"; },
+                     {"the flow starts in 'Menu', not in the state that runs 'LoadingState'"}});
+    cases.push_back({"a trigger a state fires that leads nowhere",
+                     [](json& graph) {
+                         json& transitions = graph["layers"][0]["transitions"];
+                         for (size_t i = 0; i < transitions.size(); ++i) {
+                             if (transitions[i]["from"] == "LevelFail" && transitions[i]["to"] == "LevelRestart") {
+                                 transitions.erase(i);
+                                 break;
+                             }
+                         }
+                     },
+                     {"no transition leaves 'LevelFail' on 'OnLevelRestart', which 'LevelFailState' fires to "
+                      "move on"}});
+    cases.push_back({"an integer the states use that the graph does not declare",
+                     [](json& graph) {
+                         json& parameters = graph["parameters"];
+                         for (size_t i = 0; i < parameters.size(); ++i) {
+                             if (parameters[i]["name"] == "restarts") parameters.erase(i);
+                         }
+                     },
+                     {"'LevelStartState' uses the int parameter 'restarts', which the graph does not declare",
+                      "'LevelFailState' uses the int parameter 'restarts', which the graph does not declare"}});
+    cases.push_back({"a transition to a state that does not exist",
+                     [](json& graph) { graph["layers"][0]["transitions"][0]["to"] = "Nowhere"; },
+                     {"VaultrunFlow: layer 'Base Layer': transition 0 (Loading -> Nowhere): 'to' names an unknown "
+                      "state 'Nowhere'"}});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir scratch;
+        const fs::path content = CopyContent(scratch.Path());
+        Edit(content / "flow" / "VaultrunFlow.anim.json", c.change);
+        ExpectRefused(content, scratch.Path(), Prefixed("asset 'VaultrunFlow': ", c.faults));
+    }
+}
+
+TEST(ContentRefusalTest, ACatalogueWhoseEntriesAreMissingOrBrokenIsRefused) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> change;
+        std::vector<std::string> faults;
+    };
+    const auto catalogue = [](const std::function<void(json&)>& change) {
+        return [change](const fs::path& content) { Edit(content / "catalog.json", change); };
+    };
+    const auto without = [](const std::string& name) {
+        return [name](json& catalog) {
+            json& assets = catalog["assets"];
+            for (size_t i = 0; i < assets.size(); ++i) {
+                if (assets[i].value("name", "") == name) assets.erase(i);
+            }
+        };
+    };
+    const std::string levelsFault = "LevelsConfig: levels_config_list must be an array";
+    const std::vector<Case> cases = {
+        {"the level skeleton's file is gone",
+         [](const fs::path& content) { fs::remove(content / "levels" / "LevelBase.json"); },
+         {"asset 'LevelBase': cannot read levels/LevelBase.json"}},
+        {"a template that is not a template description",
+         [](const fs::path& content) { std::ofstream(content / "followers" / "Follower.json") << "[1, 2]"; },
+         {"asset 'Follower' is not a template description (a JSON object)"}},
+        {"a graph that is not a graph",
+         [](const fs::path& content) { std::ofstream(content / "followers" / "Follower.anim.json") << "{}"; },
+         // And where it bites: the level whose followers it animates.
+         {"asset 'FollowerAnimator': FollowerAnimator: 'layers' must be a non-empty array",
+          "LevelsConfig 'LevelsConfig': level asset 'Level01': Animator controller not loaded: FollowerAnimator: "
+          "'layers' must be a non-empty array"}},
+        {"no player", catalogue(without("Player")), {"the catalogue has no 'Player' (the player template)"}},
+        {"no flow graph",
+         catalogue(without("VaultrunFlow")),
+         {"the catalogue has no 'VaultrunFlow' (the game's flow graph)"}},
+        {"no game core configuration",
+         catalogue(without("VaultrunCoreConfig")),
+         {"the catalogue has no 'VaultrunCoreConfig' (the game core configuration)"}},
+        {"an empty catalogue",
+         catalogue([](json& catalog) { catalog["assets"] = json::array(); }),
+         {"the catalogue has no 'VaultrunFlow' (the game's flow graph)",
+          "the catalogue has no 'VaultrunCoreConfig' (the game core configuration)",
+          "the catalogue has no 'Player' (the player template)"}},
+        {"a level catalogue that cannot be read",
+         [](const fs::path& content) {
+             std::ofstream(content / "levels" / "LevelsConfig.json") << R"({"levels_config_list": 5})";
+         },
+         {"asset 'GameCoreConfig': reading it as GameCoreConfig failed: " + levelsFault,
+          "asset 'LevelsConfig': reading it as LevelsConfig failed: " + levelsFault,
+          "asset 'VaultrunCoreConfig': reading it as GameCoreConfig failed: " + levelsFault}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir scratch;
+        const fs::path content = CopyContent(scratch.Path());
+        c.change(content);
+        ExpectRefused(content, scratch.Path(), c.faults);
+    }
+}
+
+TEST(ContentRefusalTest, AContentDirectoryWithoutACatalogueIsUnusable) {
+    testing_support::TempDir scratch;
+    const fs::path content = scratch.Path() / "empty";
+    fs::create_directories(content);
+    const std::string catalogue = (content / "catalog.json").string();
+    const testing_support::VaultrunRun play =
+        testing_support::RunVaultrun("play --headless --max-frames 30 --content-dir " + ShellQuote(content.string()) +
+                                     " --data-dir " + ShellQuote((scratch.Path() / "data").string()));
+    EXPECT_EQ(play.exitCode, 2) << play.err;
+    EXPECT_EQ(Lines(play.err), std::vector<std::string>{"vaultrun: no catalogue at " + catalogue});
+    const testing_support::VaultrunRun check =
+        testing_support::RunVaultrun("check-content --content-dir " + ShellQuote(content.string()));
+    EXPECT_EQ(check.exitCode, 2) << check.err;
+    EXPECT_EQ(Lines(check.err), std::vector<std::string>{"vaultrun check-content: no catalogue at " + catalogue});
+}
+
+TEST(ContentRefusalTest, ALevelWhoseTrackHasNoFinishIsRefused) {
+    testing_support::TempDir scratch;
+    const fs::path content = CopyContent(scratch.Path());
+    // Level 1 loses its finish segment, as a level written from the kinds Road,Gates,Road would be.
+    Edit(content / "levels" / "level_01.level.json", [](json& level) {
+        json& params = level["components"][0]["params"];
+        params["numberPlatforms"] = json::array({"Road", "Gates", "Road"});
+        params["roadPositions"].erase(params["roadPositions"].size() - 1);
+        json& segments = level["children"][2]["children"];
+        ASSERT_EQ(segments.back()["name"], "4_Finish_FinishA");
+        segments.erase(segments.size() - 1);
+    });
+    ExpectRefused(content, scratch.Path(),
+                  Prefixed("LevelsConfig 'LevelsConfig': level asset 'Level01': ",
+                           {"the track ends in a Road segment; its last segment must be a Finish, or the run never "
+                            "ends",
+                            "no segment of the level has a finish pool (PoolFinishPlatform), so the run never ends"}));
+}
+
+}  // namespace
