@@ -14,6 +14,7 @@
 #include "game/GameTypes.h"
 #include "game/level/LevelValidation.h"
 #include "game/level/VaultrunLevelInfo.h"
+#include "game/player/Player.h"
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigAsset.h"
@@ -194,9 +195,46 @@ private:
         std::string error;
         if (!document->is_object()) {
             Problem("asset " + Name(entry) + " is not a template description (a JSON object)");
-        } else if (!platform::assets::ObjectTemplate::FromJson(*document, entry.Id(), error)) {
-            Problem("asset " + Name(entry) + ": " + error);
+            return;
         }
+        auto description = platform::assets::ObjectTemplate::FromJson(*document, entry.Id(), error);
+        if (!description) {
+            Problem("asset " + Name(entry) + ": " + error);
+            return;
+        }
+        // What the catalogue promises of the root is what the game looks for when it loads the template.
+        for (const std::string& component : entry.rootComponents) {
+            if (!description->DeclaresRootComponent(component)) {
+                Problem("asset " + Name(entry) + ": the catalogue lists the root component " + component +
+                        ", which its template does not have");
+            }
+        }
+        // Built as the game builds it, so a parameter or a link it cannot use is named here.
+        platform::engine::GameObject* object = Build("asset " + Name(entry) + ": ", *description);
+        if (!object) return;
+        const auto& listed = entry.rootComponents;
+        if (entry.Id() == Content::VaultrunContent::GameOptions::kPlayerKey &&
+            std::find(listed.begin(), listed.end(), "Player") == listed.end() &&
+            !object->GetComponent<Content::VaultrunContent::Player>()) {
+            Problem("asset " + Name(entry) + ": the player template's root has no Player");
+        }
+        platform::engine::Object::DestroyImmediate(*object);
+    }
+
+    // An instance of the template, outside any container; each error line of the build is a problem.
+    platform::engine::GameObject* Build(const std::string& prefix, platform::assets::ObjectTemplate& description) {
+        platform::engine::CaptureLogSink logs;
+        platform::engine::GameObject* object = nullptr;
+        std::string error;
+        {
+            platform::engine::ScopedLogSink scope(logs);
+            object = description.TryInstantiate({}, nullptr, error);
+        }
+        for (const auto& entry : logs.Entries()) {
+            if (entry.level == platform::engine::LogLevel::Error) Problem(prefix + entry.message);
+        }
+        if (!object) Problem(prefix + error);
+        return object;
     }
 
     void LoadConfig(const AssetEntry& entry) {
@@ -275,19 +313,8 @@ private:
             return;
         }
         if (!levelTemplate->DeclaresRootComponent("VaultrunLevelInfo")) return;
-        platform::engine::CaptureLogSink logs;
-        platform::engine::GameObject* level = nullptr;
-        {
-            platform::engine::ScopedLogSink scope(logs);
-            level = levelTemplate->TryInstantiate({}, nullptr, error);
-        }
-        for (const auto& entry : logs.Entries()) {
-            if (entry.level == platform::engine::LogLevel::Error) Problem(prefix + entry.message);
-        }
-        if (!level) {
-            Problem(prefix + error);
-            return;
-        }
+        platform::engine::GameObject* level = Build(prefix, *levelTemplate);
+        if (!level) return;
         if (auto* info = level->GetComponent<Content::VaultrunContent::VaultrunLevelInfo>()) {
             for (const std::string& fault : Content::VaultrunContent::CheckLevel(*info)) Problem(prefix + fault);
         }

@@ -205,6 +205,103 @@ TEST(ContentRefusalTest, ACatalogueWhoseEntriesAreMissingOrBrokenIsRefused) {
     }
 }
 
+// The node at a path of child names ("Platforms/1_Road_RoadC"), and a component of it by type.
+json& Node(json& root, const std::string& path) {
+    json* at = &root;
+    std::stringstream parts(path);
+    for (std::string part; std::getline(parts, part, '/');) {
+        json* next = nullptr;
+        for (json& child : (*at)["children"]) {
+            if (child["name"] == part) next = &child;
+        }
+        if (!next) throw std::runtime_error("no node " + path);
+        at = next;
+    }
+    return *at;
+}
+
+json& ComponentOf(json& node, const std::string& type) {
+    for (json& component : node["components"]) {
+        if (component["type"] == type) return component;
+    }
+    throw std::runtime_error("no component " + type);
+}
+
+void EraseComponent(json& node, const std::string& type) {
+    json& components = node["components"];
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (components[i]["type"] == type) components.erase(i);
+    }
+}
+
+// Mistakes in levels and templates that reached the engine's wiring checks (an abort in debug builds) are
+// content faults like any other.
+TEST(ContentRefusalTest, MistakesInLevelsAndTemplatesAreContentFaults) {
+    struct Case {
+        std::string name;
+        std::string file;
+        std::function<void(json&)> change;
+        std::vector<std::string> faults;
+    };
+    const std::string level01 = "LevelsConfig 'LevelsConfig': level asset 'Level01': ";
+    const std::vector<Case> cases = {
+        {"gates lights on a material their renderer lacks",
+         "levels/level_01.level.json",
+         [](json& level) {
+             ComponentOf(Node(level, "Platforms/2_Gates_GatesB"), "GatesPlatform")["params"]["lightMaterialIndex"] = 7;
+         },
+         {level01 + "'2_Gates_GatesB': the gates' light material 7 is not one of their renderer's 2 materials"}},
+        {"gates lights without a renderer",
+         "levels/level_01.level.json",
+         [](json& level) {
+             ComponentOf(Node(level, "Platforms/2_Gates_GatesB"), "GatesPlatform")["params"].erase("renderingColor");
+         },
+         {level01 + "'2_Gates_GatesB': the gates name no renderer for their lights"}},
+        {"a gates template's lights linked to nothing",
+         "platforms/GatesB.json",
+         [](json& gates) { ComponentOf(gates, "GatesPlatform")["params"]["renderingColor"] = "Gatez"; },
+         {"asset 'GatesB': 'GatesB': renderingColor \"Gatez\" names no matching object"}},
+        {"a follower's animator linked to nothing",
+         "levels/level_01.level.json",
+         [](json& level) {
+             ComponentOf(Node(level, "Platforms/1_Road_RoadC/Follower1"), "FollowerAnimator")["params"]["animator"] =
+                 "Nope";
+         },
+         {level01 + "'Follower1': animator \"Nope\" names no matching object"}},
+        {"a follower without an animator",
+         "levels/level_01.level.json",
+         [](json& level) {
+             json& follower = Node(level, "Platforms/1_Road_RoadC/Follower1");
+             EraseComponent(follower, "Animator");
+             ComponentOf(follower, "FollowerAnimator")["params"].erase("animator");
+         },
+         {level01 + "'Follower1': the follower animator has no Animator on its object to drive"}},
+        {"a follower template without its animator component",
+         "followers/Follower.json",
+         [](json& follower) { EraseComponent(follower, "FollowerAnimator"); },
+         {"asset 'Follower': 'Follower': followerAnimator \".\" names no matching object"}},
+        {"a pool without its money pile",
+         "platforms/FinishA.json",
+         [](json& finish) { ComponentOf(finish, "PoolFinishPlatform")["params"]["bunchMoney"] = "Pool/Nope"; },
+         {"asset 'FinishA': 'FinishA': bunchMoney \"Pool/Nope\" names no matching object"}},
+        {"a player template without its Player",
+         "player/Player.json",
+         [](json& player) { EraseComponent(player, "Player"); },
+         {"asset 'Player': the catalogue lists the root component Player, which its template does not have"}},
+        {"a money template with a parameter of the wrong type",
+         "phases/Money.json",
+         [](json& money) { money["children"][0]["components"][0]["params"]["mesh"]["shape"] = 0; },
+         {"asset 'Money': mesh.shape: must be a string"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir scratch;
+        const fs::path content = CopyContent(scratch.Path());
+        Edit(content / c.file, c.change);
+        ExpectRefused(content, scratch.Path(), c.faults);
+    }
+}
+
 TEST(ContentRefusalTest, AContentDirectoryWithoutACatalogueIsUnusable) {
     testing_support::TempDir scratch;
     const fs::path content = scratch.Path() / "empty";
