@@ -205,19 +205,16 @@ TEST(ContentRefusalTest, ACatalogueWhoseEntriesAreMissingOrBrokenIsRefused) {
     }
 }
 
-// The node at a path of child names ("Platforms/1_Road_RoadC"), and a component of it by type.
-json& Node(json& root, const std::string& path) {
-    json* at = &root;
-    std::stringstream parts(path);
-    for (std::string part; std::getline(parts, part, '/');) {
-        json* next = nullptr;
-        for (json& child : (*at)["children"]) {
-            if (child["name"] == part) next = &child;
-        }
-        if (!next) throw std::runtime_error("no node " + path);
-        at = next;
+// The first node, depth first, that carries a component of `type`.
+json* FirstWith(json& node, const std::string& type) {
+    for (json& component : node.value("components", json::array())) {
+        if (component["type"] == type) return &node;
     }
-    return *at;
+    if (!node.contains("children")) return nullptr;
+    for (json& child : node["children"]) {
+        if (json* found = FirstWith(child, type)) return found;
+    }
+    return nullptr;
 }
 
 json& ComponentOf(json& node, const std::string& type) {
@@ -234,71 +231,93 @@ void EraseComponent(json& node, const std::string& type) {
     }
 }
 
+std::string NameOf(const json& node) {
+    return "'" + node["name"].get<std::string>() + "': ";
+}
+
 // Mistakes in levels and templates that reached the engine's wiring checks (an abort in debug builds) are
-// content faults like any other.
+// content faults like any other. Each change breaks the first object of its kind and names the faults.
 TEST(ContentRefusalTest, MistakesInLevelsAndTemplatesAreContentFaults) {
+    using Change = std::function<std::vector<std::string>(json&)>;
     struct Case {
         std::string name;
         std::string file;
-        std::function<void(json&)> change;
-        std::vector<std::string> faults;
+        Change change;
     };
     const std::string level01 = "LevelsConfig 'LevelsConfig': level asset 'Level01': ";
+    // The first object with `type` in the level, broken by `edit`; `fault` follows the object's name.
+    const auto inLevel = [&](const std::string& type, std::function<void(json&)> edit, std::string fault) -> Change {
+        return [=](json& level) {
+            json* node = FirstWith(level, type);
+            if (!node) throw std::runtime_error("the level has no " + type);
+            edit(*node);
+            return std::vector<std::string>{level01 + NameOf(*node) + fault};
+        };
+    };
+    const auto params = [](json& node, const std::string& type) -> json& { return ComponentOf(node, type)["params"]; };
     const std::vector<Case> cases = {
-        {"gates lights on a material their renderer lacks",
-         "levels/level_01.level.json",
-         [](json& level) {
-             ComponentOf(Node(level, "Platforms/2_Gates_GatesB"), "GatesPlatform")["params"]["lightMaterialIndex"] = 7;
-         },
-         {level01 + "'2_Gates_GatesB': the gates' light material 7 is not one of their renderer's 2 materials"}},
-        {"gates lights without a renderer",
-         "levels/level_01.level.json",
-         [](json& level) {
-             ComponentOf(Node(level, "Platforms/2_Gates_GatesB"), "GatesPlatform")["params"].erase("renderingColor");
-         },
-         {level01 + "'2_Gates_GatesB': the gates name no renderer for their lights"}},
-        {"a gates template's lights linked to nothing",
-         "platforms/GatesB.json",
-         [](json& gates) { ComponentOf(gates, "GatesPlatform")["params"]["renderingColor"] = "Gatez"; },
-         {"asset 'GatesB': 'GatesB': renderingColor \"Gatez\" names no matching object"}},
-        {"a follower's animator linked to nothing",
-         "levels/level_01.level.json",
-         [](json& level) {
-             ComponentOf(Node(level, "Platforms/1_Road_RoadC/Follower1"), "FollowerAnimator")["params"]["animator"] =
-                 "Nope";
-         },
-         {level01 + "'Follower1': animator \"Nope\" names no matching object"}},
-        {"a follower without an animator",
-         "levels/level_01.level.json",
-         [](json& level) {
-             json& follower = Node(level, "Platforms/1_Road_RoadC/Follower1");
-             EraseComponent(follower, "Animator");
-             ComponentOf(follower, "FollowerAnimator")["params"].erase("animator");
-         },
-         {level01 + "'Follower1': the follower animator has no Animator on its object to drive"}},
-        {"a follower template without its animator component",
-         "followers/Follower.json",
-         [](json& follower) { EraseComponent(follower, "FollowerAnimator"); },
-         {"asset 'Follower': 'Follower': followerAnimator \".\" names no matching object"}},
-        {"a pool without its money pile",
-         "platforms/FinishA.json",
-         [](json& finish) { ComponentOf(finish, "PoolFinishPlatform")["params"]["bunchMoney"] = "Pool/Nope"; },
-         {"asset 'FinishA': 'FinishA': bunchMoney \"Pool/Nope\" names no matching object"}},
-        {"a player template without its Player",
-         "player/Player.json",
-         [](json& player) { EraseComponent(player, "Player"); },
-         {"asset 'Player': the catalogue lists the root component Player, which its template does not have"}},
-        {"a money template with a parameter of the wrong type",
-         "phases/Money.json",
-         [](json& money) { money["children"][0]["components"][0]["params"]["mesh"]["shape"] = 0; },
-         {"asset 'Money': mesh.shape: must be a string"}},
+        {"gates lights on a material their renderer lacks", "levels/level_01.level.json",
+         inLevel(
+             "GatesPlatform", [&](json& gates) { params(gates, "GatesPlatform")["lightMaterialIndex"] = 7; },
+             "the gates' light material 7 is not one of their renderer's 2 materials")},
+        {"gates lights without a renderer", "levels/level_01.level.json",
+         inLevel(
+             "GatesPlatform", [&](json& gates) { params(gates, "GatesPlatform").erase("renderingColor"); },
+             "the gates name no renderer for their lights")},
+        {"a follower's animator linked to nothing", "levels/level_01.level.json",
+         inLevel(
+             "FollowerAnimator", [&](json& follower) { params(follower, "FollowerAnimator")["animator"] = "Nope"; },
+             "animator \"Nope\" names no matching object")},
+        {"a follower without an animator", "levels/level_01.level.json",
+         inLevel(
+             "FollowerAnimator",
+             [&](json& follower) {
+                 EraseComponent(follower, "Animator");
+                 params(follower, "FollowerAnimator").erase("animator");
+             },
+             "the follower animator has no Animator on its object to drive")},
+        {"a random delay without the tween it delays", "levels/level_01.level.json",
+         inLevel(
+             "TweenRandomDelay", [](json& coin) { EraseComponent(coin, "TweenAnimation"); },
+             "TweenRandomDelay has no TweenAnimation beside it to delay")},
+        {"a gates template's lights linked to nothing", "platforms/GatesB.json",
+         [&](json& gates) {
+             params(gates, "GatesPlatform")["renderingColor"] = "Gatez";
+             return std::vector<std::string>{
+                 "asset 'GatesB': 'GatesB': renderingColor \"Gatez\" names no matching "
+                 "object"};
+         }},
+        {"a follower template without its animator component", "followers/Follower.json",
+         [](json& follower) {
+             EraseComponent(follower, "FollowerAnimator");
+             return std::vector<std::string>{
+                 "asset 'Follower': 'Follower': followerAnimator \".\" names no matching object"};
+         }},
+        {"a pool without its money pile", "platforms/FinishA.json",
+         [&](json& finish) {
+             params(finish, "PoolFinishPlatform")["bunchMoney"] = "Pool/Nope";
+             return std::vector<std::string>{
+                 "asset 'FinishA': 'FinishA': bunchMoney \"Pool/Nope\" names no matching object"};
+         }},
+        {"a player template without its Player", "player/Player.json",
+         [](json& player) {
+             EraseComponent(player, "Player");
+             return std::vector<std::string>{
+                 "asset 'Player': the catalogue lists the root component Player, which its template does not have"};
+         }},
+        {"a money template with a parameter of the wrong type", "phases/Money.json",
+         [](json& money) {
+             money["children"][0]["components"][0]["params"]["mesh"]["shape"] = 0;
+             return std::vector<std::string>{"asset 'Money': mesh.shape: must be a string"};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::TempDir scratch;
         const fs::path content = CopyContent(scratch.Path());
-        Edit(content / c.file, c.change);
-        ExpectRefused(content, scratch.Path(), c.faults);
+        std::vector<std::string> faults;
+        Edit(content / c.file, [&](json& document) { faults = c.change(document); });
+        ExpectRefused(content, scratch.Path(), faults);
     }
 }
 
@@ -327,7 +346,7 @@ TEST(ContentRefusalTest, ALevelWhoseTrackHasNoFinishIsRefused) {
         params["numberPlatforms"] = json::array({"Road", "Gates", "Road"});
         params["roadPositions"].erase(params["roadPositions"].size() - 1);
         json& segments = level["children"][2]["children"];
-        ASSERT_EQ(segments.back()["name"], "4_Finish_FinishA");
+        ASSERT_NE(segments.back()["name"].get<std::string>().find("_Finish_"), std::string::npos);
         segments.erase(segments.size() - 1);
     });
     ExpectRefused(content, scratch.Path(),
