@@ -280,6 +280,11 @@ TEST(ContentRefusalTest, MistakesInLevelsAndTemplatesAreContentFaults) {
          inLevel(
              "TweenRandomDelay", [](json& coin) { EraseComponent(coin, "TweenAnimation"); },
              "TweenRandomDelay has no TweenAnimation beside it to delay")},
+        {"camera states without their animator", "levels/level_01.level.json",
+         inLevel(
+             "CameraStatesManager",
+             [&](json& cameras) { params(cameras, "CameraStatesManager")["cameraStatesAnimator"] = ""; },
+             "the camera states name no animator")},
         {"a gates template's lights linked to nothing", "platforms/GatesB.json",
          [&](json& gates) {
              params(gates, "GatesPlatform")["renderingColor"] = "Gatez";
