@@ -285,6 +285,12 @@ TEST(ContentRefusalTest, MistakesInLevelsAndTemplatesAreContentFaults) {
              "CameraStatesManager",
              [&](json& cameras) { params(cameras, "CameraStatesManager")["cameraStatesAnimator"] = ""; },
              "the camera states name no animator")},
+        {"a card that names no gates", "levels/level_01.level.json",
+         [&](json& level) {
+             json* card = FirstWith(level, "PassageItem");
+             params(*card, "PassageItem").erase("gatesPlatform");
+             return std::vector<std::string>{level01 + "card 'Card' in 'Slot1' belongs to no gates (gatesPlatform)"};
+         }},
         {"a gates template's lights linked to nothing", "platforms/GatesB.json",
          [&](json& gates) {
              params(gates, "GatesPlatform")["renderingColor"] = "Gatez";

@@ -3,6 +3,7 @@
 #include "game/followers/FinishFollowers.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "game/phases/PoolFinishPlatform.h"
+#include "game/pickups/PassageItem.h"
 #include "platform/engine/GameObject.h"
 
 namespace Content::VaultrunContent {
@@ -37,6 +38,15 @@ std::vector<std::string> CheckLevel(const VaultrunLevelInfo& level) {
             faults.push_back("look threshold " + std::to_string(i + 1) + " (" + std::to_string(value) +
                              ") is below the one before (" + std::to_string(thresholds[i - 1].boundaryMoneyValue) +
                              "); thresholds must ascend");
+        }
+    }
+    // Cards a level places (not those its gates make as it plays) name their gates by link.
+    for (const PassageItem* card : level.GetGameObject().GetComponentsInChildren<PassageItem>(true)) {
+        if (!card->Gates()) {
+            const platform::engine::Transform* parent = card->GetTransform().Parent();
+            faults.push_back("card '" + card->GetGameObject().Name() + "'" +
+                             (parent ? " in '" + parent->GetGameObject().Name() + "'" : std::string()) +
+                             " belongs to no gates (gatesPlatform)");
         }
     }
     for (const FinishFollowersPoints* set :

@@ -1,6 +1,6 @@
 // What makes a level playable beyond its form: a track of at least two road positions that ends in a
-// finish, look thresholds that exist, are positive and ascend, and finish sets that each have a follower
-// area of positive size.
+// finish, look thresholds that exist, are positive and ascend, cards that belong to gates, and finish sets
+// that each have a follower area of positive size.
 #pragma once
 
 #include <optional>
