@@ -17,12 +17,14 @@ bool LoadContent(const std::filesystem::path& contentDir, std::string& error) {
         return false;
     }
     const auto catalog = contentDir / "catalog.json";
-    if (std::filesystem::exists(catalog, ec)) {
-        error = platform::assets::AssetSystem::Instance().Catalog().LoadFromFile(catalog, contentDir);
-        if (!error.empty()) {
-            error = catalog.string() + ": " + error;
-            return false;
-        }
+    if (!std::filesystem::is_regular_file(catalog, ec)) {
+        error = "no catalogue at " + catalog.string();
+        return false;
+    }
+    error = platform::assets::AssetSystem::Instance().Catalog().LoadFromFile(catalog, contentDir);
+    if (!error.empty()) {
+        error = catalog.string() + ": " + error;
+        return false;
     }
     // Every sheet of the l10n folder is a source, in name order.
     std::vector<std::filesystem::path> sheets;

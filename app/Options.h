@@ -52,7 +52,8 @@ std::filesystem::path DefaultContentDir();
 
 int RunPlay(const PlayOptions& play, const CommonOptions& common);
 int RunPrefs(const PrefsOptions& prefs, const CommonOptions& common);
-// Exit 0 when every configuration loads and every level catalogue is playable; else one line per problem.
+// Exit 0 when every entry reads, the flow graph and every configuration load and every level catalogue is
+// playable; else one line per problem (the same check `play` refuses content by).
 int RunCheckContent(const CommonOptions& common);
 
 // Writes one generated level file; exit 2, with one line naming the fault and nothing written, on bad kinds

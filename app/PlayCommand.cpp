@@ -232,6 +232,15 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
             return kExitUsage;
         }
     }
+    // Content that cannot be played is refused before the run's world exists, a line per fault as
+    // check-content names it.
+    if (const ContentCheck check = CheckContentDirectory(common.contentDir); !check.unusable.empty()) {
+        std::fprintf(stderr, "vaultrun: %s\n", check.unusable.c_str());
+        return kExitUsage;
+    } else if (!check.problems.empty()) {
+        for (const std::string& problem : check.problems) std::fprintf(stderr, "vaultrun: %s\n", problem.c_str());
+        return kExitFailed;
+    }
     // Sinks, content, seed and boot all belong to the run's world, so it comes first; the connections
     // are older than the world, so its teardown is still logged.
     platform::engine::Connection stderrConnection;

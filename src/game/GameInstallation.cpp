@@ -2,6 +2,7 @@
 
 #include "game/GameTypes.h"
 #include "game/level/GameLayers.h"
+#include "game/states/CustomSubLevelStartState.h"
 #include "game/ui/CustomLosePanel.h"
 #include "game/ui/UIPanels.h"
 #include "platform/assets/AssetSystem.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "tolmo/flow/gameplay/LevelStates.h"
 #include "tolmo/remoteconfig/RemoteConfig.h"
 #include "tolmo/setup/GameBoot.h"
 
@@ -29,6 +31,16 @@ std::shared_ptr<GameConfig> LoadGameConfig() {
 }
 
 }  // namespace
+
+std::vector<Tolmo::GameCore::Gameplay::FlowStateNeeds> GameFlowStates() {
+    std::vector<Tolmo::GameCore::Gameplay::FlowStateNeeds> states = Tolmo::GameCore::Gameplay::DefaultFlowStates();
+    for (auto& state : states) {
+        if (state.behaviour == Tolmo::GameCore::Gameplay::SubLevelStartState::kClassName) {
+            state.behaviour = CustomSubLevelStartState::kClassName;
+        }
+    }
+    return states;
+}
 
 std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions options) {
     RegisterGameTypes();

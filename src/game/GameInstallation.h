@@ -7,9 +7,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "game/level/GameConfig.h"
 #include "game/level/GameInstaller.h"
+#include "tolmo/flow/gameplay/FlowGraphCheck.h"
 #include "tolmo/setup/GameCoreInstallation.h"
 
 namespace Tolmo::Boot {
@@ -51,6 +53,9 @@ private:
     Tolmo::GameCore::GameCoreSetup* m_core = nullptr;
     platform::engine::Ref<platform::engine::Camera> m_camera;
 };
+
+// What the game's states need of its flow graph: the framework's, with the game's sub-level start state.
+std::vector<Tolmo::GameCore::Gameplay::FlowStateNeeds> GameFlowStates();
 
 // The setup must live as long as the boot. Call once per boot, before Start.
 std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions options = {});

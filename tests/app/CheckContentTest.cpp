@@ -54,7 +54,8 @@ TEST(CheckContentTest, GoodContentPasses) {
     const CommandResult run = CheckContent(Fixture("good"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("4 configuration assets and 3 level assets are good"), std::string::npos) << run.out;
+    // Its four level configurations, and the flow graph and core configuration the game starts from.
+    EXPECT_NE(run.out.find("6 configuration assets and 3 level assets are good"), std::string::npos) << run.out;
 }
 
 TEST(CheckContentTest, EachProblemIsOneLineNamingWhatIsWrong) {

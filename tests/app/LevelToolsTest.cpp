@@ -78,6 +78,13 @@ TEST(LevelgenTest, BadKindsAndUnusableTemplatesAreOneLineNamingTheKindAndNothing
          [](json& p) { p["GatesPlatforms"].push_back("GatesZ"); }, "segment kind Gates template: 'GatesZ' is not in"},
         {"an empty template array", "Road,Empty,Finish", [](json& p) { p["EmptyPlatforms"] = json::array(); },
          "segment kind Empty has no templates"},
+        // A track that cannot end: the run would never finish.
+        {"a road alone", "Road", nullptr,
+         "the track ends in a Road segment; its last segment must be a Finish, or the run never ends"},
+        {"gates last", "Road,Gates", nullptr,
+         "the track ends in a Gates segment; its last segment must be a Finish, or the run never ends"},
+        {"a finish before the road", "Finish,Road", nullptr,
+         "the track ends in a Road segment; its last segment must be a Finish, or the run never ends"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

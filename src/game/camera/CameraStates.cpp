@@ -7,6 +7,7 @@
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 
 namespace Content::VaultrunContent {
@@ -99,6 +100,11 @@ void ShooterPhaseCameraState::DeInitializeTargetPassageItem(const std::vector<Tr
 void CameraStatesManager::Awake() {
     ResolveLink(m_cameraStatesAnimator, *this, "cameraStatesAnimator");
     ResolveLinks(m_cameraStates, *this, "cameraStates");
+    // Content: a link that names nothing was reported above; the cameras then keep their state.
+    m_withoutAnimator = !m_cameraStatesAnimator;
+    if (m_withoutAnimator && m_cameraStatesAnimator.Path().empty()) {
+        platform::engine::Log::Error("'" + GetGameObject().Name() + "': the camera states name no animator");
+    }
 }
 
 void CameraStatesManager::Init(VaultrunLevelInfo& levelInfo) {
@@ -108,6 +114,7 @@ void CameraStatesManager::Init(VaultrunLevelInfo& levelInfo) {
 }
 
 void CameraStatesManager::SetAnimatorTrigger(const std::string& triggerName) {
+    if (m_withoutAnimator) return;  // reported when it woke
     ENGINE_CHECK(m_cameraStatesAnimator, "the camera states of '" + GetGameObject().Name() + "' have no animator");
     m_cameraStatesAnimator->SetTrigger(triggerName);
 }

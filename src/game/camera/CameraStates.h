@@ -83,6 +83,9 @@ public:
     platform::engine::Animator* CameraStatesAnimator() const { return m_cameraStatesAnimator.Get(); }
 
     void Awake() override;
+
+private:
+    bool m_withoutAnimator = false;
 };
 
 // Makes the virtual camera named for the camera graph's current state the live one: it raises that camera

@@ -11,6 +11,7 @@
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Random.h"
 #include "platform/tween/Shortcuts.h"
@@ -39,8 +40,17 @@ void Follower::Awake() {
     if (!m_followerAnimator && m_followerAnimator.Path().empty()) {
         m_followerAnimator.Set(GetComponent<FollowerAnimator>());
     }
-    ENGINE_CHECK(m_followByTarget && m_followerAnimator,
-                 "follower '" + GetGameObject().Name() + "' has no mover or no animator component");
+    if (!m_followByTarget || !m_followerAnimator) {
+        // Content: reported as such (a broken link was named above), and the follower stays out of play.
+        if (!m_followByTarget && m_followByTarget.Path().empty()) {
+            platform::engine::Log::Error("'" + GetGameObject().Name() + "': the follower has no FollowByTarget");
+        }
+        if (!m_followerAnimator && m_followerAnimator.Path().empty()) {
+            platform::engine::Log::Error("'" + GetGameObject().Name() + "': the follower has no FollowerAnimator");
+        }
+        GetGameObject().SetActive(false);
+        return;
+    }
     m_lastPosition = GetTransform().Position();
     StopDecisionFx();
 }
@@ -116,7 +126,8 @@ void Follower::PlayFx(FxKind kind) {
     if (candidates.empty()) return;  // a follower without effects of this kind
     const auto candidate = static_cast<size_t>(platform::engine::Random::Range(0, static_cast<int>(candidates.size())));
     const float delay = platform::engine::Random::Range(0.0f, 1.0f);
-    if (!GetGameObject().ActiveInHierarchy()) return;
+    // After the draws, so a faulty effect leaves the random sequence as it was.
+    if (m_fxFaulty || !GetGameObject().ActiveInHierarchy()) return;
     StartRoutine(LoadFx(kind, candidate, delay, m_fxSerial));
 }
 
@@ -126,20 +137,35 @@ platform::engine::Routine Follower::LoadFx(FxKind kind, size_t candidate, float 
     auto& candidates = kind == FxKind::Regard ? m_regardIdleFxAssetReferences : m_disregardIdleFxAssetReferences;
     Ref<Follower> self(this);
     Tolmo::Util::AssetReferenceExtension::LoadAssetReferenceAsync(
-        candidates[candidate], [self, kind, serial](platform::assets::ObjectTemplate* loaded) {
+        candidates[candidate],
+        [self, kind, serial, key = candidates[candidate].RuntimeKey()](platform::assets::ObjectTemplate* loaded) {
             if (!self || !loaded) return;
             Follower& follower = *self.Get();
             Ref<ParticleSystem>& live = kind == FxKind::Regard ? follower.m_regardIdleFx : follower.m_disregardIdleFx;
             if (serial != follower.m_fxSerial || follower.IsFollowing() || live) return;
             Transform* parent =
                 (kind == FxKind::Regard ? follower.m_parentRegardIdleFx : follower.m_parentDisregardIdleFx).Get();
-            ENGINE_CHECK(parent, "follower '" + follower.GetGameObject().Name() + "' has no parent for its effects");
+            // Content faults, each named: the follower then shows no effect of this kind.
+            const std::string name = "'" + follower.GetGameObject().Name() + "': ";
+            follower.m_fxFaulty = true;
+            if (!parent) {
+                platform::engine::Log::Error(name + "the follower names no parent for its effect '" + key + "'");
+                return;
+            }
             GameObject* fx = loaded->Instantiate(parent, false, nullptr);
-            ENGINE_CHECK(fx, "follower '" + follower.GetGameObject().Name() + "': an effect could not be made");
+            if (!fx) {
+                platform::engine::Log::Error(name + "the follower's effect '" + key + "' could not be made");
+                return;
+            }
             fx->GetTransform().SetLocalPosition({0, 0, 0});
             fx->GetTransform().SetLocalRotation(platform::engine::Math::Identity());
             auto* particles = fx->GetComponentInChildren<ParticleSystem>();
-            ENGINE_CHECK(particles, "follower effect '" + fx->Name() + "' has no particle system");
+            if (!particles) {
+                platform::engine::Log::Error(name + "the follower's effect '" + key + "' has no particle system");
+                platform::engine::Object::Destroy(*fx);
+                return;
+            }
+            follower.m_fxFaulty = false;
             live = particles;
             particles->SetLoop(true);
             particles->Play();

@@ -102,6 +102,8 @@ private:
     platform::engine::Ref<platform::engine::ParticleSystem> m_disregardIdleFx;
     // Bumped when the effects are stopped, so an effect still loading from before is not shown.
     uint64_t m_fxSerial = 0;
+    // An effect of its content could not be shown (and was reported): no more are tried.
+    bool m_fxFaulty = false;
     bool m_prevIsMovementAllowed = false;
     platform::engine::Connection m_moverFinished;
 

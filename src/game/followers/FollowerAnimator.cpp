@@ -2,20 +2,34 @@
 
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 
 namespace Content::VaultrunContent {
 
 platform::engine::Animator* FollowerAnimator::GetAnimator() {
     if (!m_animator && m_animator.Path().empty()) m_animator.Set(GetComponent<platform::engine::Animator>());
+    // A follower whose content gave it no animator was reported when it woke, and stays still.
+    if (!m_animator && m_withoutAnimator) return nullptr;
     ENGINE_CHECK_V(m_animator, nullptr, "follower '" + GetGameObject().Name() + "' has no animator");
     return m_animator.Get();
 }
 
 void FollowerAnimator::Awake() {
-    ResolveLink(m_animator, *this, "animator");
-    platform::engine::Animator* animator = GetAnimator();
-    if (!animator) return;  // already reported
+    const bool linked = m_animator.Resolve(GetTransform());
+    if (!m_animator && m_animator.Path().empty()) m_animator.Set(GetComponent<platform::engine::Animator>());
+    if (!m_animator) {
+        // Content: a link that names nothing, or a template without an Animator.
+        if (!linked) {
+            ReportBrokenLink(*this, "animator", m_animator.Path());
+        } else {
+            platform::engine::Log::Error("'" + GetGameObject().Name() +
+                                         "': the follower animator has no Animator on its object to drive");
+        }
+        m_withoutAnimator = true;
+        return;
+    }
+    platform::engine::Animator* animator = m_animator.Get();
     animator->Update(0);
     animator->SetFloat(kIdleCycleOffset, platform::engine::Random::Range(0.0f, 1.0f));
 }

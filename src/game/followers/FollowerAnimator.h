@@ -29,6 +29,9 @@ public:
     void PlayDance();
 
     void Awake() override;
+
+private:
+    bool m_withoutAnimator = false;
 };
 
 }  // namespace Content::VaultrunContent

@@ -7,6 +7,7 @@
 #include "game/pickups/PassageItem.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Material.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
@@ -14,6 +15,7 @@
 namespace Content::VaultrunContent {
 
 using platform::engine::Color;
+using platform::engine::Log;
 using platform::engine::Transform;
 using platform::engine::Vector3;
 
@@ -23,6 +25,18 @@ void GatesPlatform::Awake() {
     ResolveLink(m_gatesAnimator, *this, "gatesAnimator");
     ResolveLink(m_securityAnimator, *this, "securityAnimator");
     ResolveLink(m_renderingColor, *this, "renderingColor");
+    // Content: lights without a renderer, or with a material it lacks, are named once and stay unlit.
+    const std::string name = "'" + GetGameObject().Name() + "': ";
+    if (!m_renderingColor) {
+        if (m_renderingColor.Path().empty()) Log::Error(name + "the gates name no renderer for their lights");
+        m_lightsUnusable = true;
+    } else if (m_lightMaterialIndex < 0 ||
+               static_cast<size_t>(m_lightMaterialIndex) >= m_renderingColor->MaterialCount()) {
+        Log::Error(name + "the gates' light material " + std::to_string(m_lightMaterialIndex) +
+                   " is not one of their renderer's " + std::to_string(m_renderingColor->MaterialCount()) +
+                   " materials");
+        m_lightsUnusable = true;
+    }
     if (m_storedLights) SetLightsColor(*m_storedLights);
 }
 
@@ -108,6 +122,7 @@ void GatesPlatform::OnDestroy() {
 }
 
 void GatesPlatform::SetLightsColor(Color lightColor) {
+    if (m_lightsUnusable) return;  // reported when it woke
     ENGINE_CHECK(m_renderingColor, "GatesPlatform '" + GetGameObject().Name() + "': no renderer for the lights");
     std::vector<platform::engine::Material*> materials = m_renderingColor->Materials();
     ENGINE_CHECK(m_lightMaterialIndex >= 0 && static_cast<size_t>(m_lightMaterialIndex) < materials.size(),

@@ -76,6 +76,7 @@ private:
     platform::engine::Event<PlatformBase&> m_onPhaseEnded;
     PassageItemGenerator m_passageItemGenerator;
     std::vector<std::string> m_gatesTriggersSet;
+    bool m_lightsUnusable = false;
 };
 
 }  // namespace Content::VaultrunContent

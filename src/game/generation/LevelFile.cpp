@@ -8,6 +8,7 @@
 
 #include "game/gates/GatesPlatform.h"
 #include "game/generation/LevelGenerator.h"
+#include "game/level/LevelValidation.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ConfigFromCatalog.h"
@@ -128,6 +129,7 @@ LevelFileResult GenerateLevelFile(const std::vector<std::string>& kindNames, int
             if (!kind) throw Failure("unknown segment kind '" + name + "' (kinds are Road, Gates, Empty, Finish)");
             kinds.push_back(*kind);
         }
+        if (auto fault = CheckTrackKinds(kinds)) throw Failure(*fault);
         const AssetCatalog& catalog = platform::assets::AssetSystem::Instance().Catalog();
         std::shared_ptr<LevelPlatforms> platforms;
         try {
@@ -181,6 +183,10 @@ LevelFileResult GenerateLevelFile(const std::vector<std::string>& kindNames, int
         std::shared_ptr<std::vector<Vector3>> roads = generator.CreateRoad();
         for (int frame = 0; frame < kMaxBuildFrames && !generator.IsLaidOut(); ++frame) stepFrame();
         if (!generator.IsLaidOut()) throw Failure("the segment templates did not all load");
+        if (roads->size() < 2) {
+            throw Failure("the track has " + std::to_string(roads->size()) +
+                          " road positions; it needs at least 2 to reach an end");
+        }
 
         json& params = (*FindComponent(level, "VaultrunLevelInfo"))["params"];
         params["numberPlatforms"] = kindNames;

@@ -2,9 +2,18 @@
 
 #include "game/followers/FinishFollowers.h"
 #include "game/level/VaultrunLevelInfo.h"
+#include "game/phases/PoolFinishPlatform.h"
+#include "game/pickups/PassageItem.h"
 #include "platform/engine/GameObject.h"
 
 namespace Content::VaultrunContent {
+
+std::optional<std::string> CheckTrackKinds(const std::vector<TypePlatform>& kinds) {
+    if (kinds.empty()) return "the track has no segments, so it has no finish";
+    if (kinds.back() == TypePlatform::Finish) return std::nullopt;
+    return "the track ends in a " + std::string(ToString(kinds.back())) +
+           " segment; its last segment must be a Finish, or the run never ends";
+}
 
 std::vector<std::string> CheckLevel(const VaultrunLevelInfo& level) {
     std::vector<std::string> faults;
@@ -12,6 +21,10 @@ std::vector<std::string> CheckLevel(const VaultrunLevelInfo& level) {
     if (roads < 2) {
         faults.push_back("the track has " + std::to_string(roads) + " road position" + (roads == 1 ? "" : "s") +
                          "; it needs at least 2 to reach an end");
+    }
+    if (auto fault = CheckTrackKinds(level.m_numberPlatforms)) faults.push_back(*fault);
+    if (level.GetGameObject().GetComponentsInChildren<PoolFinishPlatform>(true).empty()) {
+        faults.push_back("no segment of the level has a finish pool (PoolFinishPlatform), so the run never ends");
     }
     const auto& thresholds = level.m_meshesInfo;
     if (thresholds.empty()) faults.push_back("it has no look thresholds (meshesInfo)");
@@ -25,6 +38,15 @@ std::vector<std::string> CheckLevel(const VaultrunLevelInfo& level) {
             faults.push_back("look threshold " + std::to_string(i + 1) + " (" + std::to_string(value) +
                              ") is below the one before (" + std::to_string(thresholds[i - 1].boundaryMoneyValue) +
                              "); thresholds must ascend");
+        }
+    }
+    // Cards a level places (not those its gates make as it plays) name their gates by link.
+    for (const PassageItem* card : level.GetGameObject().GetComponentsInChildren<PassageItem>(true)) {
+        if (!card->Gates()) {
+            const platform::engine::Transform* parent = card->GetTransform().Parent();
+            faults.push_back("card '" + card->GetGameObject().Name() + "'" +
+                             (parent ? " in '" + parent->GetGameObject().Name() + "'" : std::string()) +
+                             " belongs to no gates (gatesPlatform)");
         }
     }
     for (const FinishFollowersPoints* set :

@@ -5,6 +5,7 @@
 #include "platform/engine/Check.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Screenshots.h"
 #include "platform/tween/Shortcuts.h"
 
@@ -15,7 +16,13 @@ namespace Math = platform::engine::Math;
 
 void PoolFinishPlatform::Awake() {
     ResolveLink(m_bunchMoney, *this, "bunchMoney");
-    ENGINE_CHECK(m_bunchMoney, "the pool '" + GetGameObject().Name() + "' has no money pile");
+    if (!m_bunchMoney) {
+        // Content: a broken link was named above; a pool without a pile keeps no money.
+        if (m_bunchMoney.Path().empty()) {
+            platform::engine::Log::Error("the pool '" + GetGameObject().Name() + "' names no money pile (bunchMoney)");
+        }
+        return;
+    }
     m_minBunchPositionY = m_bunchMoney->LocalPosition().y;
     m_maxBunchPositionY = m_fullBunchMoney.y;
     m_targetBunchMoneyLocalPosition = m_bunchMoney->LocalPosition();

@@ -1,7 +1,7 @@
 #include "game/template/TweenAnimation.h"
 
-#include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/tween/Shortcuts.h"
 
@@ -30,7 +30,12 @@ void TweenAnimation::OnDestroy() {
 
 void TweenRandomDelay::Awake() {
     auto* animation = GetComponent<TweenAnimation>();
-    ENGINE_CHECK(animation, "TweenRandomDelay on '" + GetGameObject().Name() + "' has no tween animation beside it");
+    if (!animation) {
+        // Content: the object it would delay is missing from the template.
+        platform::engine::Log::Error("'" + GetGameObject().Name() +
+                                     "': TweenRandomDelay has no TweenAnimation beside it to delay");
+        return;
+    }
     animation->SetDelay(platform::engine::Random::Range(delayRange.x, delayRange.y));
 }
 
