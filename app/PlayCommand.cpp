@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Content.h"
+#include "DebugCommands.h"
 #include "Options.h"
 #include "SdlAudioBackend.h"
 #include "bot/Autoplay.h"
@@ -20,6 +21,7 @@
 #include "front/ScreenshotPlan.h"
 #include "front/SdlFrontEnd.h"
 #include "game/GameInstallation.h"
+#include "platform/debug/DebugConsole.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -66,15 +68,17 @@ private:
     platform::engine::ScopedLogSink m_scope{m_plan};
 };
 
-// What a run does around each frame beyond stepping it: the bot's finger before it (with --autoplay), the
-// count of levels played after it (with --levels), and the summary at the end of an autoplay run.
+// What a run does around each frame beyond stepping it: the --debug commands and the bot's finger before it
+// (with --autoplay), the count of levels played after it (with --levels), and the summary at the end of an
+// autoplay run.
 class RunControl {
 public:
-    RunControl(const PlayOptions& play, platform::di::DiContainer& container) : m_play(play), m_container(container) {
+    RunControl(const PlayOptions& play, Tolmo::Boot::GameBoot& boot)
+        : m_play(play), m_boot(boot), m_container(boot.Container()), m_debug(play.debugCommands) {
         if (play.autoplay || play.levels > 0) {
             m_tally =
-                std::make_unique<bot::LevelTally>(container.Resolve<Tolmo::GameCore::Gameplay::StateManagerProxy>(),
-                                                  container.Resolve<Tolmo::GameCore::Main::DataModel>());
+                std::make_unique<bot::LevelTally>(m_container.Resolve<Tolmo::GameCore::Gameplay::StateManagerProxy>(),
+                                                  m_container.Resolve<Tolmo::GameCore::Main::DataModel>());
         }
     }
 
@@ -89,14 +93,21 @@ public:
         m_wallStart = std::chrono::steady_clock::now();
     }
 
-    void BeforeFrame() {
-        if (!m_bot) return;
+    // False, with one line on stderr, when a --debug command is refused: the run stops there.
+    bool BeforeFrame() {
+        std::string error;
+        if (!m_debug.BeforeFrame(m_boot.IsFinished(), error)) {
+            std::fprintf(stderr, "vaultrun: %s\n", error.c_str());
+            return false;
+        }
+        if (!m_bot) return true;
         // The stored coins are loaded by the time the flow has a state.
         if (!m_coinsSeen && m_bot->Context().Flow().CurrentState()) {
             m_coinsAtStart = User().CoinsCount();
             m_coinsSeen = true;
         }
         m_bot->BeforeFrame();
+        return true;
     }
     void AfterFrame() { ++m_frames; }
     bool IsDone() const { return m_tally && m_tally->IsDone(m_play.levels); }
@@ -132,7 +143,9 @@ private:
     }
 
     const PlayOptions& m_play;
+    Tolmo::Boot::GameBoot& m_boot;
     platform::di::DiContainer& m_container;
+    DebugCommands m_debug;
     std::unique_ptr<bot::LevelTally> m_tally;
     std::unique_ptr<bot::Autoplay> m_bot;
     std::chrono::steady_clock::time_point m_wallStart;
@@ -157,7 +170,7 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
     control.Start(pointer, shots);
     const float dt = static_cast<float>(play.fixedDt);
     for (int64_t frame = 0; (play.maxFrames == 0 || frame < play.maxFrames) && !control.IsDone(); ++frame) {
-        control.BeforeFrame();
+        if (!control.BeforeFrame()) return kExitUsage;
         clock.Advance(dt);
         engine.Step(dt);
         control.AfterFrame();
@@ -194,7 +207,10 @@ int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots, 
     Uint64 last = SDL_GetPerformanceCounter();
     for (int64_t frame = 0; (play.maxFrames == 0 || frame < play.maxFrames) && !control.IsDone(); ++frame) {
         if (!front.NewFrame()) break;
-        control.BeforeFrame();
+        if (!control.BeforeFrame()) {
+            platform::engine::AudioSettings::SetBackend(nullptr);
+            return kExitUsage;
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
         last = now;
@@ -272,11 +288,13 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     ScreenshotWriter shots(play);
     // The game's setup outlives the boot it is installed on.
     std::unique_ptr<Content::VaultrunContent::GameSetup> game;
+    // The desktop game always offers its debug options, to --debug and to F1's panel, whatever the build.
+    platform::debug::DebugConsole::Instance().SetEnabled(true);
     Tolmo::Boot::GameBoot boot(*store);
     // The game's installation puts the framework's game core on the boot too, with the game's flow graph.
     game = Content::VaultrunContent::InstallGame(boot);
     boot.Start();
-    RunControl control(play, boot.Container());
+    RunControl control(play, boot);
     return play.headless ? RunHeadless(play, engine, headlessClock, shots, control)
                          : RunWindow(play, engine, shots, control);
 }
