@@ -23,6 +23,7 @@
 #include "game/GameInstallation.h"
 #include "platform/debug/DebugConsole.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -41,6 +42,13 @@ using platform::engine::Log;
 
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
+
+int WindowWidth(const PlayOptions& play) {
+    return play.windowWidth > 0 ? play.windowWidth : kWindowWidth;
+}
+int WindowHeight(const PlayOptions& play) {
+    return play.windowHeight > 0 ? play.windowHeight : kWindowHeight;
+}
 
 // Writes the screenshots due after a frame was drawn (and before it is shown).
 class ScreenshotWriter {
@@ -161,7 +169,7 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
     SdlFrontEnd front;
     if (shots.Enabled()) {
         std::string error;
-        if (!front.InitOffscreen(kWindowWidth, error)) {
+        if (!front.InitOffscreen(WindowWidth(play), error)) {
             std::fprintf(stderr, "vaultrun: cannot draw off-screen for --screenshot-dir (%s)\n", error.c_str());
             return kExitUsage;
         }
@@ -195,7 +203,7 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
 int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots, RunControl& control) {
     SdlFrontEnd front;
     std::string error;
-    if (!front.Init(kWindowWidth, kWindowHeight, error)) {
+    if (!front.Init(WindowWidth(play), WindowHeight(play), error)) {
         std::fprintf(stderr, "vaultrun: cannot open a window (%s); use --headless\n", error.c_str());
         return kExitUsage;
     }
@@ -283,6 +291,8 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
         }
     }
 
+    // Headless, the game lays out for the size asked for, as a window of that size would.
+    if (play.headless && play.windowWidth > 0) platform::engine::Screen::SetSize(play.windowWidth, play.windowHeight);
     platform::engine::Random::InitState(static_cast<int>(play.seed));
     // Watching the log from before the boot, so no state entry is missed.
     ScreenshotWriter shots(play);

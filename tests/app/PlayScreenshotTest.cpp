@@ -56,14 +56,18 @@ PngSize ReadPngSize(const fs::path& path) {
     return {word(16), word(20)};
 }
 
-TEST(PlayScreenshotTest, MenuAndLastFrameAreWrittenHeadlessAndInAnOffscreenWindow) {
+TEST(PlayScreenshotTest, MenuAndLastFrameAreWrittenHeadlessAndInAnOffscreenWindowAtTheWindowsSize) {
     struct Case {
         const char* name;
         const char* args;
+        uint32_t width;
+        uint32_t height;
     };
     const Case cases[] = {
-        {"headless", "--headless --max-frames 90"},
-        {"window on the off-screen driver", "--max-frames 60"},
+        {"headless", "--headless --max-frames 90", 540, 960},
+        {"window on the off-screen driver", "--max-frames 60", 540, 960},
+        {"headless at another size", "--headless --max-frames 90 --window-size 720x1280", 720, 1280},
+        {"window at another size", "--max-frames 60 --window-size 1280x720", 1280, 720},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,8 +79,8 @@ TEST(PlayScreenshotTest, MenuAndLastFrameAreWrittenHeadlessAndInAnOffscreenWindo
         for (const char* file : {"menu.png", "last-frame.png"}) {
             SCOPED_TRACE(file);
             const PngSize size = ReadPngSize(shots / file);
-            EXPECT_EQ(size.width, 540u);
-            EXPECT_EQ(size.height, 960u);
+            EXPECT_EQ(size.width, c.width);
+            EXPECT_EQ(size.height, c.height);
         }
     }
 }
@@ -89,6 +93,21 @@ TEST(PlayScreenshotTest, AnUnusableScreenshotDirectoryIsOneLineAndExitCodeTwo) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("screenshot directory"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayScreenshotTest, AWindowSizeThatIsNotWidthByHeightInRangeIsOneLineAndExitCodeTwo) {
+    for (const char* size : {"720", "720x", "x1280", "0x960", "63x960", "540x8193", "540x960x2", "a x b", "-540x960"}) {
+        SCOPED_TRACE(size);
+        testing_support::TempDir scratch;
+        const PlayRun run = Play(std::string("--headless --max-frames 5 --window-size '") + size + "'", scratch.Path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("--window-size"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 }  // namespace
