@@ -131,8 +131,15 @@ bool SdlFrontEnd::NewFrame() {
                 open = false;
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_F1 && event.key.repeat == 0) m_panel->Toggle();
+            case SDL_KEYUP: {
+                if (event.key.repeat != 0) break;
+                const bool pressed = event.type == SDL_KEYDOWN;
+                if (pressed && event.key.keysym.sym == SDLK_F1) m_panel->Toggle();
+                if (m_listener && !(m_panel->Visible() && ImGui::GetIO().WantCaptureKeyboard)) {
+                    m_listener({InputEvent::Kind::Key, 0, 0, pressed, SDL_GetKeyName(event.key.keysym.sym)});
+                }
                 break;
+            }
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 m_mouseX = static_cast<float>(event.button.x);
@@ -158,8 +165,12 @@ bool SdlFrontEnd::NewFrame() {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized(event.window.data1, event.window.data2);
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetPaused(true);
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetPaused(false);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    const bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    Application::SetPaused(!gained);
+                    if (m_listener) m_listener({InputEvent::Kind::Focus, 0, 0, gained, {}});
+                }
                 break;
             default:
                 break;
@@ -170,9 +181,12 @@ bool SdlFrontEnd::NewFrame() {
 
 void SdlFrontEnd::Resized(int width, int height) {
     if (!m_screenFollowsWindow || width <= 0 || height <= 0) return;
+    if (width == m_width && height == m_height) return;
     m_width = width;
     m_height = height;
     Screen::SetSize(width, height);
+    if (m_listener)
+        m_listener({InputEvent::Kind::Size, static_cast<float>(width), static_cast<float>(height), false, {}});
 }
 
 Camera* SdlFrontEnd::LiveCamera() {

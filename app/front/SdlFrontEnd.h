@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,8 @@ public:
     bool NewFrame();
     // The pointer the mouse presses through; others (the bot) may press through it too.
     PointerFeed& Pointer() { return m_pointer; }
+    // Hears the keys that reach the game (not the panel's), focus changes and resizes.
+    void SetInputListener(std::function<void(const InputEvent&)> listener) { m_listener = std::move(listener); }
     // With the mouse off (the bot holds the pointer), mouse buttons and motion reach only the debug console.
     void SetMouseEnabled(bool enabled) { m_mouseEnabled = enabled; }
     // Draws the world and the UI into the back buffer; Present shows it. Render does both.
@@ -78,6 +81,7 @@ private:
     // A press the panel took: its release is the panel's too.
     bool m_panelHasPress = false;
     PointerFeed m_pointer;
+    std::function<void(const InputEvent&)> m_listener;
     int m_width = 0;
     int m_height = 0;
     // Output pixels per engine screen pixel.
