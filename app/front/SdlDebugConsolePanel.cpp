@@ -136,8 +136,15 @@ void SdlDebugConsolePanel::Draw() {
         for (Category& category : m_categories) {
             if (!ImGui::CollapsingHeader(category.name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;
             for (Row& row : category.rows) DrawRow(category.name, row);
+            // Buttons side by side while they fit the row.
+            const ImGuiStyle& style = ImGui::GetStyle();
+            const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+            bool first = true;
             for (platform::debug::OptionAction* action : category.actions) {
                 const std::string path = category.name + "/" + action->Name();
+                const float width = ImGui::CalcTextSize(action->DisplayName().c_str()).x + style.FramePadding.x * 2;
+                if (!first && ImGui::GetItemRectMax().x + style.ItemSpacing.x + width < right) ImGui::SameLine();
+                first = false;
                 if (ImGui::Button((action->DisplayName() + "##" + path).c_str())) Send(path);
                 const ImVec2 min = ImGui::GetItemRectMin();
                 const ImVec2 max = ImGui::GetItemRectMax();

@@ -64,8 +64,9 @@ protected:
         platform::assets::AssetSystem::Instance().Reset();
         ASSERT_TRUE(app::LoadContent(VAULTRUN_CONTENT_DIR, error)) << error;
         ASSERT_TRUE(front.Init(kWidth, kHeight, error)) << error;
+        // As `vaultrun play` puts the game together, with the debug options it always offers.
+        platform::debug::DebugConsole::Instance().SetEnabled(true);
         boot = std::make_unique<Tolmo::Boot::GameBoot>(world.Store());
-        // As `vaultrun play` puts the game together.
         game = Content::VaultrunContent::InstallGame(*boot);
         boot->Start();
         ui = &boot->Container().Resolve<Tolmo::UI::UIManager>();
@@ -209,6 +210,7 @@ TEST_F(MenuClickTest, TheDebugPanelTakesClicksOnItsToggleAndButtonAndTheGameSees
     ASSERT_TRUE(front.Panel().Visible());
     ASSERT_TRUE(Frame());
     const auto& items = front.Panel().DrawnItems();
+    EXPECT_TRUE(items.count("Game/CompleteLevel")) << "the game core's options are on the panel";
     for (const std::string& category : console.Categories()) {
         for (auto* property : console.PropertiesIn(category)) {
             EXPECT_TRUE(items.count(category + "/" + property->Name())) << category << "/" << property->Name();
