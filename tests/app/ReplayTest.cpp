@@ -172,3 +172,30 @@ TEST(ReplayHeadlessTest, ASessionOnAPlayedDataDirectoryReplaysFromItsSnapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReplayHeadlessTest, RecordAndReplayFlagsThatCannotWorkAreOneLineAndExitCodeTwo) {
+    testing_support::TempDir scratch;
+    const std::string data = " --data-dir " + ShellQuote((scratch.Path() / "data").string());
+    const std::string missing = ShellQuote((scratch.Path() / "no" / "such.jsonl").string());
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--record-input " + missing, "cannot write the recording"},
+        {"--replay " + missing, "cannot read"},
+        {"--replay " + missing + " --autoplay", "leave out --autoplay"},
+        {"--replay " + missing + " --debug Game/UserSave", "leave out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto run = testing_support::RunVaultrun("play --headless --max-frames 5" + data + " " + c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
