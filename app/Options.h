@@ -4,12 +4,18 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace app {
 
 // The range of --fixed-dt, in seconds.
 inline constexpr double kMinFixedDt = 0.001;
 inline constexpr double kMaxFixedDt = 0.25;
+
+// The range of each side of --window-size, in pixels.
+inline constexpr int kMinWindowSide = 64;
+inline constexpr int kMaxWindowSide = 8192;
 
 struct PlayOptions {
     bool headless = false;
@@ -26,6 +32,13 @@ struct PlayOptions {
     std::string analyticsKey;
     std::string geoUrl;
     bool offline = false;
+    // Debug-console commands run once the boot has registered its options, in order.
+    std::vector<std::string> debugCommands;
+    std::string recordInput;
+    std::string replay;
+    // 0: the default size (540x960).
+    int windowWidth = 0;
+    int windowHeight = 0;
 };
 
 struct PrefsOptions {
@@ -49,6 +62,9 @@ struct CommonOptions {
 // $XDG_DATA_HOME/vaultrun, else ~/.local/share/vaultrun.
 std::filesystem::path DefaultDataDir();
 std::filesystem::path DefaultContentDir();
+
+// "WxH" with both sides in range.
+bool ParseWindowSize(std::string_view text, int& width, int& height);
 
 int RunPlay(const PlayOptions& play, const CommonOptions& common);
 int RunPrefs(const PrefsOptions& prefs, const CommonOptions& common);

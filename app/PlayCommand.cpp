@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 
 #include "AnalyticsServices.h"
 #include "Content.h"
+#include "DebugCommands.h"
 #include "Options.h"
+#include "Replay.h"
 #include "SdlAudioBackend.h"
 #include "bot/Autoplay.h"
 #include "bot/LevelTally.h"
@@ -21,7 +24,9 @@
 #include "front/ScreenshotPlan.h"
 #include "front/SdlFrontEnd.h"
 #include "game/GameInstallation.h"
+#include "platform/debug/DebugConsole.h"
 #include "platform/desktop/SqliteKeyValueStore.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -40,6 +45,13 @@ using platform::engine::Log;
 
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
+
+int WindowWidth(const PlayOptions& play) {
+    return play.windowWidth > 0 ? play.windowWidth : kWindowWidth;
+}
+int WindowHeight(const PlayOptions& play) {
+    return play.windowHeight > 0 ? play.windowHeight : kWindowHeight;
+}
 
 // Writes the screenshots due after a frame was drawn (and before it is shown).
 class ScreenshotWriter {
@@ -67,21 +79,34 @@ private:
     platform::engine::ScopedLogSink m_scope{m_plan};
 };
 
-// What a run does around each frame beyond stepping it: the bot's finger before it (with --autoplay), the
-// count of levels played after it (with --levels), and the summary at the end of an autoplay run.
+// What a run does around each frame beyond stepping it: the --debug commands and the bot's finger before it
+// (with --autoplay), the count of levels played after it (with --levels), and the summary at the end of an
+// autoplay run.
 class RunControl {
 public:
-    RunControl(const PlayOptions& play, platform::di::DiContainer& container) : m_play(play), m_container(container) {
-        if (play.autoplay || play.levels > 0) {
+    // A recording or a replay of the run's input, with what its final state is read from.
+    struct Session {
+        InputRecorder* recorder = nullptr;
+        const Recording* replay = nullptr;
+        const platform::store::IKeyValueStore* store = nullptr;
+        const SentEvents* events = nullptr;
+        platform::engine::ManualWallClock* wallClock = nullptr;
+    };
+
+    RunControl(const PlayOptions& play, Tolmo::Boot::GameBoot& boot, Session session)
+        : m_play(play), m_boot(boot), m_container(boot.Container()), m_debug(play.debugCommands), m_session(session) {
+        if (!session.replay && (play.autoplay || play.levels > 0)) {
             m_tally =
-                std::make_unique<bot::LevelTally>(container.Resolve<Tolmo::GameCore::Gameplay::StateManagerProxy>(),
-                                                  container.Resolve<Tolmo::GameCore::Main::DataModel>());
+                std::make_unique<bot::LevelTally>(m_container.Resolve<Tolmo::GameCore::Gameplay::StateManagerProxy>(),
+                                                  m_container.Resolve<Tolmo::GameCore::Main::DataModel>());
         }
     }
 
     // The bot presses through this pointer: the window's, or one of its own headless.
     // With screenshots, the bot leaves each screen up until the plan has taken its shot of it.
     void Start(PointerFeed& pointer, ScreenshotWriter& shots) {
+        m_pointer = &pointer;
+        if (m_session.recorder) pointer.SetListener([this](const InputEvent& e) { m_session.recorder->Note(e); });
         if (m_play.autoplay) {
             m_bot = std::make_unique<bot::Autoplay>(m_container, pointer,
                                                     bot::Autoplay::DefaultPhases(static_cast<uint32_t>(m_play.seed)));
@@ -90,17 +115,63 @@ public:
         m_wallStart = std::chrono::steady_clock::now();
     }
 
-    void BeforeFrame() {
-        if (!m_bot) return;
+    // What the window adds to a recording: keys, focus, resizes and the debug panel's commands.
+    void ListenTo(SdlFrontEnd& front) {
+        if (!m_session.recorder) return;
+        front.SetInputListener([this](const InputEvent& e) { m_session.recorder->Note(e); });
+        front.Panel().SetCommandListener([this](const std::string& command) { NoteCommand(command); });
+    }
+
+    // False, with one line on stderr, when a --debug command is refused: the run stops there.
+    bool BeforeFrame() {
+        if (m_session.replay) {
+            Feed(m_session.replay->frames[m_replayFrame].events);
+            return true;
+        }
+        std::string error;
+        if (!m_debug.BeforeFrame(m_boot.IsFinished(), error, [this](const std::string& c) { NoteCommand(c); })) {
+            std::fprintf(stderr, "vaultrun: %s\n", error.c_str());
+            return false;
+        }
+        if (!m_bot) return true;
         // The stored coins are loaded by the time the flow has a state.
         if (!m_coinsSeen && m_bot->Context().Flow().CurrentState()) {
             m_coinsAtStart = User().CoinsCount();
             m_coinsSeen = true;
         }
         m_bot->BeforeFrame();
+        return true;
     }
-    void AfterFrame() { ++m_frames; }
-    bool IsDone() const { return m_tally && m_tally->IsDone(m_play.levels); }
+    // The step of the frame about to run: the recorded one in a replay; a recording writes it down.
+    float TimeStep(float dt) {
+        if (m_session.replay) dt = m_session.replay->frames[m_replayFrame].dt;
+        if (m_session.recorder) m_session.recorder->Frame(dt);
+        if (m_session.wallClock) m_session.wallClock->AdvanceSeconds(dt);
+        return dt;
+    }
+    void AfterFrame() {
+        ++m_frames;
+        if (m_session.replay) ++m_replayFrame;
+    }
+    bool IsDone() const {
+        if (m_session.replay) return m_replayFrame >= m_session.replay->frames.size();
+        return m_tally && m_tally->IsDone(m_play.levels);
+    }
+
+    // The exit code: a replay's verdict on its final state, else 0.
+    int FinishSession() {
+        if (!m_session.recorder && !m_session.replay) return kExitOk;
+        const FinalState state = ComputeFinalState(*m_session.store, *m_session.events);
+        if (m_session.recorder) m_session.recorder->Finish(state);
+        if (!m_session.replay) return kExitOk;
+        const std::string differs = FirstDifference(m_session.replay->final, state);
+        if (differs.empty()) {
+            std::puts("replay: final state matches");
+            return kExitOk;
+        }
+        std::printf("replay: final state differs, first at %s\n", differs.c_str());
+        return kExitFailed;
+    }
 
     // Prints the summary of an autoplay run; the bot stops here.
     void Finish(const Engine& engine) {
@@ -132,8 +203,45 @@ private:
         return m_container.Resolve<Modules::Core::Modules::Scripts::Model::User::User>();
     }
 
+    void NoteCommand(const std::string& command) {
+        if (m_session.recorder) m_session.recorder->Note({InputEvent::Kind::Debug, 0, 0, false, command});
+    }
+    // A recorded frame's input, as the window and the debug console delivered it.
+    void Feed(const std::vector<InputEvent>& events) {
+        for (const InputEvent& e : events) {
+            const platform::engine::Vector2 at{e.x, e.y};
+            switch (e.kind) {
+                case InputEvent::Kind::Down:
+                    m_pointer->Down(at);
+                    break;
+                case InputEvent::Kind::Move:
+                    m_pointer->Move(at);
+                    break;
+                case InputEvent::Kind::Up:
+                    m_pointer->Up(at);
+                    break;
+                case InputEvent::Kind::Focus:
+                    platform::engine::Application::SetPaused(!e.on);
+                    break;
+                case InputEvent::Kind::Size:
+                    platform::engine::Screen::SetSize(static_cast<int>(e.x), static_cast<int>(e.y));
+                    break;
+                case InputEvent::Kind::Debug:
+                    platform::debug::DebugConsole::Instance().Execute(e.text);
+                    break;
+                case InputEvent::Kind::Key:  // the game reads no keys; F1 is the window's own
+                    break;
+            }
+        }
+    }
+
     const PlayOptions& m_play;
+    Tolmo::Boot::GameBoot& m_boot;
     platform::di::DiContainer& m_container;
+    DebugCommands m_debug;
+    Session m_session;
+    PointerFeed* m_pointer = nullptr;
+    size_t m_replayFrame = 0;
     std::unique_ptr<bot::LevelTally> m_tally;
     std::unique_ptr<bot::Autoplay> m_bot;
     std::chrono::steady_clock::time_point m_wallStart;
@@ -149,7 +257,7 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
     SdlFrontEnd front;
     if (shots.Enabled()) {
         std::string error;
-        if (!front.InitOffscreen(kWindowWidth, error)) {
+        if (!front.InitOffscreen(WindowWidth(play), error)) {
             std::fprintf(stderr, "vaultrun: cannot draw off-screen for --screenshot-dir (%s)\n", error.c_str());
             return kExitUsage;
         }
@@ -158,9 +266,10 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
     control.Start(pointer, shots);
     const float dt = static_cast<float>(play.fixedDt);
     for (int64_t frame = 0; (play.maxFrames == 0 || frame < play.maxFrames) && !control.IsDone(); ++frame) {
-        control.BeforeFrame();
-        clock.Advance(dt);
-        engine.Step(dt);
+        if (!control.BeforeFrame()) return kExitUsage;
+        const float step = control.TimeStep(dt);
+        clock.Advance(step);
+        engine.Step(step);
         control.AfterFrame();
         // What drawing does in a window each frame: canvases and layouts brought up to date, so hit tests
         // and positions read by the game (and the bot) are the same headless, in a window, and with or
@@ -177,29 +286,37 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
         shots.Write(front, "last-frame");
     }
     control.Finish(engine);
-    return kExitOk;
+    return control.FinishSession();
 }
 
-int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots, RunControl& control) {
+// `clock` is the engine's when it runs on recorded (or recording) time steps, else null.
+int RunWindow(const PlayOptions& play, Engine& engine, platform::engine::ManualClock* clock, ScreenshotWriter& shots,
+              RunControl& control) {
     SdlFrontEnd front;
     std::string error;
-    if (!front.Init(kWindowWidth, kWindowHeight, error)) {
+    if (!front.Init(WindowWidth(play), WindowHeight(play), error)) {
         std::fprintf(stderr, "vaultrun: cannot open a window (%s); use --headless\n", error.c_str());
         return kExitUsage;
     }
     SdlAudioBackend audio;
     if (audio.IsOpen()) platform::engine::AudioSettings::SetBackend(&audio);
     // The bot's finger is the mouse's pointer; a person's mouse would only get in its way.
-    front.SetMouseEnabled(!play.autoplay);
+    front.SetMouseEnabled(!play.autoplay && play.replay.empty());
     control.Start(front.Pointer(), shots);
+    control.ListenTo(front);
     Uint64 last = SDL_GetPerformanceCounter();
     for (int64_t frame = 0; (play.maxFrames == 0 || frame < play.maxFrames) && !control.IsDone(); ++frame) {
         if (!front.NewFrame()) break;
-        control.BeforeFrame();
+        if (!control.BeforeFrame()) {
+            platform::engine::AudioSettings::SetBackend(nullptr);
+            return kExitUsage;
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
         last = now;
-        engine.Step(std::min(dt, 0.1f));
+        const float step = control.TimeStep(std::min(dt, 0.1f));
+        if (clock) clock->Advance(step);
+        engine.Step(step);
         control.AfterFrame();
         front.DrawFrame();
         if (shots.Enabled()) shots.WriteAll(front, shots.Plan().EndFrame());
@@ -212,15 +329,65 @@ int RunWindow(const PlayOptions& play, Engine& engine, ScreenshotWriter& shots, 
     }
     platform::engine::AudioSettings::SetBackend(nullptr);
     control.Finish(engine);
-    return kExitOk;
+    return control.FinishSession();
 }
+
+// A fresh data directory of its own for a replay, removed after it.
+class ScratchDataDir {
+public:
+    ~ScratchDataDir() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    bool Make(std::string& error) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vaultrun-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot make a fresh data directory for the replay in " +
+                    std::filesystem::temp_directory_path().string();
+            return false;
+        }
+        m_path = pattern;
+        return true;
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 }  // namespace
 
-int RunPlay(const PlayOptions& play, const CommonOptions& common) {
+int RunPlay(const PlayOptions& given, const CommonOptions& givenCommon) {
+    PlayOptions play = given;
+    CommonOptions common = givenCommon;
     if (const std::string fault = CheckAnalyticsFlags(play); !fault.empty()) {
         std::fprintf(stderr, "vaultrun: %s\n", fault.c_str());
         return kExitUsage;
+    }
+    const bool recording = !play.recordInput.empty();
+    Recording replay;
+    const bool replaying = !play.replay.empty();
+    if (replaying && (play.autoplay || recording || !play.debugCommands.empty())) {
+        std::fprintf(stderr,
+                     "vaultrun: --replay plays the recorded input alone; leave out --autoplay, --record-input "
+                     "and --debug\n");
+        return kExitUsage;
+    }
+    const std::string contentDigest = recording || replaying ? ContentDigest(common.contentDir) : std::string();
+    // A replay starts from the recorded state, in a data directory of its own: the player's is left alone.
+    ScratchDataDir replayData;
+    if (replaying) {
+        std::string error;
+        if (!ReadRecording(play.replay, contentDigest, replay, error) || !replayData.Make(error)) {
+            std::fprintf(stderr, "vaultrun: %s\n", error.c_str());
+            return kExitUsage;
+        }
+        play.seed = replay.header.seed;
+        play.windowWidth = replay.header.screenWidth;
+        play.windowHeight = replay.header.screenHeight;
+        play.levels = 0;
+        play.maxFrames = 0;
+        common.dataDir = replayData.Path();
     }
     platform::engine::StderrLogSink stderrSink;
     std::unique_ptr<platform::engine::FileLogSink> fileSink;
@@ -247,7 +414,11 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
     platform::engine::Connection fileConnection;
     // Headless time is exact: the clock moves by the fixed step, whatever the CPU does.
     platform::engine::ManualClock headlessClock;
-    Engine engine(play.headless ? &headlessClock : nullptr);
+    // A recorded session runs on its own clocks too, so its replay sees the same times and dates.
+    const bool session = recording || replaying;
+    platform::engine::ManualWallClock sessionWallClock(replaying ? replay.header.startUtcTicks
+                                                                 : platform::engine::SystemWallClock().UtcNowTicks());
+    Engine engine(play.headless || session ? &headlessClock : nullptr, session ? &sessionWallClock : nullptr);
     stderrConnection = Log::AddSink(stderrSink);
     if (fileSink) fileConnection = Log::AddSink(*fileSink);
 
@@ -281,6 +452,28 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
         }
     }
 
+    // Headless, the game lays out for the size asked for, as a window of that size would.
+    if (play.headless && play.windowWidth > 0) platform::engine::Screen::SetSize(play.windowWidth, play.windowHeight);
+    if (replaying) {
+        for (const PrefsRow& row : replay.header.prefs) store->Set(row.key, row.entry);
+    }
+    InputRecorder recorder;
+    if (recording) {
+        RecordingHeader header;
+        header.seed = play.seed;
+        header.contentDigest = contentDigest;
+        header.fixedTimeSteps = play.headless;
+        header.startUtcTicks = sessionWallClock.UtcNowTicks();
+        header.prefs = ReadPrefsRows(*store);
+        header.dataDirEmpty = store->Keys().empty();
+        header.screenWidth = play.headless ? platform::engine::Screen::Width() : WindowWidth(play);
+        header.screenHeight = play.headless ? platform::engine::Screen::Height() : WindowHeight(play);
+        if (!recorder.Open(play.recordInput, header, error)) {
+            std::fprintf(stderr, "vaultrun: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    }
+    SentEvents sentEvents;
     platform::engine::Random::InitState(static_cast<int>(play.seed));
     // Watching the log from before the boot, so no state entry is missed.
     ScreenshotWriter shots(play);
@@ -291,14 +484,20 @@ int RunPlay(const PlayOptions& play, const CommonOptions& common) {
         return kExitUsage;
     }
     std::unique_ptr<Content::VaultrunContent::GameSetup> game;
+    // The desktop game always offers its debug options, to --debug and to F1's panel, whatever the build.
+    platform::debug::DebugConsole::Instance().SetEnabled(true);
     Tolmo::Boot::GameBoot boot(*store);
     boot.AddInstaller(analytics);
     // The game's installation puts the framework's game core on the boot too, with the game's flow graph.
     game = Content::VaultrunContent::InstallGame(boot);
+    // Installed last, so what the services send is heard whatever the game binds.
+    if (session) boot.AddInstaller(sentEvents);
     boot.Start();
-    RunControl control(play, boot.Container());
+    RunControl control(play, boot,
+                       {recording ? &recorder : nullptr, replaying ? &replay : nullptr, store.get(), &sentEvents,
+                        session ? &sessionWallClock : nullptr});
     const int code = play.headless ? RunHeadless(play, engine, headlessClock, shots, control)
-                                   : RunWindow(play, engine, shots, control);
+                                   : RunWindow(play, engine, session ? &headlessClock : nullptr, shots, control);
     if (code == kExitOk) analytics.Finish();
     return code;
 }

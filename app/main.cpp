@@ -18,6 +18,17 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / ".vaultrun";
 }
 
+bool ParseWindowSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    auto number = [](std::string_view part, int& out) {
+        const auto [end, failure] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return failure == std::errc() && end == part.data() + part.size() && out >= kMinWindowSide &&
+               out <= kMaxWindowSide;
+    };
+    return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
 std::filesystem::path DefaultContentDir() {
     return VAULTRUN_CONTENT_DIR;
 }
@@ -70,6 +81,20 @@ int main(int argc, char** argv) {
     playCmd->add_option("--geo-url", play.geoUrl, "Geo lookup URL");
     playCmd->add_flag("--offline", play.offline, "Treat the network as unreachable");
     playCmd->add_option("--data-dir", dataDir, "Directory of prefs.sqlite3")->check(nonEmpty);
+    playCmd->add_option("--debug", play.debugCommands, "Run a debug-console command after boot: Category/Name[=value]")
+        ->allow_extra_args(false);
+    playCmd->add_option("--record-input", play.recordInput, "Record the session's input to this file (JSON lines)");
+    playCmd->add_option("--replay", play.replay, "Replay a recorded session and compare its final state");
+    std::string windowSize;
+    const CLI::Validator widthByHeight(
+        [](std::string& text) {
+            int width = 0;
+            int height = 0;
+            return ParseWindowSize(text, width, height) ? std::string() : std::string("must be WxH, e.g. 720x1280");
+        },
+        "WxH");
+    playCmd->add_option("--window-size", windowSize, "Window (or off-screen) size, e.g. 720x1280")
+        ->check(widthByHeight);
     playCmd->add_option("--content-dir", contentDir, "The game's content directory");
 
     PrefsOptions prefs;
@@ -108,7 +133,10 @@ int main(int argc, char** argv) {
     common.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
     common.contentDir = contentDir.empty() ? DefaultContentDir() : std::filesystem::path(contentDir);
 
-    if (playCmd->parsed()) return RunPlay(play, common);
+    if (playCmd->parsed()) {
+        if (!windowSize.empty()) ParseWindowSize(windowSize, play.windowWidth, play.windowHeight);
+        return RunPlay(play, common);
+    }
     if (checkCmd->parsed()) return RunCheckContent(common);
     if (levelgenCmd->parsed()) return RunLevelgen(levelgen, common);
     if (prefsList->parsed()) prefs.action = "list";

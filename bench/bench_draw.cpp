@@ -1,6 +1,7 @@
 // One drawn frame of a scene like a running level (DrawScene) at 540x960 in SDL's software renderer,
 // off-screen, against clearing and presenting an empty frame through the same front end; and the SDL-free
-// geometry step (mesh to sorted screen triangles) on its own. Per-frame median and 95th percentile are
+// geometry step (mesh to sorted screen triangles) on its own; and the same level and empty frames in a window
+// (off-screen) whose screen is the window's, at 540x960 and 1280x720. Per-frame median and 95th percentile are
 // reported as counters. Set VAULTRUN_DRAW_PNG=path to also write one frame of the scene.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,48 @@ void BM_BaselineClearAndPresentEmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineClearAndPresentEmptyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// A window of `width` x `height`, drawing the running level or, with `empty`, nothing.
+void WindowFrames(benchmark::State& state, int width, int height, bool empty) {
+    testing_support::TestWorld world;
+    std::optional<bench::DrawScene> scene;
+    if (!empty) scene.emplace();
+    app::SdlFrontEnd front;
+    std::string error;
+    if (!front.Init(width, height, error)) {
+        state.SkipWithError(("no off-screen window: " + error).c_str());
+        return;
+    }
+    float z = 20;
+    TimeFrames(
+        state,
+        [&] {
+            front.DrawFrame();
+            front.Present();
+        },
+        [&] {
+            if (!scene) return;
+            z = z > 200 ? 20 : z + 0.25f;
+            scene->Place(z);
+        });
+}
+// One function per size: the ratios pair runs by function name.
+void BM_WindowLevel540x960(benchmark::State& state) {
+    WindowFrames(state, 540, 960, false);
+}
+void BM_WindowEmpty540x960(benchmark::State& state) {
+    WindowFrames(state, 540, 960, true);
+}
+void BM_WindowLevel1280x720(benchmark::State& state) {
+    WindowFrames(state, 1280, 720, false);
+}
+void BM_WindowEmpty1280x720(benchmark::State& state) {
+    WindowFrames(state, 1280, 720, true);
+}
+BENCHMARK(BM_WindowLevel540x960)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowEmpty540x960)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowLevel1280x720)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowEmpty1280x720)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void BM_GeometryRunningLevel(benchmark::State& state) {
     testing_support::TestWorld world;
     bench::DrawScene scene;
@@ -119,5 +163,7 @@ int main(int argc, char** argv) {
             {"drawn level frame vs empty frame", "BM_DrawFrameRunningLevel", "BM_BaselineClearAndPresentEmptyFrame"},
             {"geometry step vs empty frame", "BM_GeometryRunningLevel", "BM_BaselineClearAndPresentEmptyFrame"},
             {"geometry step share of the drawn frame", "BM_GeometryRunningLevel", "BM_DrawFrameRunningLevel"},
+            {"window 540x960: level frame vs empty frame", "BM_WindowLevel540x960", "BM_WindowEmpty540x960"},
+            {"window 1280x720: level frame vs empty frame", "BM_WindowLevel1280x720", "BM_WindowEmpty1280x720"},
         });
 }

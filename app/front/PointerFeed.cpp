@@ -14,6 +14,7 @@ void PointerFeed::Down(platform::engine::Vector2 screen) {
     m_position = screen;
     EventSystem::Current().PointerDown(screen, kPointerId);
     FingerInput::Instance().FeedDown(kPointerId, screen);
+    Tell(InputEvent::Kind::Down, screen);
 }
 
 void PointerFeed::Move(platform::engine::Vector2 screen) {
@@ -21,6 +22,7 @@ void PointerFeed::Move(platform::engine::Vector2 screen) {
     m_position = screen;
     EventSystem::Current().PointerMove(screen, kPointerId);
     FingerInput::Instance().FeedMove(kPointerId, screen);
+    Tell(InputEvent::Kind::Move, screen);
 }
 
 void PointerFeed::Up(platform::engine::Vector2 screen) {
@@ -29,6 +31,7 @@ void PointerFeed::Up(platform::engine::Vector2 screen) {
     m_position = screen;
     EventSystem::Current().PointerUp(screen, kPointerId);
     FingerInput::Instance().FeedUp(kPointerId, screen);
+    Tell(InputEvent::Kind::Up, screen);
 }
 
 }  // namespace app

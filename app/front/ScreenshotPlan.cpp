@@ -9,7 +9,7 @@
 namespace app {
 
 std::vector<ScreenshotPlan::Rule> ScreenshotPlan::DefaultRules() {
-    return {{"MenuState", 30, "menu"}, {"CustomSubLevelStartState", 120, "level"}};
+    return {{"LoadingState", 2, "loading"}, {"MenuState", 30, "menu"}, {"CustomSubLevelStartState", 120, "level"}};
 }
 
 ScreenshotPlan::ScreenshotPlan(std::vector<Rule> rules) : m_rules(std::move(rules)), m_started(m_rules.size()) {}

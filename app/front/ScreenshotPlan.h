@@ -1,6 +1,7 @@
 // When the front end writes which screenshot. Game code asks for named ones (Screenshots::Request); the
 // front end adds its own, timed from the game flow's "Game state entered: <state>" log lines:
 //
+//   loading.png 2 frames after the loading state is entered (the boot's loading screen is up then)
 //   menu.png    30 frames after the menu state is first entered (its panels have settled by then; the
 //               bot holds its press until the shot is taken)
 //   level.png   120 frames into the first sub-level, unless the game has asked for "level" by then

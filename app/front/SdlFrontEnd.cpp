@@ -42,6 +42,8 @@ Uint8 ToByte(float v) {
 
 bool SdlFrontEnd::Init(int width, int height, std::string& error) {
     if (!Open(width, height, error)) return false;
+    SDL_SetWindowResizable(m_window, SDL_TRUE);
+    m_screenFollowsWindow = true;
     Screen::SetSize(width, height);
     return true;
 }
@@ -88,10 +90,13 @@ bool SdlFrontEnd::Open(int width, int height, std::string& error) {
     ImGui_ImplSDL2_InitForSDLRenderer(m_window);
     ImGui_ImplSDLRenderer_Init(m_renderer);
     m_imgui = true;
+    m_panel = std::make_unique<SdlDebugConsolePanel>();
     return true;
 }
 
 void SdlFrontEnd::Shutdown() {
+    m_panel.reset();
+    m_screenFollowsWindow = false;
     if (m_imgui) {
         ImGui_ImplSDLRenderer_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -109,38 +114,82 @@ void SdlFrontEnd::Shutdown() {
 bool SdlFrontEnd::NewFrame() {
     bool open = true;
     SDL_Event event;
-    const float height = static_cast<float>(Screen::Height());
-    // The engine's screen has its origin at the bottom left; the window's is at the top left.
-    auto screen = [height](int x, int y) { return Vector2{static_cast<float>(x), height - static_cast<float>(y)}; };
+    // The engine's screen has its origin at the bottom left; the window's is at the top left. Its height is
+    // read at each event: a resize among them changes it.
+    auto screen = [](int x, int y) {
+        return Vector2{static_cast<float>(x), static_cast<float>(Screen::Height()) - static_cast<float>(y)};
+    };
+    // The panel has the mouse where it is drawn and while one of its widgets is held.
+    auto panelHas = [this](int x, int y) {
+        return m_panel->Covers(static_cast<float>(x), static_cast<float>(y)) ||
+               (m_panel->Visible() && ImGui::IsAnyItemActive());
+    };
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         switch (event.type) {
             case SDL_QUIT:
                 open = false;
                 break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (event.key.repeat != 0) break;
+                const bool pressed = event.type == SDL_KEYDOWN;
+                if (pressed && event.key.keysym.sym == SDLK_F1) m_panel->Toggle();
+                if (m_listener && !(m_panel->Visible() && ImGui::GetIO().WantCaptureKeyboard)) {
+                    m_listener({InputEvent::Kind::Key, 0, 0, pressed, SDL_GetKeyName(event.key.keysym.sym)});
+                }
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
-                if (!m_mouseEnabled || event.button.button != SDL_BUTTON_LEFT) break;
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                m_mouseX = static_cast<float>(event.button.x);
+                m_mouseY = static_cast<float>(event.button.y);
+                m_mouseHeld = m_mousePressed = true;
+                m_panelHasPress = panelHas(event.button.x, event.button.y);
+                if (!m_mouseEnabled || m_panelHasPress) break;
                 m_pointer.Down(screen(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEMOTION:
+                m_mouseX = static_cast<float>(event.motion.x);
+                m_mouseY = static_cast<float>(event.motion.y);
                 if (!m_mouseEnabled) break;
                 m_pointer.Move(screen(event.motion.x, event.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (!m_mouseEnabled || event.button.button != SDL_BUTTON_LEFT) break;
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                m_mouseX = static_cast<float>(event.button.x);
+                m_mouseY = static_cast<float>(event.button.y);
+                m_mouseHeld = false;
+                if (!m_mouseEnabled || m_panelHasPress) break;
                 m_pointer.Up(screen(event.button.x, event.button.y));
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetPaused(true);
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetPaused(false);
-                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SetPaused(true);
-                if (event.window.event == SDL_WINDOWEVENT_RESTORED) Application::SetPaused(false);
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized(event.window.data1, event.window.data2);
+                // Minimising pauses like losing focus, and is recorded as such so a replay pauses at the same frame.
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                    event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    const bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                        event.window.event == SDL_WINDOWEVENT_RESTORED;
+                    Application::SetPaused(!gained);
+                    if (m_listener) m_listener({InputEvent::Kind::Focus, 0, 0, gained, {}});
+                }
                 break;
             default:
                 break;
         }
     }
     return open;
+}
+
+void SdlFrontEnd::Resized(int width, int height) {
+    if (!m_screenFollowsWindow || width <= 0 || height <= 0) return;
+    if (width == m_width && height == m_height) return;
+    m_width = width;
+    m_height = height;
+    Screen::SetSize(width, height);
+    if (m_listener)
+        m_listener({InputEvent::Kind::Size, static_cast<float>(width), static_cast<float>(height), false, {}});
 }
 
 Camera* SdlFrontEnd::LiveCamera() {
@@ -176,7 +225,8 @@ void SdlFrontEnd::DrawWorld(const WorldView& view) {
 
 void SdlFrontEnd::DrawUi(const WorldView* view) {
     const float screenHeight = static_cast<float>(Screen::Height());
-    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    // Under the debug console's panel.
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
     // Engine screen pixels (origin bottom left) to output pixels (origin top left).
     auto out = [&](float x, float y) { return ImVec2{x * m_scaleX, (screenHeight - y) * m_scaleY}; };
     auto drawText = [&](const UiDrawItem& item, ImVec2 center, float size) {
@@ -227,14 +277,20 @@ void SdlFrontEnd::DrawFrame() {
 
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = {m_mouseX, m_mouseY};
+    io.MouseDown[0] = m_mouseHeld || m_mousePressed;
+    m_mousePressed = false;
     ImGui::NewFrame();
     // The UI list first: bringing layouts up to date may run game code, and the world is read after it.
     std::optional<WorldView> view;
     if (camera) view = WorldView::FromCamera(*camera, static_cast<float>(m_width), static_cast<float>(m_height));
     DrawUi(view ? &*view : nullptr);
     if (view) DrawWorld(*view);
+    m_panel->Draw();
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    m_panel->RunPending();
 }
 
 void SdlFrontEnd::Present() {

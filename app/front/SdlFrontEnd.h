@@ -5,9 +5,12 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "front/PointerFeed.h"
+#include "front/SdlDebugConsolePanel.h"
 #include "front/WorldDraw.h"
 
 struct ImFont;
@@ -20,7 +23,8 @@ namespace app {
 
 class SdlFrontEnd {
 public:
-    // A window of this size, which becomes the engine's screen; false with `error` set when none opens.
+    // A resizable window of this size, which becomes the engine's screen and follows the window's size;
+    // false with `error` set when none opens.
     bool Init(int width, int height, std::string& error);
     // No window and no display (SDL's off-screen driver): the engine's screen stays as it is and is drawn
     // scaled to `width` pixels across, keeping its shape.
@@ -28,10 +32,13 @@ public:
     void Shutdown();
     ~SdlFrontEnd() { Shutdown(); }
 
-    // Pumps window and mouse events into the engine's input; false once the window was closed.
+    // Pumps window and mouse events into the engine's input; false once the window was closed. F1 shows or
+    // hides the debug console's panel; a press on the panel reaches only the panel.
     bool NewFrame();
     // The pointer the mouse presses through; others (the bot) may press through it too.
     PointerFeed& Pointer() { return m_pointer; }
+    // Hears the keys that reach the game (not the panel's), focus changes and resizes.
+    void SetInputListener(std::function<void(const InputEvent&)> listener) { m_listener = std::move(listener); }
     // With the mouse off (the bot holds the pointer), mouse buttons and motion reach only the debug console.
     void SetMouseEnabled(bool enabled) { m_mouseEnabled = enabled; }
     // Draws the world and the UI into the back buffer; Present shows it. Render does both.
@@ -44,6 +51,8 @@ public:
     int OutputWidth() const { return m_width; }
     int OutputHeight() const { return m_height; }
     const WorldDraw& World() const { return m_world; }
+    SdlDebugConsolePanel& Panel() { return *m_panel; }
+    SDL_Window* Window() const { return m_window; }
 
     // The camera the world is seen through: the main camera, else the base camera drawn last (highest
     // depth); null when there is none.
@@ -51,6 +60,7 @@ public:
 
 private:
     bool Open(int width, int height, std::string& error);
+    void Resized(int width, int height);
     void DrawWorld(const WorldView& view);
     void DrawUi(const WorldView* view);
 
@@ -60,7 +70,18 @@ private:
     bool m_sdl = false;
     bool m_imgui = false;
     bool m_mouseEnabled = true;
+    bool m_screenFollowsWindow = false;
+    std::unique_ptr<SdlDebugConsolePanel> m_panel;
+    // The mouse as the panel sees it, from the events (SDL's own mouse state misses pushed events): where
+    // it is, whether held, and a press since the last frame that a release in the same frame would hide.
+    float m_mouseX = -1;
+    float m_mouseY = -1;
+    bool m_mouseHeld = false;
+    bool m_mousePressed = false;
+    // A press the panel took: its release is the panel's too.
+    bool m_panelHasPress = false;
     PointerFeed m_pointer;
+    std::function<void(const InputEvent&)> m_listener;
     int m_width = 0;
     int m_height = 0;
     // Output pixels per engine screen pixel.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,14 +58,34 @@ PngSize ReadPngSize(const fs::path& path) {
     return {word(16), word(20)};
 }
 
-TEST(PlayScreenshotTest, MenuAndLastFrameAreWrittenHeadlessAndInAnOffscreenWindow) {
+// How many colours the image has, counted up to `enough`; 0 when it cannot be read.
+size_t Colours(const fs::path& path, size_t enough) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+    if (!pixels) return 0;
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height) && colours.size() < enough; ++i) {
+        const unsigned char* p = pixels + i * 4;
+        colours.insert(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+    }
+    stbi_image_free(pixels);
+    return colours.size();
+}
+
+TEST(PlayScreenshotTest, LoadingMenuAndLastFrameAreWrittenHeadlessAndInAnOffscreenWindowAtTheWindowsSize) {
     struct Case {
         const char* name;
         const char* args;
+        uint32_t width;
+        uint32_t height;
     };
     const Case cases[] = {
-        {"headless", "--headless --max-frames 90"},
-        {"window on the off-screen driver", "--max-frames 60"},
+        {"headless", "--headless --max-frames 90", 540, 960},
+        {"window on the off-screen driver", "--max-frames 60", 540, 960},
+        {"headless at another size", "--headless --max-frames 90 --window-size 720x1280", 720, 1280},
+        {"window at another size", "--max-frames 60 --window-size 1280x720", 1280, 720},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,11 +94,12 @@ TEST(PlayScreenshotTest, MenuAndLastFrameAreWrittenHeadlessAndInAnOffscreenWindo
         const PlayRun run = Play(std::string(c.args) + " --screenshot-dir '" + shots.string() + "'", scratch.Path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.err.find("Screenshot written: " + (shots / "menu.png").string()), std::string::npos) << run.err;
-        for (const char* file : {"menu.png", "last-frame.png"}) {
+        for (const char* file : {"loading.png", "menu.png", "last-frame.png"}) {
             SCOPED_TRACE(file);
+            EXPECT_GT(Colours(shots / file, 2), 1u) << "not blank";
             const PngSize size = ReadPngSize(shots / file);
-            EXPECT_EQ(size.width, 540u);
-            EXPECT_EQ(size.height, 960u);
+            EXPECT_EQ(size.width, c.width);
+            EXPECT_EQ(size.height, c.height);
         }
     }
 }
@@ -89,6 +112,21 @@ TEST(PlayScreenshotTest, AnUnusableScreenshotDirectoryIsOneLineAndExitCodeTwo) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("screenshot directory"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayScreenshotTest, AWindowSizeThatIsNotWidthByHeightInRangeIsOneLineAndExitCodeTwo) {
+    for (const char* size : {"720", "720x", "x1280", "0x960", "63x960", "540x8193", "540x960x2", "a x b", "-540x960"}) {
+        SCOPED_TRACE(size);
+        testing_support::TempDir scratch;
+        const PlayRun run = Play(std::string("--headless --max-frames 5 --window-size '") + size + "'", scratch.Path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("--window-size"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 }  // namespace
