@@ -119,12 +119,23 @@ int SceneManager::CreationSceneHandle() {
     return m_activeHandle;
 }
 
-Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+bool SceneManager::RefuseLoad(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings()) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) +
                    " couldn't be loaded because it is not in the build.");
-        return {};
+        return true;
     }
+    // Scenes loaded now would outlive the teardown that has already passed them by.
+    if (m_tearingDown) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded because its world is being torn down.");
+        return true;
+    }
+    return false;
+}
+
+Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    if (RefuseLoad(buildIndex)) return {};
     if (mode == LoadSceneMode::Single && Engine::Require().InStep()) {
         const int handle = m_nextHandle++;
         m_deferredLoads.push_back({buildIndex, handle});
@@ -169,11 +180,7 @@ void SceneManager::Build(int handle) {
 }
 
 AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings()) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) +
-                   " couldn't be loaded because it is not in the build.");
-        return nullptr;
-    }
+    if (RefuseLoad(buildIndex)) return nullptr;
     auto op = std::make_shared<AsyncOperation>();
     // Runs between phases, so it loads at once and completes the operation on a loaded scene.
     m_pending.push_back({op, [this, buildIndex, mode] { LoadNow(buildIndex, mode); }});
@@ -231,6 +238,7 @@ void SceneManager::ProcessPending() {
 }
 
 void SceneManager::DestroyAll() {
+    m_tearingDown = true;
     m_pending.clear();
     m_deferredLoads.clear();
     for (size_t i = m_scenes.size(); i-- > 0;) {
