@@ -3,8 +3,10 @@
 // ending it right after a lost level, while the result screens come and go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,30 +26,54 @@ std::string LastLines(const std::string& text, size_t count) {
     return at == std::string::npos ? text : text.substr(at + 1);
 }
 
+// Runs `vaultrun` once per argument list, a few at a time (each run is a process of its own).
+std::vector<Outcome> RunAll(const std::vector<std::vector<std::string>>& runs) {
+    constexpr size_t kAtOnce = 8;
+    std::vector<Outcome> outcomes(runs.size());
+    for (size_t from = 0; from < runs.size(); from += kAtOnce) {
+        std::vector<std::future<Outcome>> batch;
+        for (size_t i = from; i < std::min(runs.size(), from + kAtOnce); ++i) {
+            batch.push_back(
+                std::async(std::launch::async, [&runs, i] { return testing_support::RunVaultrun(runs[i]); }));
+        }
+        for (size_t i = 0; i < batch.size(); ++i) outcomes[from + i] = batch[i].get();
+    }
+    return outcomes;
+}
+
 TEST(RunEndTest, ARunCutAtAnyOfItsFirstSixtyFramesExitsCleanlyOnAFreshAndOnAUsedDataDirectory) {
     testing_support::TempDir data;
+    std::vector<std::vector<std::string>> runs;
+    for (const bool fresh : {true, false}) {
+        for (int frames = 1; frames <= 60; ++frames) {
+            const std::string name = (fresh ? "fresh" : "used") + std::to_string(frames);
+            runs.push_back({"play", "--headless", "--max-frames", std::to_string(frames), "--data-dir",
+                            (data.Path() / name).string()});
+        }
+    }
+    // A used directory holds what a run to the menu stored: each gets its own copy of one.
     const fs::path used = data.Path() / "used";
     const Outcome first =
         testing_support::RunVaultrun({"play", "--headless", "--max-frames", "300", "--data-dir", used.string()});
     ASSERT_EQ(first.exitCode, 0) << first.err;
-
-    for (const bool fresh : {true, false}) {
-        SCOPED_TRACE(fresh ? "a fresh data directory" : "a data directory a run has used");
-        std::vector<int> failed;
-        std::string firstFailure;
-        for (int frames = 1; frames <= 60; ++frames) {
-            const fs::path dir = fresh ? data.Path() / ("fresh" + std::to_string(frames)) : used;
-            const Outcome run = testing_support::RunVaultrun(
-                {"play", "--headless", "--max-frames", std::to_string(frames), "--data-dir", dir.string()});
-            if (run.exitCode == 0) continue;
-            if (failed.empty()) {
-                firstFailure = "exit " + std::to_string(run.exitCode) + " after:\n" + LastLines(run.err, 12);
-            }
-            failed.push_back(frames);
-        }
-        EXPECT_EQ(failed, std::vector<int>{})
-            << "the runs cut at these frames failed; the first one's " << firstFailure;
+    for (int frames = 1; frames <= 60; ++frames) {
+        fs::copy(used, data.Path() / ("used" + std::to_string(frames)), fs::copy_options::recursive);
     }
+
+    const std::vector<Outcome> outcomes = RunAll(runs);
+    std::vector<std::string> failed;
+    std::string firstFailure;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i].exitCode == 0) continue;
+        if (failed.empty()) {
+            firstFailure =
+                "exit " + std::to_string(outcomes[i].exitCode) + " after:\n" + LastLines(outcomes[i].err, 12);
+        }
+        failed.push_back(fs::path(runs[i].back()).filename().string());
+    }
+    EXPECT_EQ(failed, std::vector<std::string>{})
+        << "these runs (fresh or used directory, and the frame they were cut at) failed; the first one's "
+        << firstFailure;
 }
 
 TEST(RunEndTest, ARunEndingWithALostLevelExitsCleanly) {

@@ -41,7 +41,7 @@ Engine::~Engine() {
 
 void Engine::TearDown() {
     WorldScope current(*this);  // what dies with the world reaches this world's services
-    m_scenes->DestroyAll();
+    m_scenes->Close();
     for (auto& object : m_graveyard) object.reset();
     m_graveyard.clear();
     // A routine's locals may stop or start routines as they die: its frame leaves the list first.

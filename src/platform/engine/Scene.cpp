@@ -1,6 +1,7 @@
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -125,8 +126,8 @@ bool SceneManager::RefuseLoad(int buildIndex) const {
                    " couldn't be loaded because it is not in the build.");
         return true;
     }
-    // Scenes loaded now would outlive the teardown that has already passed them by.
-    if (m_tearingDown) {
+    // A scene loaded now would be built after the teardown had passed it by.
+    if (m_tearingDown || m_closed) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) +
                    " couldn't be loaded because its world is being torn down.");
         return true;
@@ -238,7 +239,7 @@ void SceneManager::ProcessPending() {
 }
 
 void SceneManager::DestroyAll() {
-    m_tearingDown = true;
+    const bool outer = !std::exchange(m_tearingDown, true);
     m_pending.clear();
     m_deferredLoads.clear();
     for (size_t i = m_scenes.size(); i-- > 0;) {
@@ -246,6 +247,12 @@ void SceneManager::DestroyAll() {
         m_scenes[i]->loaded = false;
         DestroyRoots(*m_scenes[i]);
     }
+    if (outer) m_tearingDown = false;
+}
+
+void SceneManager::Close() {
+    m_closed = true;
+    DestroyAll();
 }
 
 void SceneManager::DestroyRoots(SceneData& data) {

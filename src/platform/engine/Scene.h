@@ -63,8 +63,8 @@ public:
     // Builds the scene now (its objects wake up at once); Single unloads every other loaded scene first.
     // Inside a frame, a Single load (unload, build, loaded event) waits for the end of the running phase,
     // so its caller is not unloaded under its own feet; the returned scene is valid from then on.
-    // A bad index, or any load once the world's teardown has begun (DestroyAll), gives an empty scene (null
-    // for the async forms) and an error line.
+    // A bad index, or a load asked for while DestroyAll runs or once the world has closed its scenes, gives
+    // an empty scene (null for the async forms) and an error line.
     Scene LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // Completes on a later frame.
     AsyncOperationPtr LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
@@ -89,8 +89,10 @@ public:
     // Runs the Single loads asked for during the phase that just ended, and any they ask for in turn.
     void RunDeferredLoads();
     bool HasDeferredLoads() const { return !m_deferredLoads.empty(); }
-    // Destroys every scene's objects, newest scene first: the world's teardown, after which no scene loads.
+    // Destroys every scene's objects, newest scene first (a teardown); no scene loads meanwhile.
     void DestroyAll();
+    // The world ends: DestroyAll, and no scene loads from then on.
+    void Close();
 
 private:
     bool RefuseLoad(int buildIndex) const;
@@ -107,6 +109,7 @@ private:
     int m_persistentHandle = 0;
     int m_buildingHandle = 0;
     bool m_tearingDown = false;
+    bool m_closed = false;
     struct Pending {
         AsyncOperationPtr op;
         std::function<void()> action;
