@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "platform/assets/AssetCatalog.h"
 #include "platform/engine/Engine.h"
@@ -60,14 +61,18 @@ AssetSystem& AssetSystem::Instance() {
 }
 
 void AssetSystem::ResetRuntime() {
-    for (auto& op : m_pending) Cancel(*op);
-    m_pending.clear();
-    m_loaded.clear();
-    m_instances.clear();
-    m_resources.clear();
+    // What dies here may run anything its captures own (a waiting command ending its own subscription,
+    // releasing handles, starting loads), so each table is taken out before its elements die.
+    while (!m_pending.empty()) {
+        const auto pending = std::exchange(m_pending, {});
+        for (const auto& op : pending) Cancel(*op);
+    }
+    std::exchange(m_loaded, {});
+    std::exchange(m_instances, {});
+    std::exchange(m_resources, {});
     m_latencyFrames = 1;
-    m_fileReader = {};
-    m_exceptionHandler = {};
+    std::exchange(m_fileReader, {});
+    std::exchange(m_exceptionHandler, {});
 }
 
 void AssetSystem::Reset() {
@@ -496,8 +501,9 @@ void AssetSystem::DropReference(const std::shared_ptr<detail::Operation>& op) {
 
 void AssetSystem::Cancel(detail::Operation& op) {
     op.cancelled = true;
-    // Callbacks hold handles, which hold the operation: clearing them breaks that cycle.
-    op.callbacks.clear();
+    // Callbacks hold handles, which hold the operation: dropping them breaks that cycle. They die off the
+    // list, as one may own a connection to this very operation (a command waiting for its template).
+    std::exchange(op.callbacks, {});
 }
 
 // ---- queries ----

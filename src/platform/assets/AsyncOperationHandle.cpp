@@ -1,6 +1,7 @@
 #include "platform/assets/AsyncOperationHandle.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace platform::assets {
 
@@ -28,9 +29,14 @@ engine::Connection AsyncOperationHandleBase::AddCallback(std::function<void()> c
     op->callbacks.push_back({id, std::move(callback)});
     std::weak_ptr<detail::Operation> weak = op;
     return engine::Connection([weak, id] {
-        if (auto o = weak.lock()) {
-            std::erase_if(o->callbacks, [id](const detail::Operation::Callback& c) { return c.id == id; });
-        }
+        const auto o = weak.lock();
+        if (!o) return;
+        auto it = std::find_if(o->callbacks.begin(), o->callbacks.end(),
+                               [id](const detail::Operation::Callback& c) { return c.id == id; });
+        if (it == o->callbacks.end()) return;
+        // Dies off the list: what it owns may end other subscriptions to this operation.
+        const std::function<void()> dropped = std::move(it->invoke);
+        o->callbacks.erase(it);
     });
 }
 

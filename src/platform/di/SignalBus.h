@@ -1,8 +1,10 @@
 // Signal bus: declared messages by payload type (and optional string id) with subscribers in subscription order.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -218,6 +220,8 @@ bool SignalDeclaration<T>::Remove(std::uint64_t token) {
         if ((*entry)->token != token || (*entry)->removed) continue;
         --m_live;
         if (m_depth == 0) {
+            // Dies off the list: its handler's captures may end other subscriptions to this signal.
+            const std::unique_ptr<Entry> dropped = std::move(*entry);
             m_entries.erase(entry);
         } else {
             (*entry)->removed = true;
@@ -244,8 +248,13 @@ void SignalDeclaration<T>::Dispatch(const T& payload) {
         explicit Depth(SignalDeclaration& s) : self(s) { ++self.m_depth; }
         ~Depth() {
             if (--self.m_depth == 0 && !self.m_swept) {
-                std::erase_if(self.m_entries, [](const auto& entry) { return entry->removed; });
                 self.m_swept = true;
+                auto kept = std::stable_partition(self.m_entries.begin(), self.m_entries.end(),
+                                                  [](const auto& entry) { return !entry->removed; });
+                // The removed die off the list, as in Remove.
+                std::vector<std::unique_ptr<Entry>> dropped(std::make_move_iterator(kept),
+                                                            std::make_move_iterator(self.m_entries.end()));
+                self.m_entries.erase(kept, self.m_entries.end());
             }
         }
     } depth(*this);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
@@ -40,14 +41,27 @@ Engine::~Engine() {
 
 void Engine::TearDown() {
     WorldScope current(*this);  // what dies with the world reaches this world's services
-    m_scenes->DestroyAll();
+    m_scenes->Close();
     for (auto& object : m_graveyard) object.reset();
     m_graveyard.clear();
-    for (auto& slot : m_routines) {
-        if (slot->root) slot->root.destroy();
+    // A routine's locals may stop or start routines as they die: its frame leaves the list first.
+    while (!m_routines.empty()) {
+        const auto routines = std::exchange(m_routines, {});
+        for (const auto& slot : routines) {
+            slot->stopped = true;
+            if (const auto root = std::exchange(slot->root, {})) root.destroy();
+        }
     }
-    m_routines.clear();
     m_scenes.reset();
+    // Phase callbacks go before the services they may use as they die (a command kept alive by one).
+    for (bool any = true; any;) {
+        any = false;
+        for (auto& list : m_phases) {
+            if (list->empty()) continue;
+            any = true;
+            const auto dropped = std::exchange(*list, {});
+        }
+    }
     // Services go last, newest first: an older service may be used by a newer one while it dies.
     while (!m_services.empty()) {
         auto service = std::move(m_services.back().service);
@@ -368,10 +382,7 @@ void Engine::ResumeSlot(detail::RoutineSlot& slot) {
         }
         slot.error = nullptr;
     }
-    if ((slot.done || slot.stopped) && slot.root) {
-        slot.root.destroy();
-        slot.root = {};
-    }
+    if ((slot.done || slot.stopped) && slot.root) std::exchange(slot.root, {}).destroy();
 }
 
 bool Engine::WaitSatisfied(const detail::RoutineWait& wait, bool endOfFrame) const {
@@ -403,26 +414,25 @@ void Engine::ResumeRoutines(bool endOfFrame) {
 }
 
 void Engine::StopRoutine(const RoutineHandle& handle) {
+    std::coroutine_handle<> stopped;
     for (auto& slot : m_routines) {
         if (slot->id != handle.Id()) continue;
         slot->stopped = true;
-        if (!slot->running && slot->root) {
-            slot->root.destroy();
-            slot->root = {};
-        }
+        if (!slot->running) stopped = std::exchange(slot->root, {});
     }
+    // After the walk: its locals may stop or start routines as they die.
+    if (stopped) stopped.destroy();
 }
 
 void Engine::StopRoutines(const Component* owner) {
     if (owner && !owner->m_startedRoutine) return;
+    std::vector<std::coroutine_handle<>> stopped;
     for (auto& slot : m_routines) {
         if (slot->owner != owner || slot->stopped) continue;
         slot->stopped = true;
-        if (!slot->running && slot->root) {
-            slot->root.destroy();
-            slot->root = {};
-        }
+        if (!slot->running && slot->root) stopped.push_back(std::exchange(slot->root, {}));
     }
+    for (const auto root : stopped) root.destroy();
 }
 
 bool Engine::IsRoutineRunning(uint64_t id) const {

@@ -200,16 +200,23 @@ private:
     std::unique_ptr<SceneManager> m_scenes;
 };
 
-// Makes a world current for a scope (setting up or inspecting one of several worlds).
+// Makes a world current for a scope (setting up or inspecting one of several worlds). The world that was
+// current before becomes current again at its end, or none when that world has died inside the scope.
 class WorldScope {
 public:
-    explicit WorldScope(Engine& world) : m_previous(std::exchange(Engine::s_current, &world)) {}
-    ~WorldScope() { Engine::s_current = m_previous; }
+    explicit WorldScope(Engine& world) {
+        if (Engine::s_current) m_previous = Engine::s_current->m_token;
+        Engine::s_current = &world;
+    }
+    ~WorldScope() {
+        const auto previous = m_previous.lock();
+        Engine::s_current = previous ? *previous : nullptr;
+    }
     WorldScope(const WorldScope&) = delete;
     WorldScope& operator=(const WorldScope&) = delete;
 
 private:
-    Engine* m_previous;
+    std::weak_ptr<Engine*> m_previous;
 };
 
 template <class T>

@@ -86,9 +86,10 @@ struct EventState {
     bool holes = false;
 
     void Remove(uint64_t id) {
+        std::shared_ptr<std::function<void(Args...)>> dropped;  // dies last: what it owns may disconnect more
         for (auto& e : entries) {
             if (e.id != id) continue;
-            e.handler = nullptr;
+            dropped = std::move(e.handler);
             holes = true;
             break;
         }
@@ -161,7 +162,11 @@ public:
     }
     // Disconnects every handler (the owner's reset, e.g. when a world ends).
     void Clear() {
-        for (auto& e : m_state->entries) e.handler = nullptr;
+        // The handlers die once the list is whole again: what they own may disconnect or subscribe here.
+        std::vector<std::shared_ptr<Handler>> dropped;
+        for (auto& e : m_state->entries) {
+            if (e.handler) dropped.push_back(std::move(e.handler));
+        }
         m_state->holes = true;
         m_state->Compact();
     }

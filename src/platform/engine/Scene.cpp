@@ -1,6 +1,7 @@
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -124,12 +125,23 @@ int SceneManager::CreationSceneHandle() {
     return m_activeHandle;
 }
 
-Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+bool SceneManager::RefuseLoad(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings()) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) +
                    " couldn't be loaded because it is not in the build.");
-        return {};
+        return true;
     }
+    // A scene loaded now would be built after the teardown had passed it by.
+    if (m_tearingDown || m_closed) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded because its world is being torn down.");
+        return true;
+    }
+    return false;
+}
+
+Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    if (RefuseLoad(buildIndex)) return {};
     if (mode == LoadSceneMode::Single && Engine::Require().InStep()) {
         const int handle = m_nextHandle++;
         m_deferredLoads.push_back({buildIndex, handle});
@@ -174,11 +186,7 @@ void SceneManager::Build(int handle) {
 }
 
 AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings()) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) +
-                   " couldn't be loaded because it is not in the build.");
-        return nullptr;
-    }
+    if (RefuseLoad(buildIndex)) return nullptr;
     auto op = std::make_shared<AsyncOperation>();
     // Runs between phases, so it loads at once and completes the operation on a loaded scene.
     m_pending.push_back({op, [this, buildIndex, mode] { LoadNow(buildIndex, mode); }});
@@ -236,6 +244,7 @@ void SceneManager::ProcessPending() {
 }
 
 void SceneManager::DestroyAll() {
+    const bool outer = !std::exchange(m_tearingDown, true);
     m_pending.clear();
     m_deferredLoads.clear();
     for (size_t i = m_scenes.size(); i-- > 0;) {
@@ -243,6 +252,12 @@ void SceneManager::DestroyAll() {
         m_scenes[i]->loaded = false;
         DestroyRoots(*m_scenes[i]);
     }
+    if (outer) m_tearingDown = false;
+}
+
+void SceneManager::Close() {
+    m_closed = true;
+    DestroyAll();
 }
 
 void SceneManager::DestroyRoots(SceneData& data) {

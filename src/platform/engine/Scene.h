@@ -65,8 +65,10 @@ public:
     // Builds the scene now (its objects wake up at once); Single unloads every other loaded scene first.
     // Inside a frame, a Single load (unload, build, loaded event) waits for the end of the running phase,
     // so its caller is not unloaded under its own feet; the returned scene is valid from then on.
+    // A bad index, or a load asked for while DestroyAll runs or once the world has closed its scenes, gives
+    // an empty scene (null for the async forms) and an error line.
     Scene LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    // Completes on a later frame; a bad index gives null and an error line.
+    // Completes on a later frame.
     AsyncOperationPtr LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     AsyncOperationPtr LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     // Destroys the scene's objects and completes on a later frame; null for a scene that is not loaded.
@@ -89,9 +91,13 @@ public:
     // Runs the Single loads asked for during the phase that just ended, and any they ask for in turn.
     void RunDeferredLoads();
     bool HasDeferredLoads() const { return !m_deferredLoads.empty(); }
+    // Destroys every scene's objects, newest scene first (a teardown); no scene loads meanwhile.
     void DestroyAll();
+    // The world ends: DestroyAll, and no scene loads from then on.
+    void Close();
 
 private:
+    bool RefuseLoad(int buildIndex) const;
     int NewScene(std::string name, int buildIndex, int handle = 0);
     Scene LoadNow(int buildIndex, LoadSceneMode mode, int handle = 0);
     void Build(int handle);
@@ -104,6 +110,8 @@ private:
     int m_activeHandle = 0;
     int m_persistentHandle = 0;
     int m_buildingHandle = 0;
+    bool m_tearingDown = false;
+    bool m_closed = false;
     struct Pending {
         AsyncOperationPtr op;
         std::function<void()> action;

@@ -156,7 +156,15 @@ void HideModuleOperation::HideTheModule() {
     m_services.Loader->TryUnloadModule(*module);
 }
 
+bool HideModuleOperation::CanExtend(const char* extension) const {
+    ENGINE_CHECK_V(!IsStarted(), false,
+                   std::string(extension) + " on a hide operation that has started already: extend it before the " +
+                       "end of the frame it was asked for in (from its HideModuleSignal)");
+    return true;
+}
+
 bool HideModuleOperation::AndShowModule(const std::string& showModuleName, BaseModule::ArgsPtr args) {
+    if (!CanExtend("AndShowModule")) return false;
     if (!IsCanShow(showModuleName, args)) return false;
     m_showFirst = std::make_shared<ShowModuleOperation>(m_services, showModuleName, std::move(args));
     m_sequenceCommand = m_services.SequenceCommands->Create();

@@ -104,15 +104,21 @@ class HideModuleOperation final : public ModuleOperation {
 public:
     HideModuleOperation(const ModuleOperationServices& services, Module* hideModule);
 
+    // The two extensions below belong between the operation's request and its start (the hide signal's
+    // subscribers): on a started operation they would never run, so they are a checked failure there.
+
     // Shows that module first (its steps run inside this operation) and hides the old one at the end; false,
     // changing nothing, when it may not be shown.
     bool AndShowModule(const std::string& showModuleName, BaseModule::ArgsPtr args);
-    // Shows a panel of class T (asked for at once) and hides the module once the panel's template has loaded.
+    // Shows a panel of class T (asked for at once) and hides the module once the panel's template has loaded;
+    // false, asking for nothing, once the operation has started.
     template <class T>
-    void AndShowPanel(UI::UIPanelDataPtr data = {}, platform::di::DiContainer* injectContainer = nullptr,
+    bool AndShowPanel(UI::UIPanelDataPtr data = {}, platform::di::DiContainer* injectContainer = nullptr,
                       UI::UIManager::Action showAction = {}, bool showInstance = false) {
+        if (!CanExtend("AndShowPanel")) return false;
         AndShowPanelCommand(
             m_services.UiManager->ShowPanel<T>(std::move(data), injectContainer, std::move(showAction), showInstance));
+        return true;
     }
     std::string ToString() const override { return "HideModuleOperation"; }
     Module* HiddenModule() const { return m_hideModule.Get(); }
@@ -121,6 +127,7 @@ protected:
     void Start() override;
 
 private:
+    bool CanExtend(const char* extension) const;
     void AndShowPanelCommand(const UI::PanelCommandPtr& command);
     std::shared_ptr<Boot::ActionCommand> HideStep();
     void HideTheModule();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "AssetTestSupport.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/Resources.h"
@@ -346,6 +349,66 @@ TEST(AssetSystemWorldTest, EachWorldLoadsOnlyWhatItsOwnCatalogueHoldsDrivenByIts
     EXPECT_EQ(secondAssets.LoadedCount("Note"), 1);
     second.Step();
     EXPECT_EQ(other.Result()->Text(), "m");
+}
+
+// What a command waiting for a load holds: the connection of its own completion callback (which is what
+// keeps it alive), and what it does as it dies — end another waiter's subscription, release its share, or
+// ask for another load.
+struct Waiter {
+    explicit Waiter(int& gone) : gone(gone) {}
+    ~Waiter() {
+        ++gone;
+        other.Disconnect();
+        if (releaseFrom) releaseFrom->Release(share);
+        if (loadFrom) {
+            auto late = loadFrom->LoadAssetAsync<TextAsset>("Other");
+            auto connection = late.Completed().Subscribe([](const auto&) { ADD_FAILURE() << "a late load completed"; });
+            connection.Release();
+        }
+    }
+    int& gone;
+    engine::Connection own;
+    engine::Connection other;
+    AsyncOperationHandle<TextAsset> share;
+    AssetSystem* releaseFrom = nullptr;
+    AssetSystem* loadFrom = nullptr;
+};
+
+// A world that ends (or a reset) while loads still wait drops their callbacks without calling them; what a
+// dropped callback owns may reach back into the list being dropped, which once freed its entries twice.
+TEST(AssetSystemTeardownTest, DroppedCallbacksMayEndTheirOwnAndOtherSubscriptionsReleaseAndLoad) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "Reset" : "the world ends");
+        int gone = 0;
+        auto world = std::make_unique<testing_support::TestWorld>();
+        AssetSystem& assets = AssetSystem::Instance();
+        for (const char* name : {"Note", "Other"}) {
+            assets.Catalog().Add({.name = name, .type = AssetType::Text, .source = AssetSource::Inline, .data = "n"});
+        }
+        assets.SetLatencyFrames(3);
+        auto load = assets.LoadAssetAsync<TextAsset>("Note");
+        std::vector<std::weak_ptr<Waiter>> waiters;
+        for (int i = 0; i < 4; ++i) {
+            auto waiter = std::make_shared<Waiter>(gone);
+            waiter->own =
+                load.Completed().Subscribe([waiter](const auto&) { ADD_FAILURE() << "a dropped load completed"; });
+            waiters.push_back(waiter);
+        }
+        // The first ends the second's subscription, the third releases its own share, the last loads again.
+        waiters[0].lock()->other = std::move(waiters[1].lock()->own);
+        waiters[2].lock()->share = assets.LoadAssetAsync<TextAsset>("Note");
+        waiters[2].lock()->releaseFrom = &assets;
+        waiters[3].lock()->loadFrom = &assets;
+        world->Step();
+        if (reset) {
+            assets.Reset();
+            EXPECT_EQ(assets.PendingCount(), 0u);
+            EXPECT_EQ(gone, 4);
+            world->RunFrames(4);
+        }
+        world.reset();
+        EXPECT_EQ(gone, 4);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,4 +177,36 @@ TEST_F(SignalBusTest, SubContainerBusSeesParentSignalsAndDropsItsSubscriptionsWi
 }
 
 }  // namespace
+
+// A handler's captures die with it and may end other subscriptions to the same signal: outside a
+// dispatch when its connection goes, inside one when the dispatch sweeps it at its end.
+TEST_F(SignalBusTest, AnEndedHandlerMayEndOtherSubscriptionsAsItDies) {
+    struct Owner {
+        SignalConnection next;
+    };
+    for (const bool duringDispatch : {false, true}) {
+        SCOPED_TRACE(duringDispatch ? "ended by itself during a dispatch" : "ended outside a dispatch");
+        SignalBus bus;
+        bus.DeclareSignal<int>().OptionalSubscriber();
+        std::vector<std::string> calls;
+        auto owner = std::make_shared<Owner>();
+        SignalConnection first;
+        first = bus.Subscribe<int>([&, owner](const int&) {
+            calls.push_back("first");
+            if (duringDispatch) first.Disconnect();
+        });
+        owner->next = bus.Subscribe<int>([&](const int&) { calls.push_back("second"); });
+        SignalConnection third = bus.Subscribe<int>([&](const int&) { calls.push_back("third"); });
+        owner.reset();
+        if (duringDispatch) {
+            bus.Fire(1);
+        } else {
+            first.Disconnect();
+        }
+        calls.clear();
+        bus.Fire(2);
+        EXPECT_EQ(calls, std::vector<std::string>{"third"}) << "the first took the second with it";
+    }
+}
+
 }  // namespace platform::di

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Event.h"
@@ -117,6 +119,38 @@ TEST(EventTest, NestedInvokeSeesTheListAsItIsThen) {
     second.emplace(door, log, 9);
     door.Open(1);
     EXPECT_EQ(log, (std::vector<int>{1, 2, 9, 9}));
+}
+
+// What a handler owns dies with it, and may reach back into the list that is dropping it.
+struct Owned {
+    ~Owned() {
+        next.Disconnect();
+        if (onDeath) onDeath();
+    }
+    Connection next;
+    std::function<void()> onDeath;
+};
+
+TEST(EventTest, ClearDropsHandlersWhoseCapturesDisconnectOthersOrSubscribeAgain) {
+    Event<> event;
+    std::vector<std::string> calls;
+    auto first = std::make_shared<Owned>();
+    auto second = std::make_shared<Owned>();
+    auto third = std::make_shared<Owned>();
+    // Each lives in its handler alone; the first owns the second's connection, the third subscribes anew.
+    event.Subscribe([first] { ADD_FAILURE() << "a cleared handler ran"; }).Release();
+    first->next = event.Subscribe([second] { ADD_FAILURE() << "a cleared handler ran"; });
+    event.Subscribe([third] { ADD_FAILURE() << "a cleared handler ran"; }).Release();
+    Connection late;
+    third->onDeath = [&] { late = event.Subscribe([&] { calls.push_back("late"); }); };
+    first.reset();
+    second.reset();
+    third.reset();
+
+    event.Clear();
+    EXPECT_EQ(event.Count(), 1u) << "only the handler subscribed while the others died";
+    event.Invoke();
+    EXPECT_EQ(calls, std::vector<std::string>{"late"});
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Collider.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Renderer.h"
 #include "support/Checks.h"
@@ -293,6 +295,49 @@ TEST_F(LifetimeTest, ASingleLoadAskedForByTheFramesLastDestroysRunsInThatFrame) 
     world.Step();
     EXPECT_EQ(scenes.GetActiveScene().Name(), "B");
     EXPECT_FALSE(scenes.GetSceneByName("A").IsValid());
+}
+
+// A load asked for from an OnDestroy while the world is torn down would build a scene after the teardown
+// passed: refused with an error line, on a bare engine as on the test fixture, so every object that woke up
+// has been destroyed.
+TEST(SceneTeardownTest, LoadsAskedForDuringTheTeardownAreRefused) {
+    for (const bool bare : {true, false}) {
+        SCOPED_TRACE(bare ? "a bare engine" : "TestWorld");
+        g_calls.clear();
+        CaptureLogSink logs;
+        auto build = [&](Engine& engine) {
+            engine.Scenes().SetBuildScenes(
+                {{"A",
+                  [](Scene) {
+                      GameObject::Create("bomb").AddComponent<Actor>("bomb", Actor::On::OnDestroy, [](Actor&) {
+                          Engine::Require().Scenes().LoadScene(1);
+                          Engine::Require().Scenes().LoadScene(1, LoadSceneMode::Additive);
+                          EXPECT_EQ(Engine::Require().Scenes().LoadSceneAsync(1), nullptr);
+                      });
+                  }},
+                 {"B", [](Scene) { GameObject::Create("late").AddComponent<Actor>("late"); }}});
+            engine.Scenes().LoadScene(0);
+        };
+        if (bare) {
+            auto engine = std::make_unique<Engine>();
+            ScopedLogSink capture(logs);
+            build(*engine);
+            engine.reset();
+        } else {
+            auto world = std::make_unique<TestWorld>();
+            ScopedLogSink capture(logs);
+            build(world->Engine());
+            world->Step();
+            world.reset();
+        }
+        EXPECT_TRUE(std::count(g_calls.begin(), g_calls.end(), "bomb.OnDestroy") == 1);
+        EXPECT_TRUE(std::none_of(g_calls.begin(), g_calls.end(), [](const std::string& call) {
+            return call.rfind("late.", 0) == 0;
+        })) << "scene B was built";
+        EXPECT_EQ(logs.Count(LogLevel::Error), 3u);
+        EXPECT_TRUE(logs.Contains(LogLevel::Error,
+                                  "Scene with build index 1 couldn't be loaded because its world is being torn down."));
+    }
 }
 
 TEST_F(LifetimeTest, StepFromInsideAStepIsACheckedFailure) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TestWorld.h"
@@ -229,6 +232,48 @@ TEST_F(RoutineTest, ARoutineStartedByAComponentBeingDestroyedIsRefused) {
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(world.Engine().RunningRoutineCount(), 0u);
     EXPECT_TRUE(world.Logs().Contains(LogLevel::Error, "being destroyed"));
+}
+
+// Runs an action when the routine frame that holds it is destroyed.
+struct OnFrameDeath {
+    std::function<void()> action;
+    ~OnFrameDeath() {
+        if (action) action();
+    }
+};
+
+Routine WaitHolding(std::function<void()> onDeath = {}) {
+    OnFrameDeath guard{std::move(onDeath)};
+    for (;;) co_await NextFrame{};
+}
+
+// A routine's locals die with its frame and may stop or start routines: when it is stopped, and when its
+// world ends (a frame stopped again as it died was once destroyed twice).
+TEST(RoutineTeardownTest, ARoutineFrameMayStopOrStartRoutinesAsItDies) {
+    for (const bool worldEnds : {false, true}) {
+        SCOPED_TRACE(worldEnds ? "the world ends" : "stopped");
+        auto world = std::make_unique<TestWorld>();
+        Engine& engine = world->Engine();
+        int died = 0;
+        // Owned by no component, so they live until the world's own teardown.
+        RoutineHandle first = engine.StartRoutine(WaitHolding(), nullptr);
+        RoutineHandle second = engine.StartRoutine(WaitHolding([&] {
+                                                       ++died;
+                                                       Engine::Require().StopRoutine(first);
+                                                       Engine::Require().StartRoutine(WaitHolding(), nullptr);
+                                                   }),
+                                                   nullptr);
+        world->Step();
+        if (!worldEnds) {
+            engine.StopRoutine(second);
+            EXPECT_EQ(died, 1);
+            EXPECT_FALSE(engine.IsRoutineRunning(first.Id()));
+            EXPECT_EQ(engine.RunningRoutineCount(), 1u) << "the one started as the second died";
+            world->RunFrames(2);
+        }
+        world.reset();
+        EXPECT_EQ(died, 1);
+    }
 }
 
 }  // namespace

@@ -94,6 +94,35 @@ TEST(WorldTest, TheOlderWorldIsCurrentAgainWhenTheNewerDiesEvenOutOfOrder) {
     EXPECT_EQ(Engine::Current(), nullptr);
 }
 
+TEST(WorldTest, AWorldDestroyedInsideAnothersStepIsNotCurrentAfterIt) {
+    auto stepping = std::make_unique<TestWorld>();
+    auto doomed = std::make_unique<TestWorld>();
+    ASSERT_EQ(Engine::Current(), &doomed->Engine()) << "the newest world is current when the other steps";
+    Connection end =
+        stepping->Engine().AddPhaseCallback(platform::engine::EnginePhase::Update, [&] { doomed.reset(); });
+    stepping->Step();
+    EXPECT_EQ(Engine::Current(), nullptr) << "the world current before the step has gone";
+    end.Disconnect();
+    stepping.reset();
+    EXPECT_EQ(Engine::Current(), nullptr);
+}
+
+// A frame hook kept alive by what it captures: its captures may use the world's services as they die.
+struct UsesCounter {
+    explicit UsesCounter(Counter& counter) : counter(counter) {}
+    ~UsesCounter() { ++counter.value; }
+    Counter& counter;
+};
+
+TEST(WorldTest, FrameHooksDieBeforeTheServicesTheirCapturesUse) {
+    auto world = std::make_unique<TestWorld>();
+    auto user = std::make_shared<UsesCounter>(world->Engine().Service<Counter>());
+    world->Engine().AddPhaseCallback(platform::engine::EnginePhase::Update, [user] {}).Release();
+    user.reset();
+    world->Step();
+    world.reset();  // the hook's capture counts once more, on a live service
+}
+
 // What one world does in a frame, in every subsystem that keeps run-time state: it draws from the
 // random generator, eases a value, hears its fingers and logs the frame.
 struct Activity {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/assets/AssetCatalog.h"
+#include "support/Checks.h"
 #include "tolmo/modules/ModulesWorld.h"
 #include "tolmo/ui/messageboards/LoadingPanel.h"
 #include "tolmo/ui/messageboards/Popups.h"
@@ -183,6 +184,26 @@ TEST_F(ModuleOperationsTest, AHideThatShowsAPanelAlreadyShownUpdatesItThenHides)
     EXPECT_EQ(ui->TryGetPanel<NotificationPopupPanel>()->Data()->Message, "second");
     EXPECT_EQ(messageWhenHidden, "second") << "the panel is updated before the module goes";
     EXPECT_EQ(Loaded<PlainModule>(), nullptr);
+}
+
+TEST_F(ModuleOperationsTest, ExtendingAHideThatHasStartedIsACheckedFailureThatAsksForNothing) {
+    using Tolmo::Modules::Core::UI::MessageBoards::NotificationPopupPanel;
+    using Tolmo::Modules::Core::UI::MessageBoards::NotificationPopupPanelData;
+    Tolmo::UI::CoreUIConfig config;
+    auto hide = controller->HideModule(*plainModule);
+    world.Step();
+    ASSERT_TRUE(hide->IsStarted());
+    EXPECT_CHECK_FAILS(world.Logs(), EXPECT_FALSE(hide->AndShowModule(std::string(PanelModule::kTypeName), nullptr)),
+                       "AndShowModule on a hide operation that has started already");
+    EXPECT_CHECK_FAILS(world.Logs(),
+                       EXPECT_FALSE(hide->AndShowPanel<NotificationPopupPanel>(
+                           std::make_shared<NotificationPopupPanelData>("late", config))),
+                       "AndShowPanel on a hide operation that has started already");
+    ASSERT_TRUE(RunUntilDone(hide));
+    world.RunFrames(10);
+    EXPECT_EQ(Loaded<PlainModule>(), nullptr) << "the hide itself ran";
+    EXPECT_EQ(Loaded<PanelModule>(), nullptr) << "no module is loaded for a late extension";
+    EXPECT_EQ(ui->TryGetPanel<NotificationPopupPanel>(), nullptr) << "no panel is asked for by a late extension";
 }
 
 TEST_F(ModuleOperationsTest, TwoShowsInOneFrameLoadTheModuleOnceAndBothReport) {
