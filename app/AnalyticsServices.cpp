@@ -37,7 +37,9 @@ bool AnalyticsServices::Open(std::string& error) {
     options.url = m_play.analyticsUrl;
     options.apiKey = m_play.analyticsKey;
     options.offline = m_play.offline;
-    options.deviceSeed = sdk::RandomDeviceSeed();
+    // A recorded session and its replay name the same device, so what the services send and store matches.
+    const bool session = !m_play.recordInput.empty() || !m_play.replay.empty();
+    options.deviceSeed = session ? m_play.seed : sdk::RandomDeviceSeed();
     m_amplitude =
         std::make_unique<desktop::AmplitudeCollectorClient>(m_log, m_store, m_web.get(), m_wallClock, options);
     return true;

@@ -32,7 +32,7 @@ public:
     // A normal exit: at most 2 s of wall time to post what waits, then (autoplay) the count per service.
     void Finish();
 
-    const platform::sdk::EventsLog& Log() const { return m_log; }
+    platform::sdk::EventsLog& Log() { return m_log; }
 
 private:
     const PlayOptions& m_play;

@@ -483,6 +483,7 @@ int RunPlay(const PlayOptions& given, const CommonOptions& givenCommon) {
         std::fprintf(stderr, "vaultrun: %s\n", error.c_str());
         return kExitUsage;
     }
+    if (session) sentEvents.Listen(analytics.Log());
     std::unique_ptr<Content::VaultrunContent::GameSetup> game;
     // The desktop game always offers its debug options, to --debug and to F1's panel, whatever the build.
     platform::debug::DebugConsole::Instance().SetEnabled(true);
@@ -490,8 +491,6 @@ int RunPlay(const PlayOptions& given, const CommonOptions& givenCommon) {
     boot.AddInstaller(analytics);
     // The game's installation puts the framework's game core on the boot too, with the game's flow graph.
     game = Content::VaultrunContent::InstallGame(boot);
-    // Installed last, so what the services send is heard whatever the game binds.
-    if (session) boot.AddInstaller(sentEvents);
     boot.Start();
     RunControl control(play, boot,
                        {recording ? &recorder : nullptr, replaying ? &replay : nullptr, store.get(), &sentEvents,

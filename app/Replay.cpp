@@ -162,18 +162,10 @@ std::vector<PrefsRow> ReadPrefsRows(const platform::store::IKeyValueStore& store
     return rows;
 }
 
-SentEvents::SentEvents() {
-    m_analytics.SetSink([this](const Tolmo::Analytics::RecordedEvent& event) {
-        char time[32];
-        std::snprintf(time, sizeof time, "%a", platform::engine::Time::UnscaledTime());
-        std::string line = std::string(time) + " " + event.Name + " " + std::to_string(static_cast<int>(event.Mask));
-        for (const auto& [key, value] : event.Parameters) line += " " + key + "=" + Tolmo::Analytics::ToString(value);
-        m_lines.push_back(std::move(line));
+void SentEvents::Listen(platform::sdk::EventsLog& log) {
+    log.SetLineListener([this](std::string_view service, const std::string& name, const std::string& line) {
+        m_lines.push_back({std::string(service) + " " + name, line});
     });
-}
-
-void SentEvents::InstallBindings() {
-    Container().Rebind<Tolmo::Analytics::IAnalytics>().FromInstance(m_analytics);
 }
 
 FinalState ComputeFinalState(const platform::store::IKeyValueStore& store, const SentEvents& events) {
@@ -183,11 +175,8 @@ FinalState ComputeFinalState(const platform::store::IKeyValueStore& store, const
         state.records.emplace_back("prefs row " + row.key, Hex(Fnv(text)));
     }
     for (size_t i = 0; i < events.Lines().size(); ++i) {
-        const std::string& line = events.Lines()[i];
-        // Named by its event name (the text after the time).
-        const size_t nameStart = line.find(' ') + 1;
-        const std::string name = line.substr(nameStart, line.find(' ', nameStart) - nameStart);
-        state.records.emplace_back("sent event " + std::to_string(i) + " (" + name + ")", Hex(Fnv(line)));
+        const SentEvents::Sent& sent = events.Lines()[i];
+        state.records.emplace_back("sent event " + std::to_string(i) + " (" + sent.name + ")", Hex(Fnv(sent.line)));
     }
     return state;
 }

@@ -17,10 +17,9 @@
 #include <vector>
 
 #include "front/InputEvent.h"
-#include "platform/di/Installer.h"
 #include "platform/engine/Event.h"
+#include "platform/sdk/EventsLog.h"
 #include "platform/store/IKeyValueStore.h"
-#include "tolmo/analytics/RecordingAnalytics.h"
 
 namespace app {
 
@@ -70,17 +69,19 @@ bool ReadRecording(const std::filesystem::path& path, const std::string& content
 // The name of the first record that differs, or empty when the states match.
 std::string FirstDifference(const FinalState& recorded, const FinalState& replayed);
 
-// The events the services sent, each with its game time, heard in place of the game's analytics; part of
-// the final state.
-class SentEvents final : public platform::di::Installer {
+// The events the services sent, as the events log writes them (with their game times); part of the final
+// state.
+class SentEvents {
 public:
-    SentEvents();
-    void InstallBindings() override;
-    const std::vector<std::string>& Lines() const { return m_lines; }
+    void Listen(platform::sdk::EventsLog& log);
+    struct Sent {
+        std::string name;  // "service event_name"
+        std::string line;
+    };
+    const std::vector<Sent>& Lines() const { return m_lines; }
 
 private:
-    Tolmo::Analytics::RecordingAnalytics m_analytics;
-    std::vector<std::string> m_lines;
+    std::vector<Sent> m_lines;
 };
 
 FinalState ComputeFinalState(const platform::store::IKeyValueStore& store, const SentEvents& events);

@@ -101,12 +101,14 @@ void EventsLog::Write(std::string_view service, const std::string& name, const F
 void EventsLog::WriteLine(std::string_view service, const std::string& name, const std::string& params,
                           const std::string& id) {
     ++m_counts[std::string(service)];
-    if (!m_file.is_open()) return;
+    if (!m_file.is_open() && !m_listener) return;
     const engine::Engine* world = engine::Engine::Current();
     std::string line = "{\"t\": " + FormatNumber(world ? world->UnscaledTime() : 0.0);
     line += ", \"service\": " + Quoted(service);
     if (!id.empty()) line += ", \"id\": " + Quoted(id);
     line += ", \"name\": " + Quoted(name) + ", \"params\": " + params + "}\n";
+    if (m_listener) m_listener(service, name, line);
+    if (!m_file.is_open()) return;
     m_file << line;
     m_file.flush();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ public:
     void Write(std::string_view service, const std::string& name, const StringParameters& parameters);
     void Write(std::string_view service, const std::string& name, const FirebaseParameters& parameters);
 
+    // Hears each line as it is written, with or without a file: a recorded session's final state holds what
+    // the services sent.
+    using LineListener =
+        std::function<void(std::string_view service, const std::string& name, const std::string& line)>;
+    void SetLineListener(LineListener listener) { m_listener = std::move(listener); }
+
     // Lines written per service.
     const std::map<std::string, int, std::less<>>& Counts() const { return m_counts; }
     int Count(std::string_view service) const;
@@ -37,6 +44,7 @@ private:
     void WriteLine(std::string_view service, const std::string& name, const std::string& params, const std::string& id);
 
     std::ofstream m_file;
+    LineListener m_listener;
     std::map<std::string, int, std::less<>> m_counts;
 };
 
