@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
-#include <regex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -78,15 +79,35 @@ TEST(RunEndTest, ARunCutAtAnyOfItsFirstSixtyFramesExitsCleanlyOnAFreshAndOnAUsed
 
 TEST(RunEndTest, ARunEndingWithALostLevelExitsCleanly) {
     testing_support::TempDir scratch;
-    // The game's content with the first level's gates priced out of reach: the bot loses it, whatever it
-    // throws.
+    // The game's content with the first level's costs ruinous and as wide as the road: no steering avoids
+    // them and the bot reaches the gates with nothing, while the content check, which counts the best run
+    // (every cost avoided), still lets the level be played.
     const fs::path content = scratch.Path() / "content";
     fs::copy(VAULTRUN_CONTENT_DIR, content, fs::copy_options::recursive);
     const fs::path level = content / "levels" / "level_01.level.json";
-    const std::string text = testing_support::ReadFile(level);
-    const std::string priced = std::regex_replace(text, std::regex(R"("price": [0-9]+)"), R"("price": 1000000)");
-    ASSERT_NE(priced, text) << "the first level has gates";
-    std::ofstream(level, std::ios::binary | std::ios::trunc) << priced;
+    nlohmann::json file = nlohmann::json::parse(testing_support::ReadFile(level));
+    int costs = 0;
+    std::function<void(nlohmann::json&)> ruin = [&](nlohmann::json& node) {
+        if (node.is_object() && node.contains("components") && node["components"].is_array()) {
+            bool cost = false;
+            for (nlohmann::json& component : node["components"]) {
+                if (component.value("type", "") == "BudgetObject" && component["params"].value("addedMoney", 0) < 0) {
+                    component["params"]["addedMoney"] = -1000000;
+                    cost = true;
+                }
+            }
+            for (nlohmann::json& component : node["components"]) {
+                if (cost && component.value("type", "") == "SphereCollider") component["params"]["radius"] = 6;
+            }
+            costs += cost ? 1 : 0;
+        }
+        if (node.is_object() || node.is_array()) {
+            for (nlohmann::json& child : node) ruin(child);
+        }
+    };
+    ruin(file);
+    ASSERT_GT(costs, 0) << "the first level has costs";
+    std::ofstream(level, std::ios::binary | std::ios::trunc) << file.dump(2);
 
     const Outcome run = testing_support::RunVaultrun({"play", "--headless", "--autoplay", "--levels", "1", "--seed",
                                                       "1", "--content-dir", content.string(), "--data-dir",
