@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <random>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -32,6 +33,11 @@ bool IsRetryable(const net::WebResponse& response) {
     const long status = response.status;
     if (status == 0) return true;  // no answer: the network
     return status >= 500 || status == 408 || status == 429 || (!net::IsSuccessStatus(status) && status < 400);
+}
+
+bool IsPostable(const json& event) {
+    return event.is_object() && event.contains("id") && event["id"].is_string() && event.contains("name") &&
+           event["name"].is_string();
 }
 
 }  // namespace
@@ -64,7 +70,20 @@ AmplitudeCollectorClient::AmplitudeCollectorClient(sdk::EventsLog& log, store::I
     if (!stored.empty()) {
         json parsed = json::parse(stored, nullptr, false);
         if (parsed.is_array()) {
-            m_outbox = std::move(parsed);
+            // A record without its id and name cannot be posted (nor recognised again by a collector), and
+            // a collector refusing the batch over it would drop the sound events with it.
+            size_t unreadable = 0;
+            for (json& event : parsed) {
+                if (IsPostable(event)) {
+                    m_outbox.push_back(std::move(event));
+                } else {
+                    ++unreadable;
+                }
+            }
+            if (unreadable > 0) {
+                Log::Warning("analytics: " + std::to_string(unreadable) +
+                             " unreadable events in the stored outbox were dropped");
+            }
         } else {
             Log::Warning("analytics: the stored outbox is unreadable; it is started again");
         }
@@ -90,10 +109,12 @@ void AmplitudeCollectorClient::LogEvent(const std::string& name, const sdk::SdkP
                         {"device", m_deviceId},
                         {"time_ms", (utcTicks - engine::kUnixEpochTicks) / 10'000},
                         {"params", std::move(params)}});
-    // Events in flight are the oldest; they are not the ones dropped.
     if (m_outbox.size() > m_options.maxOutbox) {
         const size_t over = m_outbox.size() - m_options.maxOutbox;
         m_outbox.erase(m_outbox.begin(), m_outbox.begin() + static_cast<std::ptrdiff_t>(over));
+        // The batch in flight is the outbox's front: what was dropped of it is no longer there to take off
+        // when the answer comes, and taking off as many would take unsent events.
+        m_inFlightCount -= std::min(over, m_inFlightCount);
         Log::Warning("analytics: the outbox is full (" + std::to_string(m_options.maxOutbox) +
                      " events); the oldest was dropped");
     }
@@ -120,6 +141,7 @@ void AmplitudeCollectorClient::Update() {
 void AmplitudeCollectorClient::Post(size_t count) {
     json body = {{"key", m_options.apiKey}, {"events", json::array()}};
     for (size_t i = 0; i < count; ++i) body["events"].push_back(m_outbox[i]);
+    m_inFlightCount = count;
     m_inFlight = m_web->Post(m_options.url, body.dump(-1, ' ', false, json::error_handler_t::replace),
                              "application/json", m_options.requestTimeoutSeconds,
                              [this, count](const net::WebResponse& response) { OnResponse(count, response); });
@@ -127,6 +149,7 @@ void AmplitudeCollectorClient::Post(size_t count) {
 
 void AmplitudeCollectorClient::OnResponse(size_t count, const net::WebResponse& response) {
     m_inFlight = 0;
+    const size_t stillStored = std::exchange(m_inFlightCount, 0);
     const double now = m_clock.Now();
     if (response.ok || !IsRetryable(response)) {
         if (!response.ok) {
@@ -134,7 +157,7 @@ void AmplitudeCollectorClient::OnResponse(size_t count, const net::WebResponse& 
                        std::to_string(response.status) + "; they are dropped");
         }
         // The batch was the outbox's front; events that came meanwhile are behind it.
-        const size_t sent = std::min(count, m_outbox.size());
+        const size_t sent = std::min(stillStored, m_outbox.size());
         m_outbox.erase(m_outbox.begin(), m_outbox.begin() + static_cast<std::ptrdiff_t>(sent));
         SaveOutbox();
         m_backoff = 0;

@@ -86,6 +86,8 @@ private:
     double m_nextAttempt = 0;
     double m_backoff = 0;
     net::RequestId m_inFlight = 0;
+    // Of the batch in flight, the events still at the outbox's front.
+    size_t m_inFlightCount = 0;
 };
 
 }  // namespace platform::desktop

@@ -2,6 +2,7 @@
 // refusals, the outbox across a restart and its limit, and a whole outage against a local collector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -204,6 +205,58 @@ TEST_F(AmplitudeCollectorClientTest, TheOutboxKeepsTheNewestThousand) {
     const json stored = json::parse(world.Store().GetString(AmplitudeCollectorClient::kOutboxKey));
     EXPECT_EQ(stored.front()["name"], "e3");
     EXPECT_EQ(stored.back()["name"], "e1002");
+}
+
+TEST_F(AmplitudeCollectorClientTest, AFullOutboxDropsOnlyTheOldestWhileABatchIsInFlight) {
+    AmplitudeCollectorOptions options;
+    options.maxOutbox = 3;
+    web.EnqueueResponse(kUrl, ScriptedResponse::Ok("{}"));
+    auto client = MakeClient(options);
+    Send(*client, 3);
+    Frame(*client, 2);
+    ASSERT_TRUE(client->IsPosting());
+    Send(*client, 2);  // e1 and e2, both in the batch, make room
+    Frame(*client);    // the batch is taken
+    const json stored = json::parse(world.Store().GetString(AmplitudeCollectorClient::kOutboxKey));
+    ASSERT_EQ(stored.size(), 2u) << stored.dump();
+    EXPECT_EQ(stored[0]["name"], "e4");
+    EXPECT_EQ(stored[1]["name"], "e5");
+}
+
+TEST_F(AmplitudeCollectorClientTest, AStoredOutboxKeepsOnlyItsReadableEvents) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::vector<std::string> kept;
+    };
+    const std::string good = R"({"id": "d-1", "name": "a", "device": "d", "time_ms": 1, "params": {}})";
+    const std::vector<Case> cases = {
+        {"not JSON", "{[", {}},
+        {"not a list", R"({"id": "d-1"})", {}},
+        {"junk among events",
+         ("[" + good + R"(, 5, "x", null, {"name": "no id"}, {"id": 7, "name": "b"}, {"id": "d-2"}, )" +
+          R"({"id": "d-3", "name": "c", "params": {}}])"),
+         {"d-1", "d-3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.Store().DeleteAll();
+        world.Logs().Clear();
+        web.ClearRequests();
+        web.SetResponse(kUrl, ScriptedResponse::Ok("{}"));
+        world.Store().SetString(AmplitudeCollectorClient::kOutboxKey, c.stored);
+        auto client = MakeClient();
+        EXPECT_EQ(client->OutboxSize(), c.kept.size());
+        Send(*client, 1);
+        Frame(*client, 2);
+        ASSERT_EQ(web.Requests().size(), 1u);
+        const json body = Body(0);
+        std::vector<std::string> posted;
+        for (const json& e : body["events"]) posted.push_back(e.at("id"));
+        ASSERT_EQ(posted.size(), c.kept.size() + 1);
+        EXPECT_TRUE(std::equal(c.kept.begin(), c.kept.end(), posted.begin()));
+        EXPECT_TRUE(world.Logs().Contains(engine::LogLevel::Warning, "outbox"));
+    }
 }
 
 TEST_F(AmplitudeCollectorClientTest, AnOutageAgainstALocalCollectorLosesNothingAcrossARestart) {
