@@ -1,5 +1,5 @@
 // `vaultrun play` with the analytics flags: two autoplay runs on one data directory against a local
-// collector that is down for the first post, the events logs they write, and the flags it refuses.
+// collector that refuses the first three posts, the events logs they write, and the flags it refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +30,8 @@ std::vector<json> Lines(const std::string& text) {
 TEST(AnalyticsRunTest, EveryLoggedAmplitudeEventReachesTheCollectorAcrossAnOutageAndARestart) {
     setenv("no_proxy", "*", 1);
     platform::net::testing::LocalHttpServer collector;
-    collector.Enqueue("/events", {503, "busy", {}, std::chrono::milliseconds(0)});
+    // Three refusals: the first run's exit tries twice, a second apart, and the second run's exit once more.
+    for (int i = 0; i < 3; ++i) collector.Enqueue("/events", {503, "busy", {}, std::chrono::milliseconds(0)});
     collector.Enqueue("/events", {200, "{}", {}, std::chrono::milliseconds(0)});
     collector.Start();
     testing_support::TempDir dir;
@@ -87,7 +88,7 @@ TEST(AnalyticsRunTest, EveryLoggedAmplitudeEventReachesTheCollectorAcrossAnOutag
         EXPECT_EQ(body["key"], key);
         for (const json& event : body["events"]) accepted.insert(event["id"].get<std::string>());
     }
-    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(refused, 3);
     EXPECT_EQ(accepted, loggedIds) << "none missing, none extra";
 }
 

@@ -173,15 +173,17 @@ void AmplitudeCollectorClient::OnResponse(size_t count, const net::WebResponse& 
 
 void AmplitudeCollectorClient::FlushBlocking(double maxSeconds, const std::function<void()>& pumpAndWait) {
     const double deadline = m_clock.Now() + maxSeconds;
-    bool failed = false;
+    // A back-off begun during the run is not waited out: the exit tries at once.
+    m_nextAttempt = std::min(m_nextAttempt, m_clock.Now());
     while (m_clock.Now() < deadline) {
         if (m_inFlight == 0) {
-            // After a failure the rest waits for the next start.
-            if (failed || !CanPost()) return;
-            Post(std::min(m_outbox.size(), m_options.maxBatch));
+            if (!CanPost()) return;
+            // A failure backs off as during the run; a try that would come after the limit waits for the next
+            // start.
+            if (m_nextAttempt >= deadline) return;
+            if (m_clock.Now() >= m_nextAttempt) Post(std::min(m_outbox.size(), m_options.maxBatch));
         }
         pumpAndWait();
-        if (m_inFlight == 0 && m_backoff > 0) failed = true;
     }
 }
 

@@ -174,7 +174,13 @@ TEST_F(AmplitudeCollectorClientTest, AtExitWhatWaitsIsPostedForAtMostTheGivenTim
     };
     const std::vector<Case> cases = {
         {"all goes", {ScriptedResponse::Ok("{}")}, 0.1, 3, 0},
-        {"the collector is down: one try", {ScriptedResponse::Http(503)}, 0.1, 1, 120},
+        // Tries at 0 and after the first back-off, 1 s; the next would be 2 s later, past the limit.
+        {"the collector is down: a try per back-off within the time", {ScriptedResponse::Http(503)}, 0.1, 2, 120},
+        {"the collector is back after one refusal",
+         {ScriptedResponse::Http(503), ScriptedResponse::Ok("{}")},
+         0.1,
+         4,
+         0},
         {"slow answers: the time runs out", {ScriptedResponse::Ok("{}", 14)}, 0.1, 2, 70},
     };
     for (const Case& c : cases) {
@@ -182,6 +188,7 @@ TEST_F(AmplitudeCollectorClientTest, AtExitWhatWaitsIsPostedForAtMostTheGivenTim
         world.Store().DeleteAll();
         web.ClearRequests();
         web.SetResponse(kUrl, c.replies[0]);
+        for (size_t i = 1; i < c.replies.size(); ++i) web.EnqueueResponse(kUrl, c.replies[i]);
         auto client = MakeClient();
         Send(*client, 120);
         client->FlushBlocking(2.0, [&] {
