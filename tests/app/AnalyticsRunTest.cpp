@@ -102,6 +102,11 @@ TEST(AnalyticsRunTest, BadAnalyticsFlagsEndTheRunWithOneLine) {
         {"a URL without a key", {"--analytics-url", "http://127.0.0.1:1/events"}, "go together"},
         {"a key without a URL", {"--analytics-key", "K"}, "go together"},
         {"not http", {"--analytics-url", "ftp://127.0.0.1/events", "--analytics-key", "K"}, "http:// or https://"},
+        {"no host", {"--analytics-url", "http:///events", "--analytics-key", "K"}, "host"},
+        {"no host, only a port", {"--analytics-url", "https://:8080/events", "--analytics-key", "K"}, "host"},
+        {"only the scheme", {"--analytics-url", "http://", "--analytics-key", "K"}, "host"},
+        {"an empty URL alone", {"--analytics-url", ""}, "--analytics-url"},
+        {"an empty key", {"--analytics-url", "http://127.0.0.1:1/events", "--analytics-key", ""}, "--analytics-key"},
     };
     testing_support::TempDir dir;
     for (const Case& c : cases) {
