@@ -56,10 +56,21 @@ AmplitudeCollectorClient::AmplitudeCollectorClient(sdk::EventsLog& log, store::I
         m_jitter = [generator] { return std::uniform_real_distribution<double>(0.0, 1.0)(*generator); };
     }
     m_deviceId = sdk::StoredDeviceId(m_store, m_options.deviceSeed);
-    const std::string sequence = m_store.GetString(kSequenceKey);
-    if (!sequence.empty()) {
-        const auto parsed = std::from_chars(sequence.data(), sequence.data() + sequence.size(), m_sequence);
-        if (parsed.ec != std::errc() || parsed.ptr != sequence.data() + sequence.size() || m_sequence < 0) {
+    // Read as stored, not as text only: a row set by hand as an integer would otherwise read as absent and
+    // the numbering start again from 1.
+    const store::ReadResult sequence = m_store.Read(kSequenceKey);
+    if (sequence.status != store::ReadStatus::Absent) {
+        bool readable = false;
+        if (const auto* text = std::get_if<std::string>(&sequence.entry.value);
+            sequence.status == store::ReadStatus::Present && text) {
+            const auto parsed = std::from_chars(text->data(), text->data() + text->size(), m_sequence);
+            readable = parsed.ec == std::errc() && parsed.ptr == text->data() + text->size();
+        } else if (const int* number = std::get_if<int>(&sequence.entry.value);
+                   sequence.status == store::ReadStatus::Present && number) {
+            m_sequence = *number;
+            readable = true;
+        }
+        if (!readable || m_sequence < 0) {
             // Numbering again from 1 would repeat ids a collector already took and drops; the wall clock's
             // milliseconds lie beyond any number given so far at one event per millisecond.
             m_sequence = (engine::SystemWallClock().UtcNowTicks() - engine::kUnixEpochTicks) / 10'000;

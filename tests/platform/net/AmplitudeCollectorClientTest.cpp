@@ -164,6 +164,36 @@ TEST_F(AmplitudeCollectorClientTest, AnUnreadableNumberingNeverReusesAnId) {
     EXPECT_TRUE(world.Logs().Contains(engine::LogLevel::Warning, "numbering is unreadable"));
 }
 
+TEST_F(AmplitudeCollectorClientTest, TheStoredNumberingGoesOnWhateverTypeItWasStoredWith) {
+    struct Case {
+        const char* name;
+        store::Entry stored;
+        int64_t next;  // 0: from the clock, past any number given so far
+    };
+    const std::vector<Case> cases = {
+        {"text", store::Entry::String("41"), 42},
+        // `vaultrun prefs set` guesses an integer from "41"
+        {"an integer", store::Entry::Int(41), 42},
+        {"a fraction", store::Entry::Float(4.5f), 0},
+        {"a negative integer", store::Entry::Int(-3), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.Store().DeleteAll();
+        world.Store().Set(AmplitudeCollectorClient::kSequenceKey, c.stored);
+        auto client = MakeClient();
+        Send(*client, 1);
+        const json stored = json::parse(world.Store().GetString(AmplitudeCollectorClient::kOutboxKey));
+        const std::string id = stored[0]["id"];
+        const int64_t number = std::stoll(id.substr(id.rfind('-') + 1));
+        if (c.next != 0) {
+            EXPECT_EQ(number, c.next);
+        } else {
+            EXPECT_GT(number, 1'000'000'000'000) << id;
+        }
+    }
+}
+
 TEST_F(AmplitudeCollectorClientTest, AtExitWhatWaitsIsPostedForAtMostTheGivenTime) {
     struct Case {
         const char* name;
