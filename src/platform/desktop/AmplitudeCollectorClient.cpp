@@ -142,8 +142,13 @@ bool AmplitudeCollectorClient::CanPost() const {
 }
 
 void AmplitudeCollectorClient::Update() {
-    if (!CanPost()) return;
     const double now = m_clock.Now();
+    if (m_inFlight != 0 && now - m_postedAt >= m_options.requestTimeoutSeconds) {
+        // The clock decides, whatever the transport does: no answer in time is a network error.
+        m_web->Cancel(m_inFlight);
+        OnResponse(m_inFlightCount, net::MakeTransportFailure("no answer within the time-out"));
+    }
+    if (!CanPost()) return;
     if (now < m_nextAttempt) return;
     if (m_outbox.size() < m_options.maxBatch && now - m_oldestSince < m_options.maxBatchWaitSeconds) return;
     Post(std::min(m_outbox.size(), m_options.maxBatch));
@@ -153,6 +158,7 @@ void AmplitudeCollectorClient::Post(size_t count) {
     json body = {{"key", m_options.apiKey}, {"events", json::array()}};
     for (size_t i = 0; i < count; ++i) body["events"].push_back(m_outbox[i]);
     m_inFlightCount = count;
+    m_postedAt = m_clock.Now();
     m_inFlight = m_web->Post(m_options.url, body.dump(-1, ' ', false, json::error_handler_t::replace),
                              "application/json", m_options.requestTimeoutSeconds,
                              [this, count](const net::WebResponse& response) { OnResponse(count, response); });

@@ -120,6 +120,25 @@ TEST_F(AmplitudeCollectorClientTest, RetryableFailuresBackOffFromOneSecondDoubli
     EXPECT_FALSE(world.Logs().Contains(kKey));
 }
 
+TEST_F(AmplitudeCollectorClientTest, APostLeftUnansweredTimesOutOnTheClockAndIsTriedAgain) {
+    web.EnqueueResponse(kUrl, ScriptedResponse::Never());
+    web.EnqueueResponse(kUrl, ScriptedResponse::Ok("{}"));
+    auto client = MakeClient();
+    Send(*client, 50);
+    Frame(*client);
+    ASSERT_EQ(web.Requests().size(), 1u);
+    EXPECT_EQ(web.Requests()[0].timeoutSeconds, 10);
+    Frame(*client, 9.99);
+    EXPECT_TRUE(client->IsPosting());
+    Frame(*client, 0.01);
+    EXPECT_FALSE(client->IsPosting()) << "ten seconds of the clock without an answer";
+    EXPECT_EQ(client->CurrentBackoff(), 1);
+    Frame(*client, 1);
+    ASSERT_EQ(web.Requests().size(), 2u);
+    Frame(*client);
+    EXPECT_EQ(client->OutboxSize(), 0u);
+}
+
 TEST_F(AmplitudeCollectorClientTest, ARefusedBatchIsDroppedWithOneErrorLine) {
     web.EnqueueResponse(kUrl, ScriptedResponse::Http(400));
     web.EnqueueResponse(kUrl, ScriptedResponse::Ok("{}"));
