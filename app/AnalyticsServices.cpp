@@ -19,9 +19,13 @@ std::string CheckAnalyticsFlags(const PlayOptions& play) {
         return "--analytics-url and --analytics-key go together";
     }
     const std::string& url = play.analyticsUrl;
-    if (!url.empty() && url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-        return "--analytics-url must be an http:// or https:// URL";
-    }
+    if (url.empty()) return {};
+    const size_t scheme = url.rfind("http://", 0) == 0 ? 7 : url.rfind("https://", 0) == 0 ? 8 : 0;
+    if (scheme == 0) return "--analytics-url must be an http:// or https:// URL";
+    // Without a host every post would fail as a network error, backing off for the whole run.
+    std::string host = url.substr(scheme, url.find_first_of("/?#", scheme) - scheme);
+    if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    if (host.empty() || host[0] == ':') return "--analytics-url names no host";
     return {};
 }
 

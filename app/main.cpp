@@ -76,8 +76,11 @@ int main(int argc, char** argv) {
     playCmd->add_option("--log-out", play.logOut, "Also write the log to this file");
     playCmd->add_option("--remote-config", play.remoteConfig, "Remote configuration file or URL");
     playCmd->add_option("--screenshot-dir", play.screenshotDir, "Save screenshots here");
-    playCmd->add_option("--analytics-url", play.analyticsUrl, "Analytics collector URL");
-    playCmd->add_option("--analytics-key", play.analyticsKey, "Analytics API key");
+    // Given empty (an unset variable in a script) they would quietly mean "no collector".
+    const CLI::Validator given(
+        [](std::string& text) { return text.empty() ? std::string("must not be empty") : std::string(); }, "TEXT");
+    playCmd->add_option("--analytics-url", play.analyticsUrl, "Analytics collector URL")->check(given);
+    playCmd->add_option("--analytics-key", play.analyticsKey, "Analytics API key")->check(given);
     playCmd->add_option("--geo-url", play.geoUrl, "Geo lookup URL");
     playCmd->add_flag("--offline", play.offline, "Treat the network as unreachable");
     playCmd->add_option("--data-dir", dataDir, "Directory of prefs.sqlite3")->check(nonEmpty);

@@ -1,5 +1,5 @@
 // `vaultrun play` with the analytics flags: two autoplay runs on one data directory against a local
-// collector that is down for the first post, the events logs they write, and the flags it refuses.
+// collector that refuses the first three posts, the events logs they write, and the flags it refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +30,8 @@ std::vector<json> Lines(const std::string& text) {
 TEST(AnalyticsRunTest, EveryLoggedAmplitudeEventReachesTheCollectorAcrossAnOutageAndARestart) {
     setenv("no_proxy", "*", 1);
     platform::net::testing::LocalHttpServer collector;
-    collector.Enqueue("/events", {503, "busy", {}, std::chrono::milliseconds(0)});
+    // Three refusals: the first run's exit tries twice, a second apart, and the second run's exit once more.
+    for (int i = 0; i < 3; ++i) collector.Enqueue("/events", {503, "busy", {}, std::chrono::milliseconds(0)});
     collector.Enqueue("/events", {200, "{}", {}, std::chrono::milliseconds(0)});
     collector.Start();
     testing_support::TempDir dir;
@@ -87,7 +88,7 @@ TEST(AnalyticsRunTest, EveryLoggedAmplitudeEventReachesTheCollectorAcrossAnOutag
         EXPECT_EQ(body["key"], key);
         for (const json& event : body["events"]) accepted.insert(event["id"].get<std::string>());
     }
-    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(refused, 3);
     EXPECT_EQ(accepted, loggedIds) << "none missing, none extra";
 }
 
@@ -101,6 +102,11 @@ TEST(AnalyticsRunTest, BadAnalyticsFlagsEndTheRunWithOneLine) {
         {"a URL without a key", {"--analytics-url", "http://127.0.0.1:1/events"}, "go together"},
         {"a key without a URL", {"--analytics-key", "K"}, "go together"},
         {"not http", {"--analytics-url", "ftp://127.0.0.1/events", "--analytics-key", "K"}, "http:// or https://"},
+        {"no host", {"--analytics-url", "http:///events", "--analytics-key", "K"}, "host"},
+        {"no host, only a port", {"--analytics-url", "https://:8080/events", "--analytics-key", "K"}, "host"},
+        {"only the scheme", {"--analytics-url", "http://", "--analytics-key", "K"}, "host"},
+        {"an empty URL alone", {"--analytics-url", ""}, "--analytics-url"},
+        {"an empty key", {"--analytics-url", "http://127.0.0.1:1/events", "--analytics-key", ""}, "--analytics-key"},
     };
     testing_support::TempDir dir;
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <random>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -34,6 +35,11 @@ bool IsRetryable(const net::WebResponse& response) {
     return status >= 500 || status == 408 || status == 429 || (!net::IsSuccessStatus(status) && status < 400);
 }
 
+bool IsPostable(const json& event) {
+    return event.is_object() && event.contains("id") && event["id"].is_string() && event.contains("name") &&
+           event["name"].is_string();
+}
+
 }  // namespace
 
 AmplitudeCollectorClient::AmplitudeCollectorClient(sdk::EventsLog& log, store::IKeyValueStore& store,
@@ -50,10 +56,21 @@ AmplitudeCollectorClient::AmplitudeCollectorClient(sdk::EventsLog& log, store::I
         m_jitter = [generator] { return std::uniform_real_distribution<double>(0.0, 1.0)(*generator); };
     }
     m_deviceId = sdk::StoredDeviceId(m_store, m_options.deviceSeed);
-    const std::string sequence = m_store.GetString(kSequenceKey);
-    if (!sequence.empty()) {
-        const auto parsed = std::from_chars(sequence.data(), sequence.data() + sequence.size(), m_sequence);
-        if (parsed.ec != std::errc() || parsed.ptr != sequence.data() + sequence.size() || m_sequence < 0) {
+    // Read as stored, not as text only: a row set by hand as an integer would otherwise read as absent and
+    // the numbering start again from 1.
+    const store::ReadResult sequence = m_store.Read(kSequenceKey);
+    if (sequence.status != store::ReadStatus::Absent) {
+        bool readable = false;
+        if (const auto* text = std::get_if<std::string>(&sequence.entry.value);
+            sequence.status == store::ReadStatus::Present && text) {
+            const auto parsed = std::from_chars(text->data(), text->data() + text->size(), m_sequence);
+            readable = parsed.ec == std::errc() && parsed.ptr == text->data() + text->size();
+        } else if (const int* number = std::get_if<int>(&sequence.entry.value);
+                   sequence.status == store::ReadStatus::Present && number) {
+            m_sequence = *number;
+            readable = true;
+        }
+        if (!readable || m_sequence < 0) {
             // Numbering again from 1 would repeat ids a collector already took and drops; the wall clock's
             // milliseconds lie beyond any number given so far at one event per millisecond.
             m_sequence = (engine::SystemWallClock().UtcNowTicks() - engine::kUnixEpochTicks) / 10'000;
@@ -64,7 +81,20 @@ AmplitudeCollectorClient::AmplitudeCollectorClient(sdk::EventsLog& log, store::I
     if (!stored.empty()) {
         json parsed = json::parse(stored, nullptr, false);
         if (parsed.is_array()) {
-            m_outbox = std::move(parsed);
+            // A record without its id and name cannot be posted (nor recognised again by a collector), and
+            // a collector refusing the batch over it would drop the sound events with it.
+            size_t unreadable = 0;
+            for (json& event : parsed) {
+                if (IsPostable(event)) {
+                    m_outbox.push_back(std::move(event));
+                } else {
+                    ++unreadable;
+                }
+            }
+            if (unreadable > 0) {
+                Log::Warning("analytics: " + std::to_string(unreadable) +
+                             " unreadable events in the stored outbox were dropped");
+            }
         } else {
             Log::Warning("analytics: the stored outbox is unreadable; it is started again");
         }
@@ -90,10 +120,12 @@ void AmplitudeCollectorClient::LogEvent(const std::string& name, const sdk::SdkP
                         {"device", m_deviceId},
                         {"time_ms", (utcTicks - engine::kUnixEpochTicks) / 10'000},
                         {"params", std::move(params)}});
-    // Events in flight are the oldest; they are not the ones dropped.
     if (m_outbox.size() > m_options.maxOutbox) {
         const size_t over = m_outbox.size() - m_options.maxOutbox;
         m_outbox.erase(m_outbox.begin(), m_outbox.begin() + static_cast<std::ptrdiff_t>(over));
+        // The batch in flight is the outbox's front: what was dropped of it is no longer there to take off
+        // when the answer comes, and taking off as many would take unsent events.
+        m_inFlightCount -= std::min(over, m_inFlightCount);
         Log::Warning("analytics: the outbox is full (" + std::to_string(m_options.maxOutbox) +
                      " events); the oldest was dropped");
     }
@@ -110,8 +142,13 @@ bool AmplitudeCollectorClient::CanPost() const {
 }
 
 void AmplitudeCollectorClient::Update() {
-    if (!CanPost()) return;
     const double now = m_clock.Now();
+    if (m_inFlight != 0 && now - m_postedAt >= m_options.requestTimeoutSeconds) {
+        // The clock decides, whatever the transport does: no answer in time is a network error.
+        m_web->Cancel(m_inFlight);
+        OnResponse(m_inFlightCount, net::MakeTransportFailure("no answer within the time-out"));
+    }
+    if (!CanPost()) return;
     if (now < m_nextAttempt) return;
     if (m_outbox.size() < m_options.maxBatch && now - m_oldestSince < m_options.maxBatchWaitSeconds) return;
     Post(std::min(m_outbox.size(), m_options.maxBatch));
@@ -120,6 +157,8 @@ void AmplitudeCollectorClient::Update() {
 void AmplitudeCollectorClient::Post(size_t count) {
     json body = {{"key", m_options.apiKey}, {"events", json::array()}};
     for (size_t i = 0; i < count; ++i) body["events"].push_back(m_outbox[i]);
+    m_inFlightCount = count;
+    m_postedAt = m_clock.Now();
     m_inFlight = m_web->Post(m_options.url, body.dump(-1, ' ', false, json::error_handler_t::replace),
                              "application/json", m_options.requestTimeoutSeconds,
                              [this, count](const net::WebResponse& response) { OnResponse(count, response); });
@@ -127,6 +166,7 @@ void AmplitudeCollectorClient::Post(size_t count) {
 
 void AmplitudeCollectorClient::OnResponse(size_t count, const net::WebResponse& response) {
     m_inFlight = 0;
+    const size_t stillStored = std::exchange(m_inFlightCount, 0);
     const double now = m_clock.Now();
     if (response.ok || !IsRetryable(response)) {
         if (!response.ok) {
@@ -134,7 +174,7 @@ void AmplitudeCollectorClient::OnResponse(size_t count, const net::WebResponse& 
                        std::to_string(response.status) + "; they are dropped");
         }
         // The batch was the outbox's front; events that came meanwhile are behind it.
-        const size_t sent = std::min(count, m_outbox.size());
+        const size_t sent = std::min(stillStored, m_outbox.size());
         m_outbox.erase(m_outbox.begin(), m_outbox.begin() + static_cast<std::ptrdiff_t>(sent));
         SaveOutbox();
         m_backoff = 0;
@@ -150,15 +190,17 @@ void AmplitudeCollectorClient::OnResponse(size_t count, const net::WebResponse& 
 
 void AmplitudeCollectorClient::FlushBlocking(double maxSeconds, const std::function<void()>& pumpAndWait) {
     const double deadline = m_clock.Now() + maxSeconds;
-    bool failed = false;
+    // A back-off begun during the run is not waited out: the exit tries at once.
+    m_nextAttempt = std::min(m_nextAttempt, m_clock.Now());
     while (m_clock.Now() < deadline) {
         if (m_inFlight == 0) {
-            // After a failure the rest waits for the next start.
-            if (failed || !CanPost()) return;
-            Post(std::min(m_outbox.size(), m_options.maxBatch));
+            if (!CanPost()) return;
+            // A failure backs off as during the run; a try that would come after the limit waits for the next
+            // start.
+            if (m_nextAttempt >= deadline) return;
+            if (m_clock.Now() >= m_nextAttempt) Post(std::min(m_outbox.size(), m_options.maxBatch));
         }
         pumpAndWait();
-        if (m_inFlight == 0 && m_backoff > 0) failed = true;
     }
 }
 

@@ -55,7 +55,8 @@ public:
     void Init(const std::string&, const std::string&) override {}
     void LogEvent(const std::string& name, const sdk::SdkParameters& parameters) override;
 
-    // Once per frame, after the web client's Update: starts the next batch when one is due.
+    // Once per frame, after the web client's Update: ends a post unanswered for the request time-out and
+    // starts the next batch when one is due.
     void Update();
     // For a normal exit: posts what waits, batch after batch, pumping the web client, for at most
     // `maxSeconds` of the clock; the rest stays stored for the next start.
@@ -86,6 +87,9 @@ private:
     double m_nextAttempt = 0;
     double m_backoff = 0;
     net::RequestId m_inFlight = 0;
+    // Of the batch in flight, the events still at the outbox's front.
+    size_t m_inFlightCount = 0;
+    double m_postedAt = 0;
 };
 
 }  // namespace platform::desktop

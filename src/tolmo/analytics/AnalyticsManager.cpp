@@ -1,9 +1,13 @@
 #include "tolmo/analytics/AnalyticsManager.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/json/Codec.h"
 #include "tolmo/analytics/FacebookManager.h"
 #include "tolmo/analytics/TolmoAdsAnalytics.h"
 
@@ -79,6 +83,22 @@ void AnalyticsManager::Flush() {
     for (const AnalyticsEvent& event : queued) CustomEvent(event, AnalyticsType());
 }
 
+namespace {
+// The double of the decimal a float stands for (0.1f gives 0.1, not 0.10000000149011612), so the services and
+// the events log see the number the records codec would write.
+double Widened(float value) {
+    if (!std::isfinite(value)) return value;
+    const std::string text = platform::json::FormatFloat(value);
+    double widened = value;
+    std::from_chars(text.data(), text.data() + text.size(), widened);
+    return widened;
+}
+
+double Widened(double value) {
+    return value;
+}
+}  // namespace
+
 sdk::SdkParameters ToSdkParameters(const ParameterTable& table) {
     sdk::SdkParameters out;
     out.reserve(table.Size());
@@ -90,7 +110,7 @@ sdk::SdkParameters ToSdkParameters(const ParameterTable& table) {
                               std::is_same_v<V, std::string>) {
                     return v;
                 } else if constexpr (std::is_floating_point_v<V>) {
-                    return static_cast<double>(v);
+                    return Widened(v);
                 } else {
                     return static_cast<int64_t>(v);
                 }
@@ -249,7 +269,7 @@ sdk::FirebaseParameters FirebaseAnalyticsManager::ToFirebaseParameters(const Par
                 } else if constexpr (std::is_same_v<V, int32_t> || std::is_same_v<V, int64_t>) {
                     return static_cast<int64_t>(v);
                 } else if constexpr (std::is_floating_point_v<V>) {
-                    return static_cast<double>(v);
+                    return Widened(v);
                 } else {
                     return ToString(value);
                 }

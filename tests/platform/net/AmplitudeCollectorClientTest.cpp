@@ -2,6 +2,7 @@
 // refusals, the outbox across a restart and its limit, and a whole outage against a local collector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -119,6 +120,25 @@ TEST_F(AmplitudeCollectorClientTest, RetryableFailuresBackOffFromOneSecondDoubli
     EXPECT_FALSE(world.Logs().Contains(kKey));
 }
 
+TEST_F(AmplitudeCollectorClientTest, APostLeftUnansweredTimesOutOnTheClockAndIsTriedAgain) {
+    web.EnqueueResponse(kUrl, ScriptedResponse::Never());
+    web.EnqueueResponse(kUrl, ScriptedResponse::Ok("{}"));
+    auto client = MakeClient();
+    Send(*client, 50);
+    Frame(*client);
+    ASSERT_EQ(web.Requests().size(), 1u);
+    EXPECT_EQ(web.Requests()[0].timeoutSeconds, 10);
+    Frame(*client, 9.99);
+    EXPECT_TRUE(client->IsPosting());
+    Frame(*client, 0.01);
+    EXPECT_FALSE(client->IsPosting()) << "ten seconds of the clock without an answer";
+    EXPECT_EQ(client->CurrentBackoff(), 1);
+    Frame(*client, 1);
+    ASSERT_EQ(web.Requests().size(), 2u);
+    Frame(*client);
+    EXPECT_EQ(client->OutboxSize(), 0u);
+}
+
 TEST_F(AmplitudeCollectorClientTest, ARefusedBatchIsDroppedWithOneErrorLine) {
     web.EnqueueResponse(kUrl, ScriptedResponse::Http(400));
     web.EnqueueResponse(kUrl, ScriptedResponse::Ok("{}"));
@@ -163,6 +183,36 @@ TEST_F(AmplitudeCollectorClientTest, AnUnreadableNumberingNeverReusesAnId) {
     EXPECT_TRUE(world.Logs().Contains(engine::LogLevel::Warning, "numbering is unreadable"));
 }
 
+TEST_F(AmplitudeCollectorClientTest, TheStoredNumberingGoesOnWhateverTypeItWasStoredWith) {
+    struct Case {
+        const char* name;
+        store::Entry stored;
+        int64_t next;  // 0: from the clock, past any number given so far
+    };
+    const std::vector<Case> cases = {
+        {"text", store::Entry::String("41"), 42},
+        // `vaultrun prefs set` guesses an integer from "41"
+        {"an integer", store::Entry::Int(41), 42},
+        {"a fraction", store::Entry::Float(4.5f), 0},
+        {"a negative integer", store::Entry::Int(-3), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.Store().DeleteAll();
+        world.Store().Set(AmplitudeCollectorClient::kSequenceKey, c.stored);
+        auto client = MakeClient();
+        Send(*client, 1);
+        const json stored = json::parse(world.Store().GetString(AmplitudeCollectorClient::kOutboxKey));
+        const std::string id = stored[0]["id"];
+        const int64_t number = std::stoll(id.substr(id.rfind('-') + 1));
+        if (c.next != 0) {
+            EXPECT_EQ(number, c.next);
+        } else {
+            EXPECT_GT(number, 1'000'000'000'000) << id;
+        }
+    }
+}
+
 TEST_F(AmplitudeCollectorClientTest, AtExitWhatWaitsIsPostedForAtMostTheGivenTime) {
     struct Case {
         const char* name;
@@ -173,7 +223,13 @@ TEST_F(AmplitudeCollectorClientTest, AtExitWhatWaitsIsPostedForAtMostTheGivenTim
     };
     const std::vector<Case> cases = {
         {"all goes", {ScriptedResponse::Ok("{}")}, 0.1, 3, 0},
-        {"the collector is down: one try", {ScriptedResponse::Http(503)}, 0.1, 1, 120},
+        // Tries at 0 and after the first back-off, 1 s; the next would be 2 s later, past the limit.
+        {"the collector is down: a try per back-off within the time", {ScriptedResponse::Http(503)}, 0.1, 2, 120},
+        {"the collector is back after one refusal",
+         {ScriptedResponse::Http(503), ScriptedResponse::Ok("{}")},
+         0.1,
+         4,
+         0},
         {"slow answers: the time runs out", {ScriptedResponse::Ok("{}", 14)}, 0.1, 2, 70},
     };
     for (const Case& c : cases) {
@@ -181,6 +237,7 @@ TEST_F(AmplitudeCollectorClientTest, AtExitWhatWaitsIsPostedForAtMostTheGivenTim
         world.Store().DeleteAll();
         web.ClearRequests();
         web.SetResponse(kUrl, c.replies[0]);
+        for (size_t i = 1; i < c.replies.size(); ++i) web.EnqueueResponse(kUrl, c.replies[i]);
         auto client = MakeClient();
         Send(*client, 120);
         client->FlushBlocking(2.0, [&] {
@@ -204,6 +261,58 @@ TEST_F(AmplitudeCollectorClientTest, TheOutboxKeepsTheNewestThousand) {
     const json stored = json::parse(world.Store().GetString(AmplitudeCollectorClient::kOutboxKey));
     EXPECT_EQ(stored.front()["name"], "e3");
     EXPECT_EQ(stored.back()["name"], "e1002");
+}
+
+TEST_F(AmplitudeCollectorClientTest, AFullOutboxDropsOnlyTheOldestWhileABatchIsInFlight) {
+    AmplitudeCollectorOptions options;
+    options.maxOutbox = 3;
+    web.EnqueueResponse(kUrl, ScriptedResponse::Ok("{}"));
+    auto client = MakeClient(options);
+    Send(*client, 3);
+    Frame(*client, 2);
+    ASSERT_TRUE(client->IsPosting());
+    Send(*client, 2);  // e1 and e2, both in the batch, make room
+    Frame(*client);    // the batch is taken
+    const json stored = json::parse(world.Store().GetString(AmplitudeCollectorClient::kOutboxKey));
+    ASSERT_EQ(stored.size(), 2u) << stored.dump();
+    EXPECT_EQ(stored[0]["name"], "e4");
+    EXPECT_EQ(stored[1]["name"], "e5");
+}
+
+TEST_F(AmplitudeCollectorClientTest, AStoredOutboxKeepsOnlyItsReadableEvents) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::vector<std::string> kept;
+    };
+    const std::string good = R"({"id": "d-1", "name": "a", "device": "d", "time_ms": 1, "params": {}})";
+    const std::vector<Case> cases = {
+        {"not JSON", "{[", {}},
+        {"not a list", R"({"id": "d-1"})", {}},
+        {"junk among events",
+         ("[" + good + R"(, 5, "x", null, {"name": "no id"}, {"id": 7, "name": "b"}, {"id": "d-2"}, )" +
+          R"({"id": "d-3", "name": "c", "params": {}}])"),
+         {"d-1", "d-3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.Store().DeleteAll();
+        world.Logs().Clear();
+        web.ClearRequests();
+        web.SetResponse(kUrl, ScriptedResponse::Ok("{}"));
+        world.Store().SetString(AmplitudeCollectorClient::kOutboxKey, c.stored);
+        auto client = MakeClient();
+        EXPECT_EQ(client->OutboxSize(), c.kept.size());
+        Send(*client, 1);
+        Frame(*client, 2);
+        ASSERT_EQ(web.Requests().size(), 1u);
+        const json body = Body(0);
+        std::vector<std::string> posted;
+        for (const json& e : body["events"]) posted.push_back(e.at("id"));
+        ASSERT_EQ(posted.size(), c.kept.size() + 1);
+        EXPECT_TRUE(std::equal(c.kept.begin(), c.kept.end(), posted.begin()));
+        EXPECT_TRUE(world.Logs().Contains(engine::LogLevel::Warning, "outbox"));
+    }
 }
 
 TEST_F(AmplitudeCollectorClientTest, AnOutageAgainstALocalCollectorLosesNothingAcrossARestart) {

@@ -122,6 +122,9 @@ TEST_P(CurlWebClientTest, TransportFailuresAreNotOkAndSayWhy) {
         {"six redirects", s_server->Url("/hop6"), 5},
         {"not a URL", "not a url at all", 5},
         {"other scheme", "file:///etc/hostname", 5},
+        {"credentials and a token in the URL",
+         "http://user:pw-secret@127.0.0.1:" + std::to_string(net::testing::UnusedLocalPort()) + "/ok?token=tk-secret",
+         5},
     };
     testing_support::TestWorld world;  // log lines go to a world's sinks
     engine::CaptureLogSink log;
@@ -134,6 +137,7 @@ TEST_P(CurlWebClientTest, TransportFailuresAreNotOkAndSayWhy) {
         EXPECT_FALSE(response.error.empty());
         EXPECT_FALSE(net::IsSuccessStatus(response.status)) << response.status;
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, response.error));
+        EXPECT_FALSE(log.Contains("secret")) << "a URL's password and query reach no log line";
     }
 }
 

@@ -301,6 +301,16 @@ TEST_F(AdManagerTest, LoadFailuresRetryFiveSecondsApartAHundredTimes) {
     EXPECT_EQ(manager.interstitialLoads, 102);
 }
 
+TEST_F(AdManagerTest, ALoadThatFailsWithinTheRetryStillRetriesAHundredTimes) {
+    manager.loadsFailAtOnce = true;
+    manager.InterstitialAdLoadFailedEvent();
+    world.Advance(250.1);
+    EXPECT_EQ(manager.interstitialLoads, 50) << "one every 5 s";
+    world.Advance(1000);
+    EXPECT_EQ(manager.interstitialLoads, 100);
+    EXPECT_TRUE(world.Logs().Contains("Max interstitial reload attempts reached"));
+}
+
 TEST_F(AdManagerTest, TheBannerLoadsUntilLoadedAndStaysAwayWithoutAds) {
     manager.DisplayBanner();
     EXPECT_EQ(manager.bannerLoads, 1);

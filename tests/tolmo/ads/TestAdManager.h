@@ -18,6 +18,8 @@ public:
     int rewardedShows = 0;
     int interstitialShows = 0;
     int initialized = 0;
+    // An SDK that reports a load failure from within the load call.
+    bool loadsFailAtOnce = false;
 
     std::string AdSystemName() const override { return "Test"; }
     void HideBanner() override {}
@@ -41,7 +43,10 @@ public:
 
 protected:
     void ShowBanner() override { ++bannerShows; }
-    void LoadInterstitial() override { ++interstitialLoads; }
+    void LoadInterstitial() override {
+        ++interstitialLoads;
+        if (loadsFailAtOnce) InterstitialAdLoadFailedEvent();
+    }
     void LoadBanner() override { ++bannerLoads; }
     bool IsRewardedVideoReady() const override { return rewardedReady; }
     bool IsInterstitialReady() const override { return interstitialReady; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/di/SignalBus.h"
+#include "platform/sdk/EventsLog.h"
 #include "support/TestWorld.h"
 #include "tolmo/ads/Ads.h"
 #include "tolmo/analytics/AnalyticsManager.h"
@@ -174,6 +175,18 @@ TEST_F(AnalyticsDispatchTest, EachServiceGetsTheParametersInItsOwnForm) {
                                                   {"text", std::string("t")},
                                                   {"flag", true},
                                                   {"missing", std::monostate{}}}));
+}
+
+TEST_F(AnalyticsDispatchTest, AFloatReachesTheServicesAsTheDecimalItStandsFor) {
+    readiness.ready.SetValue(true);
+    ParameterTable table;
+    table.Set("tenth", 0.1f);
+    table.Set("whole", 3.0f);
+    Dispatcher().CustomEvent("p", &table, AnalyticsType::All, false);
+    EXPECT_EQ(amplitude.last, (sdk::SdkParameters{{"tenth", 0.1}, {"whole", 3.0}}));
+    EXPECT_EQ(firebase.last, (sdk::FirebaseParameters{{"tenth", 0.1}, {"whole", 3.0}}));
+    EXPECT_EQ(appsFlyer.last, (sdk::StringParameters{{"tenth", "0.1"}, {"whole", "3"}}));
+    EXPECT_EQ(sdk::EventsLog::FormatParameters(amplitude.last), R"({"tenth": 0.1, "whole": 3.0})");
 }
 
 TEST_F(AnalyticsDispatchTest, DefaultParametersAreMergedOnceIntoTheCallersEvent) {
