@@ -126,12 +126,12 @@ TEST_F(FrameAllocationTest, MostFramesOfARunningLevelAndOfThePoolAllocateNothing
 }
 
 TEST_F(FrameAllocationTest, ARunningLevelAndThePoolPhaseAllocateNothingPerFrame) {
-    GTEST_SKIP() << "the frames with events still allocate: effects and money instantiated from templates "
-                    "(ObjectTemplate::TryInstantiate, AssetCatalog::Find, Engine::Refresh), destroyed objects "
-                    "buried (Engine::Bury), GetComponentsInChildren<ParticleSystem> in the pickups' and money's "
-                    "OnTriggerEnter and in LoadAssetReferenceAsync, routines started (Engine::StartRoutine), "
-                    "tweens (TweenLocalMove, TweenManager::Compact), FollowersPickuper::AddFollowers, "
-                    "CurveCursorMover::CollectForward, PhysicsWorld::Remove";
+    GTEST_SKIP() << "the frames with events still allocate: followers' effects made from templates and destroyed "
+                    "(ObjectTemplate::TryInstantiate, ParamReader, the new objects' Ref anchors, Engine::Refresh), "
+                    "routines started (Engine::StartRoutine, the load callback of Follower::LoadFx), the "
+                    "subscriptions of FollowersPickuper::AddFollowers (Event::Subscribe), tweens started "
+                    "(TweenLocalMove), lists that grow to a new size (GameObject::Reparent into the money pile, "
+                    "ComponentPool::Push, PhysicsWorld::ListInGrid) and the pool's screenshot request";
     Allocating allocating;
     ASSERT_NO_FATAL_FAILURE(Play(allocating));
     EXPECT_TRUE(allocating.running.empty()) << "running level, frame:allocations" << Listed(allocating.running);

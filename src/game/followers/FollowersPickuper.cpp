@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include "game/followers/Follower.h"
 #include "game/player/Player.h"
@@ -33,6 +32,10 @@ void FollowersPickuper::ResetData() {
     m_availableFollowerIndexesList.clear();
     for (int32_t i = 0; i < m_maxFollowers; ++i) m_availableFollowerIndexesList.push_back(i);
     m_followers.clear();
+    // Room for every follower the level can bring, so that joining does not grow the lists.
+    m_followers.reserve(m_availableFollowerIndexesList.size());
+    m_spareCandidates.reserve(m_availableFollowerIndexesList.size());
+    m_moving.reserve(m_availableFollowerIndexesList.size());
 }
 
 void FollowersPickuper::ClearFollowers() {
@@ -52,13 +55,16 @@ void FollowersPickuper::AddFollowers(const std::vector<Follower*>& followers) {
     const size_t drawn = std::max(static_cast<size_t>(std::max(m_followersForRandomizingCount, 0)), followers.size());
     if (followers.empty() || m_availableFollowerIndexesList.size() < drawn) return;
 
-    std::vector<int32_t> candidates(m_availableFollowerIndexesList.begin(),
-                                    m_availableFollowerIndexesList.begin() + static_cast<std::ptrdiff_t>(drawn));
+    // The slots drawn, in the order they are handed out; the storage is kept between calls (a call made by
+    // a follower's callback takes its own).
+    std::vector<int32_t> candidates = std::move(m_spareCandidates);
+    candidates.assign(m_availableFollowerIndexesList.begin(),
+                      m_availableFollowerIndexesList.begin() + static_cast<std::ptrdiff_t>(drawn));
     for (size_t k = candidates.size(); k > 1; --k) {
         const auto j = static_cast<size_t>(Random::Range(0, static_cast<int>(k)));
         std::swap(candidates[k - 1], candidates[j]);
     }
-    std::deque<int32_t> queue(candidates.begin(), candidates.end());
+    size_t next = 0;
 
     Ref<FollowersPickuper> self(this);
     for (Follower* follower : followers) {
@@ -70,14 +76,14 @@ void FollowersPickuper::AddFollowers(const std::vector<Follower*>& followers) {
             follower->EventDisregard().Subscribe([this](Follower& leaving, Player&) { OnFollowerDisregard(leaving); });
         m_followers.push_back(std::move(joined));
 
-        const int32_t slot = queue.front();
-        queue.pop_front();
+        const int32_t slot = candidates[next++];
         std::erase(m_availableFollowerIndexesList, slot);
         const Vector2 offset = SlotOffset(slot);
         const float sideways = offset.x + Random::Range(-m_positionError.x, m_positionError.x);
         const float forward = std::min(offset.y + Random::Range(-m_positionError.y, m_positionError.y), m_maxOffsetY);
         follower->FollowPerson(*m_player.Get(), {sideways, forward});
     }
+    if (self) m_spareCandidates = std::move(candidates);
 }
 
 void FollowersPickuper::OnFollowerDisregard(Follower& follower) {

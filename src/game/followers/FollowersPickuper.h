@@ -58,6 +58,7 @@ private:
     std::vector<Joined> m_followers;
     std::vector<int32_t> m_availableFollowerIndexesList;
     std::vector<platform::engine::Ref<Follower>> m_moving;  // this frame's walk, kept to spare allocations
+    std::vector<int32_t> m_spareCandidates;
 };
 
 }  // namespace Content::VaultrunContent

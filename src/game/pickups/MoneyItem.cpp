@@ -49,8 +49,13 @@ void MoneyItem::Shooting(const std::vector<Transform*>& trajectoryPoints, FlyFin
 
 void MoneyItem::RaiseFlyFinished() {
     if (!m_eventFlyFinished) return;
-    FlyFinished callback = m_eventFlyFinished;  // the handler may throw this object again
+    // The handler may throw this object again, which gives it a new handler: the one running is held
+    // aside meanwhile (moved, not copied), and put back unless a new one came.
+    FlyFinished callback = std::move(m_eventFlyFinished);
+    m_eventFlyFinished = nullptr;
+    platform::engine::Ref<MoneyItem> self(this);
     callback(*this);
+    if (self && !m_eventFlyFinished) m_eventFlyFinished = std::move(callback);
 }
 
 void MoneyItem::DeInitialized() {

@@ -237,14 +237,13 @@ bool AssetCatalog::RegisterTemplateBuilder(const std::string& keyOrName, ObjectT
 }
 
 const AssetEntry* AssetCatalog::Find(std::string_view keyOrName) const {
-    const std::string id(keyOrName);
-    if (auto it = m_byKey.find(id); it != m_byKey.end()) return &m_entries[it->second];
-    if (auto it = m_byName.find(id); it != m_byName.end()) return &m_entries[it->second];
+    if (auto it = m_byKey.find(keyOrName); it != m_byKey.end()) return &m_entries[it->second];
+    if (auto it = m_byName.find(keyOrName); it != m_byName.end()) return &m_entries[it->second];
     return nullptr;
 }
 
 const AssetEntry* AssetCatalog::FindResource(std::string_view name) const {
-    auto it = m_byName.find(std::string(name));
+    auto it = m_byName.find(name);
     if (it == m_byName.end() || !m_entries[it->second].resources) return nullptr;
     return &m_entries[it->second];
 }

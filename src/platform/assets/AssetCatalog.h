@@ -103,9 +103,16 @@ private:
     void Insert(AssetEntry entry);
     void Reindex();
 
+    // Looked up by a string_view as it stands: a look-up copies no string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Index = std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>;
+
     std::vector<AssetEntry> m_entries;
-    std::unordered_map<std::string, size_t> m_byKey;
-    std::unordered_map<std::string, size_t> m_byName;
+    Index m_byKey;
+    Index m_byName;
     std::map<std::string, AssetBuilder, std::less<>> m_builders;
     std::map<std::string, AssetType, std::less<>> m_builderTypes;
     std::filesystem::path m_contentRoot;

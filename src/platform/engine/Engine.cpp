@@ -181,11 +181,14 @@ void Engine::ReleaseFrees() {
     if (--m_freeHolds > 0) return;
     // A destructor may destroy more; those join the next round.
     while (!m_graveyard.empty()) {
-        auto dead = std::move(m_graveyard);
-        m_graveyard.clear();
+        // The two lists trade storage, so that burying allocates only when more die than ever before.
+        std::vector<std::unique_ptr<Object>> dead = std::move(m_spareGraveyard);
+        dead.swap(m_graveyard);
         ++m_freeHolds;
         for (auto& object : dead) object.reset();
         --m_freeHolds;
+        dead.clear();
+        if (dead.capacity() > m_spareGraveyard.capacity()) m_spareGraveyard = std::move(dead);
     }
 }
 

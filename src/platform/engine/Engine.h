@@ -185,6 +185,7 @@ private:
     std::vector<Ref<Object>> m_destroyQueue;
     int m_freeHolds = 0;
     std::vector<std::unique_ptr<Object>> m_graveyard;
+    std::vector<std::unique_ptr<Object>> m_spareGraveyard;
     std::vector<Object*> m_walkStack;
 
     struct PhaseEntry {

@@ -7,13 +7,36 @@
 
 namespace platform::engine {
 
+namespace {
+
+// The first particle system at or under `object` (inactive ones included, in hierarchy order) for which
+// `f` says true. The callers change particle state only, so the walk collects nothing first.
+template <class F>
+ParticleSystem* FindSystem(const GameObject& object, F& f) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& c = object.ComponentAt(i);
+        if (c.IsDestroyPending()) continue;
+        if (auto* system = c.As<ParticleSystem>(); system && f(*system)) return system;
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        if (ParticleSystem* found = FindSystem(object.ChildAt(i), f)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 template <class F>
 void ParticleSystem::ForEachSystem(bool withChildren, F&& f) {
     if (!withChildren) {
         f(*this);
         return;
     }
-    for (ParticleSystem* system : GetGameObject().GetComponentsInChildren<ParticleSystem>(true)) f(*system);
+    auto each = [&f](ParticleSystem& system) {
+        f(system);
+        return false;
+    };
+    FindSystem(GetGameObject(), each);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -74,10 +97,8 @@ void ParticleSystem::Emit(int count) {
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (m_emitting || m_count > 0) return true;
     if (!withChildren) return false;
-    for (const ParticleSystem* system : GetGameObject().GetComponentsInChildren<ParticleSystem>(true)) {
-        if (system->m_emitting || system->m_count > 0) return true;
-    }
-    return false;
+    auto alive = [](const ParticleSystem& system) { return system.m_emitting || system.m_count > 0; };
+    return FindSystem(GetGameObject(), alive) != nullptr;
 }
 
 void ParticleSystem::OnEnable() {

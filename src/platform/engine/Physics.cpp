@@ -234,6 +234,7 @@ private:
     std::vector<Contact> m_nextContacts;
     std::vector<size_t> m_started;  // indexes into m_nextContacts of this step's new contacts
     std::vector<Pending> m_queue;   // events still to deliver, from m_queueHead on
+    std::vector<Pending> m_spareExits;
     size_t m_queueHead = 0;
     // Component snapshots of Notify, one per nesting level (a callback may cause another event).
     std::deque<std::vector<Ref<Component>>> m_snapshots;
@@ -331,7 +332,13 @@ void PhysicsWorld::Remove(Collider& collider) {
     Unlist(collider);
 
     const uint64_t id = collider.InstanceId();
-    std::vector<Pending> exits;
+    // The exits' storage is kept between removals; one made by a callback of these exits takes its own.
+    std::vector<Pending> exits = std::move(m_spareExits);
+    exits.clear();
+    auto keep = [this](std::vector<Pending>& used) {
+        used.clear();
+        if (used.capacity() > m_spareExits.capacity()) m_spareExits = std::move(used);
+    };
     std::erase_if(m_contacts, [&](Contact& c) {
         if (!Involves(c.key, id)) return false;
         // An enter still waiting in the queue finds no contact and is dropped: nothing to balance.
@@ -342,6 +349,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     if (!m_dispatching) {
         for (auto& e : exits) m_queue.push_back(std::move(e));
         Drain();
+        keep(exits);
         return;
     }
     // Left from inside a callback: its exits go now, including any already queued, and only to sides that
@@ -364,6 +372,7 @@ void PhysicsWorld::Remove(Collider& collider) {
         }
         DeliverExit(e, toB);
     }
+    keep(exits);
 }
 
 void PhysicsWorld::Forget(Collider& collider) {

@@ -112,7 +112,8 @@ bool CurveCursorMover::Move(double delta) {
         return false;
     }
 
-    std::vector<int> stops;
+    std::vector<int> stops = std::move(m_spareStops);
+    stops.clear();
     const double start = d;
     int wraps = 0;
     if (delta > 0) {
@@ -150,6 +151,7 @@ bool CurveCursorMover::Move(double delta) {
     }
     if (d == start && wraps == 0) {
         m_distance = d;
+        m_spareStops = std::move(stops);
         return false;
     }
 
@@ -172,6 +174,8 @@ bool CurveCursorMover::Move(double delta) {
             m_pointReached.Invoke(*this, PointReachedArgs{stop, curve->PointDistance(stop)});
         }
     }
+    // The handlers may have destroyed the mover.
+    if (self) m_spareStops = std::move(stops);
     return true;
 }
 

@@ -78,6 +78,8 @@ private:
     EndMode m_endMode = EndMode::Clamp;
     double m_distance = 0;
     uint64_t m_moveSerial = 0;
+    // The stops' storage between moves; a move a handler starts takes its own.
+    std::vector<int> m_spareStops;
     engine::Event<CurveCursorMover&, const PointReachedArgs&> m_pointReached;
     engine::Event<CurveCursorMover&, float> m_parameterChanged;
     engine::Event<CurveCursorMover&> m_endReached;

@@ -32,6 +32,8 @@ detail::TweenSlotRef TweenManager::Add(std::unique_ptr<Tween> tween) {
     } else {
         index = static_cast<uint32_t>(m_slots.size());
         m_slots.emplace_back();
+        // Room for every slot to come free, so that a release never allocates.
+        m_freeSlots.reserve(m_slots.capacity());
     }
     Slot& slot = m_slots[index];
     slot.tween = tween.get();
@@ -125,6 +127,7 @@ void TweenManager::SetCapacity(int tweeners, int sequences) {
     const size_t total = static_cast<size_t>(std::max(tweeners, 0)) + static_cast<size_t>(std::max(sequences, 0));
     m_active.reserve(total);
     m_slots.reserve(total);
+    m_freeSlots.reserve(total);
 }
 
 void TweenManager::Update() {
@@ -144,7 +147,8 @@ void TweenManager::Update() {
 void TweenManager::Compact() {
     m_needsCompact = false;
     // Dead tweens are destroyed after the list is whole again, in case their callbacks' captures reach back here.
-    std::vector<std::unique_ptr<Tween>> dead;
+    std::vector<std::unique_ptr<Tween>> dead = std::move(m_spareDead);
+    dead.clear();
     size_t write = 0;
     for (size_t read = 0; read < m_active.size(); ++read) {
         std::unique_ptr<Tween>& entry = m_active[read];
@@ -159,6 +163,7 @@ void TweenManager::Compact() {
     }
     m_active.resize(write);
     dead.clear();
+    m_spareDead = std::move(dead);
 }
 
 }  // namespace platform::tween

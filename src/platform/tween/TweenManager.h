@@ -79,6 +79,7 @@ private:
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_freeSlots;
     std::vector<std::unique_ptr<Tween>> m_active;
+    std::vector<std::unique_ptr<Tween>> m_spareDead;  // the dead list's storage between compactions
     int m_updating = 0;
     bool m_needsCompact = false;
 };

@@ -139,6 +139,12 @@ TEST(ComponentLookupTest, LookUpsInTheHierarchyKeepTheirOrderAndRules) {
     const std::vector<Base*> bases = root.GetComponentsInChildren<Base>(true);
     const std::vector<Base*> expectedBases{&childScored, &hiddenScored, &siblingBase};
     EXPECT_EQ(bases, expectedBases);
+    // Into a caller's vector: what it held goes, the rest is the same.
+    std::vector<IScore*> into{&hiddenScored};
+    root.GetComponentsInChildren(into);
+    EXPECT_EQ(into, expectedActive);
+    root.GetComponentsInChildren(into, true);
+    EXPECT_EQ(into, expectedAll);
 
     EXPECT_EQ(root.GetComponentInChildren<IHealth>(), static_cast<IHealth*>(&childScored));
     EXPECT_EQ(hidden.GetComponentInParent<IScore>(), static_cast<IScore*>(&hiddenScored));

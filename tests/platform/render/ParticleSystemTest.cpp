@@ -166,4 +166,29 @@ TEST_F(ParticleSystemTest, PlayOnAwakeChildrenAndSimulate) {
     EXPECT_TRUE(sim.IsPlaying());
 }
 
+TEST_F(ParticleSystemTest, CallsWithChildrenReachEverySystemBelowButOnesOnTheirWayOut) {
+    ParticleSystem& top = Make(10, 1);
+    GameObject& root = top.GetGameObject();
+    ParticleSystem& child = Make(10, 1);
+    child.GetTransform().SetParent(&root.GetTransform(), false);
+    ParticleSystem& grandchild = Make(10, 1);
+    grandchild.GetTransform().SetParent(&child.GetTransform(), false);
+    ParticleSystem& leaving = child.GetGameObject().AddComponent<ParticleSystem>();
+    leaving.Stop(false);
+    Object::Destroy(leaving);  // on its way out until the frame ends
+    child.GetGameObject().SetActive(false);
+
+    top.Play();
+    EXPECT_TRUE(top.IsPlaying());
+    EXPECT_TRUE(child.IsPlaying()) << "inactive ones are reached too";
+    EXPECT_TRUE(grandchild.IsPlaying()) << "the walk goes deeper than one level";
+    EXPECT_FALSE(leaving.IsPlaying());
+
+    top.Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);
+    EXPECT_FALSE(top.IsAlive(true));
+    grandchild.Emit(3);
+    EXPECT_FALSE(top.IsAlive(false));
+    EXPECT_TRUE(top.IsAlive(true)) << "a grandchild's particles keep the whole effect alive";
+}
+
 }  // namespace
