@@ -186,34 +186,12 @@ Vector3 WorldCenter(const WorldPlacement& p, Vector3 localCenter) {
 
 // ---- WorldPlacement ----
 
-WorldPlacement WorldPlacement::Of(const Transform& transform) {
-    WorldPlacement out;
-    out.m_transform = &transform;
-    return out;
-}
-
 bool WorldPlacement::OfLive(const GameObject& object, WorldPlacement& out) {
     for (const GameObject* go = &object; go; go = go->Parent()) {
         if (go->IsDestroyPending()) return false;
     }
     out = Of(object.GetTransform());
     return true;
-}
-
-Vector3 WorldPlacement::Position() const {
-    return m_transform->Position();
-}
-
-Quaternion WorldPlacement::Rotation() const {
-    return m_transform->Rotation();
-}
-
-Vector3 WorldPlacement::LossyScale() const {
-    return m_transform->LossyScale();
-}
-
-Vector3 WorldPlacement::TransformPoint(Vector3 local) const {
-    return m_transform->TransformPoint(local);
 }
 
 // ---- WorldShape ----

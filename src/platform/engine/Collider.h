@@ -19,15 +19,19 @@ class PhysicsWorld;
 // Where an object sits in the world: its Transform's cached placement, which colliders read once per move.
 class WorldPlacement {
 public:
-    static WorldPlacement Of(const Transform& transform);
+    static WorldPlacement Of(const Transform& transform) {
+        WorldPlacement out;
+        out.m_transform = &transform;
+        return out;
+    }
     // As Of, but false (and nothing placed) when the object or one above it is being destroyed.
     static bool OfLive(const GameObject& object, WorldPlacement& out);
 
-    Vector3 Position() const;
-    Quaternion Rotation() const;
-    Vector3 LossyScale() const;
+    Vector3 Position() const { return m_transform->Position(); }
+    Quaternion Rotation() const { return m_transform->Rotation(); }
+    Vector3 LossyScale() const { return m_transform->LossyScale(); }
     // As Transform::TransformPoint.
-    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 TransformPoint(Vector3 local) const { return m_transform->TransformPoint(local); }
 
 private:
     const Transform* m_transform = nullptr;
@@ -66,7 +70,11 @@ public:
     ~Collider() override;
 
     bool IsTrigger() const { return m_isTrigger; }
-    void SetIsTrigger(bool isTrigger) { m_isTrigger = isTrigger; }
+    void SetIsTrigger(bool isTrigger) {
+        if (isTrigger == m_isTrigger) return;
+        m_isTrigger = isTrigger;
+        if (m_world) detail::CollidersChanged(GetGameObject());  // the world keeps the flag with the bounds
+    }
 
     WorldShape ComputeWorldShape() const;
     // As ComputeWorldShape, but false (and `out` untouched) when the collider or an object above it is being

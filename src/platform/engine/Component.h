@@ -24,6 +24,7 @@ template <class T>
 inline constexpr char kClassTag = 0;
 
 class ComponentClassTable;
+class PhysicsWorld;
 
 // A component class as a world has met it: its id, and each type it has been looked up as, with where
 // that type's part sits within it (or that it is not one). A class learns each such answer from the
@@ -104,18 +105,32 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class detail::PhysicsWorld;
 
     void DestroyNow() override;
     template <class T>
     T* LearnCast();
 
-    enum CallbackBits : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+    // The trigger bits let contact events pass over the components that would ignore them.
+    enum CallbackBits : uint8_t {
+        kUpdate = 1,
+        kLateUpdate = 2,
+        kFixedUpdate = 4,
+        kTriggerEnter = 8,
+        kTriggerExit = 16
+    };
     template <class T>
     static constexpr uint8_t CallbackMask() {
         uint8_t mask = 0;
         if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kUpdate;
         if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kLateUpdate;
         if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) {
+            mask |= kTriggerEnter;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>) {
+            mask |= kTriggerExit;
+        }
         return mask;
     }
 

@@ -279,6 +279,7 @@ void Engine::Unregister(Component& c) {
 }
 
 void Engine::OnComponentGone(Component& c) {
+    ++m_destroyMarks;  // its object's tree, or it alone, was marked just before
     Unregister(c);
     StopRoutines(&c);
 }
@@ -310,6 +311,7 @@ void Engine::Compact(ListId id) {
 void Engine::QueueDestroy(Object& object) {
     if (object.m_destroyPending) return;
     object.m_destroyPending = true;
+    ++m_destroyMarks;
     m_destroyQueue.emplace_back(object);
 }
 

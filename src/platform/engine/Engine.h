@@ -111,6 +111,11 @@ public:
     void Refresh(Component& component);
     void OnComponentGone(Component& component);
     void QueueDestroy(Object& object);
+    // Grows whenever an object or component is marked as being destroyed and whenever an object changes
+    // parent (which can put it under one being destroyed, or take it out): what keeps which objects are on
+    // their way out need look again only when it has grown.
+    uint64_t DestroyMarks() const { return m_destroyMarks; }
+    void NoteReparent() { ++m_destroyMarks; }
     void BroadcastApplicationPause(bool paused);
 
     // While a hold is open (a frame, a routine step, a walk over objects whose callbacks may destroy
@@ -183,6 +188,7 @@ private:
     std::vector<Ref<Component>> m_deferred;
     int m_deferAwake = 0;
     std::vector<Ref<Object>> m_destroyQueue;
+    uint64_t m_destroyMarks = 0;
     int m_freeHolds = 0;
     std::vector<std::unique_ptr<Object>> m_graveyard;
     std::vector<std::unique_ptr<Object>> m_spareGraveyard;

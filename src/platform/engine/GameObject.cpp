@@ -109,6 +109,13 @@ void GameObject::RefreshActive(bool parentActive) {
         [&](GameObject& child) { child.RefreshActive(m_activeInHierarchy); });
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer == m_layer) return;
+    m_layer = layer;
+    // The physics world keeps its colliders' layers with their bounds for the step.
+    if (m_transform->m_listedColliders) detail::CollidersChanged(*this);
+}
+
 void GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks, const void* componentClass) {
     Component& c = *component;
     c.m_gameObject = this;
@@ -174,6 +181,7 @@ void GameObject::Reparent(GameObject* newParent, int sceneHandle, bool worldPosi
     if (!self) return;
     m_parent = newParent;
     t.Moved();  // placed under another parent now, with everything below it
+    Engine::Require().NoteReparent();
     const int handle = newParent ? newParent->m_sceneHandle : sceneHandle;
     ForEachInHierarchy([handle](GameObject& g) { g.m_sceneHandle = handle; });
     if (newParent) {

@@ -92,6 +92,8 @@ public:
     void Add(Collider& collider);
     // The colliders of `object` moved or changed shape: placed again before the next step or query.
     static void Moved(const GameObject& object);
+    // The layer or trigger flag of the colliders of `object` changed.
+    static void Changed(const GameObject& object);
     // From the world the collider is live in, with its exits, or (quietly) without any: a collider being
     // freed without having left can no longer be told anything.
     static void Leave(Collider& collider, bool quietly);
@@ -105,6 +107,8 @@ public:
     bool LayersCollide(int a, int b) const {
         return ValidLayer(a) && ValidLayer(b) && ((m_ignore[static_cast<size_t>(a)] >> b) & 1u) == 0;
     }
+    // The layers `layer` collides with, as a bit set; none for a layer outside 0..31.
+    uint32_t CollidesWith(int layer) const { return ValidLayer(layer) ? ~m_ignore[static_cast<size_t>(layer)] : 0u; }
     bool QueriesHitTriggers() const { return m_queriesHitTriggers; }
     void SetQueriesHitTriggers(bool hit) { m_queriesHitTriggers = hit; }
     bool AutoSimulation() const { return m_autoSimulation; }
@@ -126,22 +130,34 @@ private:
     struct Entry {
         Collider* collider = nullptr;
         const GameObject* object = nullptr;  // the collider's: fixed for its lifetime
-        WorldShape shape;                    // as of the last placing, which follows every move and shape change
-        Vector3 min{0, 0, 0};                // the shape's bounds
+        const Transform* transform = nullptr;
+        WorldShape shape;      // as of the last placing, which follows every move and shape change
+        Vector3 min{0, 0, 0};  // the shape's bounds
         Vector3 max{0, 0, 0};
         Cells cells;
+        int32_t layer = 0;        // its object's, as of the last placing (a layer change places it again)
         uint32_t queryStamp = 0;  // the last query that met it
-        bool moved = true;        // listed in m_moved, to be placed again
         bool gridStale = false;   // listed in m_gridStale: placed since its cells were last worked out
     };
-    // What the sweep reads, packed apart from the shapes so that it stays in cache.
+    // All that the step and the queries read of a collider short of its exact shape, kept here as it
+    // changes (placing follows moves, shape, layer and trigger changes; being destroyed is looked at again
+    // whenever the engine has marked something for destruction), so that a collider that did not change
+    // costs no read of its own memory or its object's.
     struct SweepBox {
-        Vector3 min{0, 0, 0};
+        Vector3 min{0, 0, 0};  // the bounds, or parked past every live box when not valid
         Vector3 max{0, 0, 0};
         const GameObject* object = nullptr;
-        int32_t layer = 0;
+        uint64_t id = 0;        // the collider's instance id
+        uint32_t layerBit = 0;  // its layer as a bit; none outside 0..31
+        uint32_t collides = 0;  // the layers it collides with
         bool trigger = false;
-        bool valid = false;  // live and not on its way out, this step
+        bool valid = false;  // live and not on its way out
+        bool moved = true;   // listed in m_moved, to be placed again (kept here, where a move looks)
+    };
+    // The sweep's order: slots by the minimum of their bounds on the sweep axis, the key beside the slot.
+    struct OrderItem {
+        float key = 0;
+        int32_t slot = 0;
     };
     // Collider instance ids, lower first: stable across frames and deterministic in order.
     struct PairKey {
@@ -149,23 +165,27 @@ private:
         uint64_t hi = 0;
         friend auto operator<=>(const PairKey&, const PairKey&) = default;
     };
+    // Both colliders are listed while the contact lasts: a collider that leaves takes its contacts along.
     struct Contact {
         PairKey key;
-        Ref<Collider> a;  // the lower id
-        Ref<Collider> b;
+        Collider* a = nullptr;  // the lower id
+        Collider* b = nullptr;
         bool entered = false;  // its enter has been (or is being) delivered
     };
     struct NewPair {
         PairKey key;
-        Collider* a;
-        Collider* b;
+        int32_t a;  // slots, the lower id first
+        int32_t b;
     };
     enum class EventKind { Enter, Exit };
+    // An enter finds its colliders in its contact (where `hint` was its place when queued); an exit, whose
+    // contact is over, holds them.
     struct Pending {
         EventKind kind;
         PairKey key;
         Ref<Collider> a;
         Ref<Collider> b;
+        size_t hint = 0;
     };
     // The enter being delivered: side a hears it first, then side b.
     struct InFlight {
@@ -177,12 +197,20 @@ private:
     static bool Involves(const PairKey& k, uint64_t id) { return k.lo == id || k.hi == id; }
     // Destroy() was called on the collider or on an object above it: it takes no further part.
     static bool IsGone(const Collider& c);
+    static Collider* ListedCollider(Component& component);
+    // Whether a live component of `object` overrides the callback of `bit`: an event nobody hears costs no
+    // handles and no snapshot.
+    static bool Hears(const GameObject& object, uint8_t bit);
 
     void Remove(Collider& collider);
     void Forget(Collider& collider);
     void Unlist(Collider& collider);
     // Places the entries moved since they were last placed.
     void PlaceMoved();
+    // Looks again at which colliders are being destroyed, if the engine has marked anything since.
+    void RefreshAlive();
+    void SetValid(size_t slot, bool valid);
+    void Pack(size_t slot);
     // Lists the entries placed since the last query in the cells they cover now: only queries read the grid.
     void UpdateGrid();
     Cells CellsOf(Vector3 min, Vector3 max) const;
@@ -196,18 +224,17 @@ private:
     // too many cells.
     template <class F>
     void ForEachNear(Vector3 min, Vector3 max, F&& f);
-    void RefreshEntries();
     int ChooseAxis();
-    void SortOrder(int axis);
-    void FindPairs(int axis);
+    template <int kAxis>
+    void SortOrder();
     template <int kAxis>
     void Sweep();
     void MergeContacts();
     void Drain();
-    void Deliver(const Pending& event);
+    void DeliverEnter(const PairKey& key, Collider& a, Collider& b);
     void DeliverExit(const Pending& event, bool toB);
-    void Notify(GameObject& target, void (Component::*method)(Collider&), Collider& other);
-    Contact* FindContact(const PairKey& key);
+    void Notify(GameObject& target, void (Component::*method)(Collider&), uint8_t bit, Collider& other);
+    Contact* FindContact(const PairKey& key, size_t hint);
     void EraseContact(const PairKey& key);
 
     // The query grid: square cells on x and z, hashed into a fixed table of buckets of slots. Entries
@@ -216,12 +243,14 @@ private:
     static constexpr size_t kBuckets = 1024;
     static constexpr int64_t kMaxCells = 64;
 
+    Engine& m_engine;
+    uint64_t m_destroyMarks = ~uint64_t{0};  // the engine's count as of the last look at who is being destroyed
     Connection m_fixedStep;
-    std::vector<Entry> m_entries;   // index == Collider::m_slot
-    std::vector<SweepBox> m_boxes;  // index == Collider::m_slot
-    std::vector<int32_t> m_order;   // slots sorted by min on the sweep axis, kept between steps
-    bool m_orderDirty = true;       // m_order must be rebuilt from scratch
-    size_t m_unsortedAdds = 0;      // slots appended to m_order since it was last sorted
+    std::vector<Entry> m_entries;    // index == Collider::m_slot
+    std::vector<SweepBox> m_boxes;   // index == Collider::m_slot
+    std::vector<OrderItem> m_order;  // sorted by key, kept between steps
+    bool m_orderDirty = true;        // m_order must be rebuilt from scratch
+    size_t m_unsortedAdds = 0;       // slots appended to m_order since it was last sorted
     int m_lastAxis = -1;
     int m_stepsSinceAxis = 0;
     std::vector<Collider*> m_moved;
@@ -259,7 +288,7 @@ bool HitsTriggers(QueryTriggerInteraction triggers, bool global) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine) {
     m_fixedStep = engine.AddPhaseCallback(EnginePhase::FixedStep, [this] {
         if (m_autoSimulation) Step();
     });
@@ -289,12 +318,17 @@ void PhysicsWorld::Add(Collider& collider) {
     Entry& entry = m_entries.emplace_back();
     entry.collider = &collider;
     entry.object = &collider.GetGameObject();
-    m_boxes.emplace_back();
+    entry.transform = &collider.GetTransform();
+    SweepBox& box = m_boxes.emplace_back();
+    box.object = entry.object;
+    box.id = collider.InstanceId();
+    Pack(static_cast<size_t>(slot));
+    box.valid = !IsGone(collider);  // its bounds follow when it is placed
     m_moved.push_back(&collider);
     ++collider.GetTransform().m_listedColliders;
     if (m_orderDirty) return;
     // Insertion sort moves it into place at the next step; a crowd of newcomers is cheaper to sort afresh.
-    m_order.push_back(slot);
+    m_order.push_back({0, slot});
     if (++m_unsortedAdds > 8 + m_order.size() / 8) m_orderDirty = true;
 }
 
@@ -303,7 +337,7 @@ void PhysicsWorld::Unlist(Collider& collider) {
     const auto last = static_cast<int32_t>(m_entries.size() - 1);
     UnlistFromGrid(slot);
     const Entry& leaving = m_entries[static_cast<size_t>(slot)];
-    if (leaving.moved) m_moved.erase(std::find(m_moved.begin(), m_moved.end(), &collider));
+    if (m_boxes[static_cast<size_t>(slot)].moved) m_moved.erase(std::find(m_moved.begin(), m_moved.end(), &collider));
     if (leaving.gridStale) m_gridStale.erase(std::find(m_gridStale.begin(), m_gridStale.end(), &collider));
     if (slot != last) {
         // The last entry takes the freed slot, under its new number in the grid too.
@@ -320,8 +354,11 @@ void PhysicsWorld::Unlist(Collider& collider) {
     collider.m_slot = -1;
     if (m_orderDirty) return;
     // Keep the order: drop the slot and rename the one that moved into it.
-    m_order.erase(std::find(m_order.begin(), m_order.end(), slot));
-    if (slot != last) *std::find(m_order.begin(), m_order.end(), last) = slot;
+    auto at = [this](int32_t s) {
+        return std::find_if(m_order.begin(), m_order.end(), [s](const OrderItem& item) { return item.slot == s; });
+    };
+    m_order.erase(at(slot));
+    if (slot != last) at(last)->slot = slot;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -339,10 +376,10 @@ void PhysicsWorld::Remove(Collider& collider) {
         used.clear();
         if (used.capacity() > m_spareExits.capacity()) m_spareExits = std::move(used);
     };
-    std::erase_if(m_contacts, [&](Contact& c) {
+    std::erase_if(m_contacts, [&](const Contact& c) {
         if (!Involves(c.key, id)) return false;
         // An enter still waiting in the queue finds no contact and is dropped: nothing to balance.
-        if (c.entered) exits.push_back({EventKind::Exit, c.key, std::move(c.a), std::move(c.b)});
+        if (c.entered) exits.push_back({EventKind::Exit, c.key, Ref<Collider>(c.a), Ref<Collider>(c.b)});
         return true;
     });
 
@@ -382,14 +419,31 @@ void PhysicsWorld::Forget(Collider& collider) {
     std::erase_if(m_contacts, [id](const Contact& c) { return Involves(c.key, id); });
 }
 
+Collider* PhysicsWorld::ListedCollider(Component& component) {
+    // The three shapes are the only colliders there are (a shape is placed by its kind), so three compares
+    // of the class tag say it; a look-up of the cast would cost more than the rest of a move.
+    const void* tag = component.m_class->tag;
+    if (tag != &kClassTag<SphereCollider> && tag != &kClassTag<BoxCollider> && tag != &kClassTag<CapsuleCollider>) {
+        return nullptr;
+    }
+    auto& c = static_cast<Collider&>(component);
+    return c.m_world ? &c : nullptr;
+}
+
 void PhysicsWorld::Moved(const GameObject& object) {
     for (size_t i = 1; i < object.ComponentCount(); ++i) {  // after the Transform, which comes first
-        auto* c = object.ComponentAt(i).As<Collider>();
-        if (!c || !c->m_world) continue;
-        Entry& e = c->m_world->m_entries[static_cast<size_t>(c->m_slot)];
-        if (e.moved) continue;
-        e.moved = true;
+        Collider* c = ListedCollider(object.ComponentAt(i));
+        if (!c) continue;
+        SweepBox& box = c->m_world->m_boxes[static_cast<size_t>(c->m_slot)];
+        if (box.moved) continue;
+        box.moved = true;
         c->m_world->m_moved.push_back(c);
+    }
+}
+
+void PhysicsWorld::Changed(const GameObject& object) {
+    for (size_t i = 1; i < object.ComponentCount(); ++i) {
+        if (Collider* c = ListedCollider(object.ComponentAt(i))) c->m_world->Pack(static_cast<size_t>(c->m_slot));
     }
 }
 
@@ -452,9 +506,9 @@ void PhysicsWorld::PlaceMoved() {
     for (size_t i = 0; i < m_moved.size(); ++i) {
         Collider& c = *m_moved[i];
         Entry& e = m_entries[static_cast<size_t>(c.m_slot)];
-        e.moved = false;
+        m_boxes[static_cast<size_t>(c.m_slot)].moved = false;
         // Destruction is asked of each step and query: the shape is the Transform's either way.
-        c.ShapeAt(WorldPlacement::Of(c.GetTransform()), e.shape);
+        c.ShapeAt(WorldPlacement::Of(*e.transform), e.shape);
         if (e.shape.kind == WorldShape::Kind::Sphere) {
             e.min = e.shape.center - Vector3(e.shape.radius);
             e.max = e.shape.center + Vector3(e.shape.radius);
@@ -463,6 +517,7 @@ void PhysicsWorld::PlaceMoved() {
             e.min = b.Min();
             e.max = b.Max();
         }
+        SetValid(static_cast<size_t>(c.m_slot), m_boxes[static_cast<size_t>(c.m_slot)].valid);
         if (!e.gridStale) {
             e.gridStale = true;
             m_gridStale.push_back(&c);
@@ -516,26 +571,31 @@ void PhysicsWorld::ForEachNear(Vector3 min, Vector3 max, F&& f) {
     for (int32_t slot : m_large) visit(slot);
 }
 
-void PhysicsWorld::RefreshEntries() {
+void PhysicsWorld::Pack(size_t slot) {
+    Entry& e = m_entries[slot];
+    SweepBox& box = m_boxes[slot];
+    const Collider& c = *e.collider;
+    e.layer = e.object->Layer();
+    box.layerBit = ValidLayer(e.layer) ? 1u << e.layer : 0u;
+    box.collides = CollidesWith(e.layer);
+    box.trigger = c.IsTrigger();
+}
+
+void PhysicsWorld::SetValid(size_t slot, bool valid) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    PlaceMoved();
-    const size_t n = m_entries.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Entry& e = m_entries[i];
-        SweepBox& box = m_boxes[i];
-        const Collider& c = *e.collider;
-        box.valid = !IsGone(c);
-        if (!box.valid) {
-            // Parked past every live entry, so the sweep never pairs it.
-            box.min = box.max = Vector3(kInf);
-            continue;
-        }
-        box.min = e.min;
-        box.max = e.max;
-        box.object = e.object;
-        box.layer = e.object->Layer();
-        box.trigger = c.IsTrigger();
-    }
+    const Entry& e = m_entries[slot];
+    SweepBox& box = m_boxes[slot];
+    box.valid = valid;
+    // Parked past every live box, so the sweep never pairs it.
+    box.min = valid ? e.min : Vector3(kInf);
+    box.max = valid ? e.max : Vector3(kInf);
+}
+
+void PhysicsWorld::RefreshAlive() {
+    const uint64_t marks = m_engine.DestroyMarks();
+    if (marks == m_destroyMarks) return;
+    m_destroyMarks = marks;
+    for (size_t i = 0; i < m_entries.size(); ++i) SetValid(i, !IsGone(*m_entries[i].collider));
 }
 
 int PhysicsWorld::ChooseAxis() {
@@ -563,79 +623,71 @@ int PhysicsWorld::ChooseAxis() {
     return axis;
 }
 
-void PhysicsWorld::SortOrder(int axis) {
+template <int kAxis>
+void PhysicsWorld::SortOrder() {
     const SweepBox* boxes = m_boxes.data();
-    auto key = [boxes, axis](int32_t slot) { return boxes[slot].min[axis]; };
     m_unsortedAdds = 0;
-    if (m_orderDirty || axis != m_lastAxis) {
+    if (m_orderDirty || kAxis != m_lastAxis) {
         m_order.resize(m_entries.size());
-        for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = static_cast<int32_t>(i);
-        std::sort(m_order.begin(), m_order.end(), [&](int32_t x, int32_t y) { return key(x) < key(y); });
+        for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = {boxes[i].min[kAxis], static_cast<int32_t>(i)};
+        std::sort(m_order.begin(), m_order.end(), [](const OrderItem& x, const OrderItem& y) { return x.key < y.key; });
         m_orderDirty = false;
-        m_lastAxis = axis;
+        m_lastAxis = kAxis;
         return;
     }
+    OrderItem* order = m_order.data();
+    const size_t n = m_order.size();
+    for (size_t i = 0; i < n; ++i) order[i].key = boxes[order[i].slot].min[kAxis];
     // Things move little between steps: the previous order is nearly sorted and insertion sort is linear.
-    for (size_t i = 1; i < m_order.size(); ++i) {
-        const int32_t slot = m_order[i];
-        const float k = key(slot);
+    for (size_t i = 1; i < n; ++i) {
+        const OrderItem item = order[i];
         size_t j = i;
-        while (j > 0 && key(m_order[j - 1]) > k) {
-            m_order[j] = m_order[j - 1];
-            --j;
-        }
-        m_order[j] = slot;
+        for (; j > 0 && order[j - 1].key > item.key; --j) order[j] = order[j - 1];
+        order[j] = item;
     }
-}
-
-void PhysicsWorld::FindPairs(int axis) {
-    m_pairs.clear();
-    switch (axis) {
-        case 0:
-            Sweep<0>();
-            break;
-        case 1:
-            Sweep<1>();
-            break;
-        default:
-            Sweep<2>();
-            break;
-    }
-    std::sort(m_pairs.begin(), m_pairs.end(), [](const NewPair& x, const NewPair& y) { return x.key < y.key; });
 }
 
 template <int kAxis>
 void PhysicsWorld::Sweep() {
     constexpr int kAxis1 = (kAxis + 1) % 3;
     constexpr int kAxis2 = (kAxis + 2) % 3;
+    SortOrder<kAxis>();
+    m_pairs.clear();
     const SweepBox* boxes = m_boxes.data();
-    const int32_t* order = m_order.data();
+    const OrderItem* order = m_order.data();
     const size_t n = m_order.size();
     for (size_t oi = 0; oi < n; ++oi) {
-        const int32_t ia = order[oi];
+        const int32_t ia = order[oi].slot;
         const SweepBox& a = boxes[ia];
         if (!a.valid) break;  // the rest are parked
+        const float reach = a.max[kAxis];
         for (size_t oj = oi + 1; oj < n; ++oj) {
-            const int32_t ib = order[oj];
+            if (order[oj].key > reach) break;
+            const int32_t ib = order[oj].slot;
             const SweepBox& b = boxes[ib];
-            if (b.min[kAxis] > a.max[kAxis]) break;
             if (b.min[kAxis1] > a.max[kAxis1] || a.min[kAxis1] > b.max[kAxis1]) continue;
             if (b.min[kAxis2] > a.max[kAxis2] || a.min[kAxis2] > b.max[kAxis2]) continue;
             if (!a.trigger && !b.trigger) continue;
             if (a.object == b.object) continue;
-            if (!LayersCollide(a.layer, b.layer)) continue;
-            const Entry& ea = m_entries[static_cast<size_t>(ia)];
-            const Entry& eb = m_entries[static_cast<size_t>(ib)];
-            if (!ea.shape.Overlaps(eb.shape)) continue;
-            const uint64_t idA = ea.collider->InstanceId();
-            const uint64_t idB = eb.collider->InstanceId();
-            if (idA < idB) {
-                m_pairs.push_back({{idA, idB}, ea.collider, eb.collider});
+            if ((a.layerBit & b.collides) == 0) continue;
+            const WorldShape& sa = m_entries[static_cast<size_t>(ia)].shape;
+            const WorldShape& sb = m_entries[static_cast<size_t>(ib)].shape;
+            if (sa.kind == WorldShape::Kind::Sphere && sb.kind == WorldShape::Kind::Sphere) {
+                // The common case, as Overlaps has it, without the call.
+                const Vector3 d = sa.center - sb.center;
+                const float sumR = sa.radius + sb.radius;
+                if (glm::dot(d, d) > sumR * sumR) continue;
+            } else if (!sa.Overlaps(sb)) {
+                continue;
+            }
+            if (a.id < b.id) {
+                m_pairs.push_back({{a.id, b.id}, ia, ib});
             } else {
-                m_pairs.push_back({{idB, idA}, eb.collider, ea.collider});
+                m_pairs.push_back({{b.id, a.id}, ib, ia});
             }
         }
     }
+    std::sort(m_pairs.begin(), m_pairs.end(), [](const NewPair& x, const NewPair& y) { return x.key < y.key; });
 }
 
 void PhysicsWorld::MergeContacts() {
@@ -646,24 +698,24 @@ void PhysicsWorld::MergeContacts() {
     size_t j = 0;
     while (i < m_contacts.size() || j < m_pairs.size()) {
         if (j == m_pairs.size() || (i < m_contacts.size() && m_contacts[i].key < m_pairs[j].key)) {
-            Contact& ended = m_contacts[i++];
-            if (ended.entered) m_queue.push_back({EventKind::Exit, ended.key, std::move(ended.a), std::move(ended.b)});
+            const Contact& ended = m_contacts[i++];
+            if (ended.entered) {
+                m_queue.push_back({EventKind::Exit, ended.key, Ref<Collider>(ended.a), Ref<Collider>(ended.b)});
+            }
         } else if (i == m_contacts.size() || m_pairs[j].key < m_contacts[i].key) {
             const NewPair& p = m_pairs[j++];
             m_started.push_back(m_nextContacts.size());
-            m_nextContacts.push_back({p.key, Ref<Collider>(p.a), Ref<Collider>(p.b), false});
+            m_nextContacts.push_back({p.key, m_entries[static_cast<size_t>(p.a)].collider,
+                                      m_entries[static_cast<size_t>(p.b)].collider, false});
         } else {
-            m_nextContacts.push_back(std::move(m_contacts[i++]));
+            m_nextContacts.push_back(m_contacts[i++]);
             ++j;
         }
     }
     std::swap(m_contacts, m_nextContacts);
     m_nextContacts.clear();
     // Exits of a step go before its enters.
-    for (size_t k : m_started) {
-        const Contact& c = m_contacts[k];
-        m_queue.push_back({EventKind::Enter, c.key, c.a, c.b});
-    }
+    for (size_t k : m_started) m_queue.push_back({EventKind::Enter, m_contacts[k].key, {}, {}, k});
 }
 
 void PhysicsWorld::Step() {
@@ -672,16 +724,27 @@ void PhysicsWorld::Step() {
         return;
     }
     m_stepping = true;
-    RefreshEntries();
-    const int axis = ChooseAxis();
-    SortOrder(axis);
-    FindPairs(axis);
+    PlaceMoved();
+    RefreshAlive();
+    switch (ChooseAxis()) {
+        case 0:
+            Sweep<0>();
+            break;
+        case 1:
+            Sweep<1>();
+            break;
+        default:
+            Sweep<2>();
+            break;
+    }
     MergeContacts();
     m_stepping = false;
     Drain();
 }
 
-PhysicsWorld::Contact* PhysicsWorld::FindContact(const PairKey& key) {
+PhysicsWorld::Contact* PhysicsWorld::FindContact(const PairKey& key, size_t hint) {
+    // Callbacks may have taken contacts out before this one since the hint was taken.
+    if (hint < m_contacts.size() && m_contacts[hint].key == key) return &m_contacts[hint];
     auto it = std::lower_bound(m_contacts.begin(), m_contacts.end(), key,
                                [](const Contact& c, const PairKey& k) { return c.key < k; });
     return it != m_contacts.end() && it->key == key ? &*it : nullptr;
@@ -698,45 +761,58 @@ void PhysicsWorld::Drain() {
     // By index: callbacks append to the queue, and a collider torn down at once takes its exits out of it.
     while (m_queueHead < m_queue.size()) {
         Pending event = std::move(m_queue[m_queueHead++]);
-        if (event.kind == EventKind::Enter) {
-            Contact* contact = FindContact(event.key);
-            if (!contact || contact->entered) continue;  // ended before its turn came
-            Collider* a = event.a.Get();
-            Collider* b = event.b.Get();
-            if (!a || !b || IsGone(*a) || IsGone(*b)) {
-                EraseContact(event.key);
-                continue;
-            }
-            contact->entered = true;
+        if (event.kind == EventKind::Exit) {
+            DeliverExit(event, true);
+            continue;
         }
-        Deliver(event);
+        Contact* contact = FindContact(event.key, event.hint);
+        if (!contact || contact->entered) continue;  // ended before its turn came
+        Collider& a = *contact->a;
+        Collider& b = *contact->b;
+        if (IsGone(a) || IsGone(b)) {
+            EraseContact(event.key);
+            continue;
+        }
+        contact->entered = true;
+        DeliverEnter(event.key, a, b);
     }
     m_queue.clear();
     m_queueHead = 0;
     m_dispatching = false;
 }
 
-void PhysicsWorld::Deliver(const Pending& event) {
-    if (event.kind == EventKind::Exit) {
-        DeliverExit(event, true);
-        return;
+bool PhysicsWorld::Hears(const GameObject& object, uint8_t bit) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        const Component& c = object.ComponentAt(i);
+        if ((c.m_callbacks & bit) && c.IsActiveAndEnabled()) return true;
     }
-    InFlight flight{event.key};
+    return false;
+}
+
+void PhysicsWorld::DeliverEnter(const PairKey& key, Collider& a, Collider& b) {
+    constexpr uint8_t kBit = Component::kTriggerEnter;
+    // Until someone hears it nothing can run, so a pair that neither side hears now is done with.
+    if (!Hears(a.GetGameObject(), kBit) && !Hears(b.GetGameObject(), kBit)) return;
+    const Ref<Collider> ra(a);
+    const Ref<Collider> rb(b);
+    InFlight flight{key};
     InFlight* outer = std::exchange(m_inFlight, &flight);
-    if (event.a && event.b) Notify(event.a->GetGameObject(), &Component::OnTriggerEnter, *event.b.Get());
+    Notify(a.GetGameObject(), &Component::OnTriggerEnter, kBit, b);
     flight.bStarted = true;
-    if (!flight.cancelled && event.a && event.b) {
-        Notify(event.b->GetGameObject(), &Component::OnTriggerEnter, *event.a.Get());
-    }
+    if (!flight.cancelled && ra && rb) Notify(rb->GetGameObject(), &Component::OnTriggerEnter, kBit, *ra.Get());
     m_inFlight = outer;
 }
 
 void PhysicsWorld::DeliverExit(const Pending& event, bool toB) {
-    if (event.a && event.b) Notify(event.a->GetGameObject(), &Component::OnTriggerExit, *event.b.Get());
-    if (toB && event.a && event.b) Notify(event.b->GetGameObject(), &Component::OnTriggerExit, *event.a.Get());
+    constexpr uint8_t kBit = Component::kTriggerExit;
+    if (event.a && event.b) Notify(event.a->GetGameObject(), &Component::OnTriggerExit, kBit, *event.b.Get());
+    if (toB && event.a && event.b) {
+        Notify(event.b->GetGameObject(), &Component::OnTriggerExit, kBit, *event.a.Get());
+    }
 }
 
-void PhysicsWorld::Notify(GameObject& target, void (Component::*method)(Collider&), Collider& other) {
+void PhysicsWorld::Notify(GameObject& target, void (Component::*method)(Collider&), uint8_t bit, Collider& other) {
+    if (!Hears(target, bit)) return;
     // Snapshot: a callback may add, remove or disable components. The buffer of each nesting level is
     // kept (a deque does not move it as deeper levels are added), so events allocate nothing.
     if (m_notifyDepth == m_snapshots.size()) m_snapshots.emplace_back();
@@ -751,7 +827,7 @@ void PhysicsWorld::Notify(GameObject& target, void (Component::*method)(Collider
     } level{++m_notifyDepth, live};
     for (size_t i = 0; i < target.ComponentCount(); ++i) {
         Component& c = target.ComponentAt(i);
-        if (c.IsActiveAndEnabled()) live.emplace_back(c);
+        if ((c.m_callbacks & bit) && c.IsActiveAndEnabled()) live.emplace_back(c);
     }
     const Ref<Collider> otherRef(other);
     for (const auto& ref : live) {
@@ -767,9 +843,10 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     if (!(len > 0) || maxDistance < 0) return false;
     const Vector3 dir = direction / len;
     const bool hitTriggers = HitsTriggers(triggers, m_queriesHitTriggers);
-    const LayerMask mask(layerMask);
+    const auto mask = static_cast<uint32_t>(layerMask);
     // Placed now, not as of the last step: the query sees what callers moved since.
     PlaceMoved();
+    RefreshAlive();
     UpdateGrid();
     const Collider* best = nullptr;
     float bestDistance = maxDistance;
@@ -782,11 +859,10 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         hi = glm::max(origin, end);
     }
     ForEachNear(lo, hi, [&](int32_t slot) {
+        const SweepBox& box = m_boxes[static_cast<size_t>(slot)];
+        if ((box.layerBit & mask) == 0 || (box.trigger && !hitTriggers) || !box.valid) return;
         const Entry& e = m_entries[static_cast<size_t>(slot)];
         const Collider& c = *e.collider;
-        if (!mask.Contains(e.object->Layer())) return;
-        if (c.IsTrigger() && !hitTriggers) return;
-        if (IsGone(c)) return;
         float t = 0;
         Vector3 n{0, 0, 0};
         if (!e.shape.Raycast(origin, dir, bestDistance, &t, &n)) return;
@@ -813,16 +889,16 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     probe.kind = WorldShape::Kind::Sphere;
     probe.center = center;
     probe.radius = std::max(0.0f, radius);
-    const LayerMask mask(layerMask);
+    const auto mask = static_cast<uint32_t>(layerMask);
     PlaceMoved();
+    RefreshAlive();
     UpdateGrid();
     std::vector<Collider*> out;
     ForEachNear(center - Vector3(probe.radius), center + Vector3(probe.radius), [&](int32_t slot) {
+        const SweepBox& box = m_boxes[static_cast<size_t>(slot)];
+        if ((box.layerBit & mask) == 0 || (box.trigger && !hitTriggers) || !box.valid) return;
         const Entry& e = m_entries[static_cast<size_t>(slot)];
-        Collider& c = *e.collider;
-        if (!mask.Contains(e.object->Layer())) return;
-        if (c.IsTrigger() && !hitTriggers) return;
-        if (!IsGone(c) && probe.Overlaps(e.shape)) out.push_back(&c);
+        if (probe.Overlaps(e.shape)) out.push_back(e.collider);
     });
     std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->InstanceId() < y->InstanceId(); });
     return out;
@@ -843,6 +919,7 @@ void PhysicsWorld::SetIgnoreLayerCollision(int a, int b, bool ignore) {
         m_ignore[ua] &= ~(1u << b);
         m_ignore[ub] &= ~(1u << a);
     }
+    for (size_t i = 0; i < m_entries.size(); ++i) m_boxes[i].collides = CollidesWith(m_entries[i].layer);
 }
 
 void PhysicsWorld::Leave(Collider& collider, bool quietly) {
@@ -858,6 +935,10 @@ void PhysicsWorld::Leave(Collider& collider, bool quietly) {
 
 void CollidersMoved(const GameObject& object) {
     PhysicsWorld::Moved(object);
+}
+
+void CollidersChanged(const GameObject& object) {
+    PhysicsWorld::Changed(object);
 }
 
 void AddCollider(Collider& collider) {

@@ -13,6 +13,8 @@ namespace detail {
 class PhysicsWorld;
 // Tells the physics worlds that the colliders of `object` have moved.
 void CollidersMoved(const GameObject& object);
+// Tells the physics worlds that the layer or trigger flag of the colliders of `object` changed.
+void CollidersChanged(const GameObject& object);
 }  // namespace detail
 
 class Transform : public Component {

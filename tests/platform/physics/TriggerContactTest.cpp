@@ -284,6 +284,118 @@ TEST_F(TriggerContactTest, ACallbackDisablingTheOtherColliderEndsTheContactAtOnc
     EXPECT_THAT(log, ElementsAre("a enter b", "b enter a"));
 }
 
+// What a step reads of a collider that does not move is kept by the world: each change below, made
+// between two steps to colliders that stay where they are, must reach the next step (and a query at once).
+enum class Change { TriggerFlagOff, LayerIgnored, ParentDestroyed, ComponentDestroyed };
+
+struct ChangeCase {
+    const char* name;
+    Change change;
+};
+
+// Names the case in test listings (the default would dump its bytes).
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StillColliderChangeTest : public TriggerContactTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(StillColliderChangeTest, EndsTheContactAtTheNextStepAndHidesItFromQueries) {
+    Physics::SetAutoSimulation(false);
+    Physics::IgnoreLayerCollision(8, 9);
+    GameObject& holder = world.Create("holder");
+    GameObject& pickup = Sphere("pickup", {0, 0, 0}, 1.0f, true, &holder.GetTransform());
+    GameObject& player = Sphere("player", {0.5f, 0, 0}, 0.5f, false);
+    player.SetLayer(9);
+    Physics::Simulate();
+    ASSERT_THAT(log, UnorderedElementsAre("pickup enter player", "player enter pickup"));
+    log.clear();
+
+    auto& collider = *pickup.GetComponent<SphereCollider>();
+    switch (GetParam().change) {
+        case Change::TriggerFlagOff:
+            collider.SetIsTrigger(false);
+            break;
+        case Change::LayerIgnored:
+            pickup.SetLayer(8);
+            break;
+        case Change::ParentDestroyed:
+            Object::Destroy(holder);
+            break;
+        case Change::ComponentDestroyed:
+            Object::Destroy(collider);
+            break;
+    }
+    Physics::Simulate();
+    EXPECT_THAT(log, ElementsAre("pickup exit player", "player exit pickup"));
+    EXPECT_EQ(Physics::ContactCount(), 0u);
+    const bool stillThere = GetParam().change == Change::TriggerFlagOff;
+    EXPECT_EQ(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, 1 << 0), stillThere);
+    EXPECT_EQ(Physics::OverlapSphere({0, -0.5f, 0}, 0.1f, 1 << 0).size(), stillThere ? 1u : 0u);
+    Physics::Simulate();
+    EXPECT_EQ(log.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StillColliderChangeTest,
+                         ::testing::Values(ChangeCase{"TriggerFlagOff", Change::TriggerFlagOff},
+                                           ChangeCase{"LayerIgnored", Change::LayerIgnored},
+                                           ChangeCase{"ParentDestroyed", Change::ParentDestroyed},
+                                           ChangeCase{"ComponentDestroyed", Change::ComponentDestroyed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerContactTest, AColliderTakenOutFromUnderADestroyedParentTakesPartAgain) {
+    Physics::SetAutoSimulation(false);
+    GameObject& holder = world.Create("holder");
+    GameObject& pickup = Sphere("pickup", {0, 0, 0}, 1.0f, true, &holder.GetTransform());
+    Sphere("player", {0.5f, 0, 0}, 0.5f, false);
+    Physics::Simulate();
+    log.clear();
+
+    Object::Destroy(holder);
+    Physics::Simulate();
+    EXPECT_THAT(log, ElementsAre("pickup exit player", "player exit pickup"));
+    log.clear();
+    pickup.GetTransform().SetParent(nullptr);  // the same place in the world, no longer on its way out
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    Physics::Simulate();
+    EXPECT_THAT(log, ElementsAre("pickup enter player", "player enter pickup"));
+    log.clear();
+    // And back under the doomed holder: gone again without a move of its own.
+    pickup.GetTransform().SetParent(&holder.GetTransform());
+    Physics::Simulate();
+    EXPECT_THAT(log, ElementsAre("pickup exit player", "player exit pickup"));
+}
+
+// Only the components that override a callback are called, in their order on the object; a listener added
+// by the first side's callback still hears the second side's turn.
+class EnterOnly : public Component {
+public:
+    explicit EnterOnly(std::vector<std::string>& log) : m_log(log) {}
+    void OnTriggerEnter(Collider& other) override {
+        m_log.push_back(Name() + " enter-only " + other.Name());
+        if (!other.GetGameObject().GetComponent<ContactLog>()) other.GetGameObject().AddComponent<ContactLog>(m_log);
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(TriggerContactTest, EventsReachTheComponentsThatListenIncludingOnesAddedMeanwhile) {
+    GameObject& a = world.Create("a");
+    a.AddComponent<SphereCollider>().SetIsTrigger(true);
+    a.AddComponent<EnterOnly>(log);
+    a.AddComponent<ContactLog>(log);
+    GameObject& b = world.Create("b");  // no listener until a's enter adds one
+    b.GetTransform().SetPosition({0.5f, 0, 0});
+    b.AddComponent<SphereCollider>();
+    Frame();
+    EXPECT_THAT(log, ElementsAre("a enter-only b", "a enter b", "b enter a"));
+    log.clear();
+    b.GetTransform().SetPosition({5, 0, 0});
+    Frame();
+    EXPECT_THAT(log, ElementsAre("a exit b", "b exit a"));
+}
+
 TEST_F(TriggerContactTest, ContactsUpdateOnlyInFixedStepsOrOnSimulate) {
     world.Engine().SetFixedDeltaTime(1.0f);
     Sphere("a", {0, 0, 0}, 1.0f, true);

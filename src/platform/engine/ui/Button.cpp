@@ -15,7 +15,7 @@ bool Button::Press() {
 }
 
 bool Button::SimulateClick() {
-    const auto* rt = dynamic_cast<const RectTransform*>(&GetTransform());
+    const auto* rt = GetTransform().As<RectTransform>();
     if (!rt || !IsActiveAndEnabled()) return false;
     const Rect area = rt->WorldRect();
     const Ref<Button> self(this);

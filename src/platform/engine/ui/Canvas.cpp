@@ -92,7 +92,7 @@ void Canvas::SetScaleFactor(float factor) {
 }
 
 RectTransform* Canvas::GetRectTransform() const {
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    return GetTransform().As<RectTransform>();
 }
 
 Vector2 Canvas::Size() const {

@@ -19,7 +19,7 @@ void ContentSizeFitter::SetVerticalFit(FitMode mode) {
 }
 
 void ContentSizeFitter::Fit(int axis) {
-    auto* rt = dynamic_cast<RectTransform*>(&GetTransform());
+    auto* rt = GetTransform().As<RectTransform>();
     const FitMode mode = axis == 0 ? m_horizontalFit : m_verticalFit;
     if (!rt || mode == FitMode::Unconstrained) return;
     const float size =
@@ -29,7 +29,7 @@ void ContentSizeFitter::Fit(int axis) {
 
 void ContentSizeFitter::SetDirty() {
     if (IsDestroyPending()) return;
-    if (auto* rt = dynamic_cast<RectTransform*>(&GetTransform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+    if (auto* rt = GetTransform().As<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
 }  // namespace platform::engine

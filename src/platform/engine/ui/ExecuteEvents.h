@@ -15,7 +15,7 @@ public:
     static bool CanHandle(const GameObject& go) {
         for (size_t i = 0; i < go.ComponentCount(); ++i) {
             Component& c = go.ComponentAt(i);
-            if (c.IsActiveAndEnabled() && !c.IsDestroyPending() && dynamic_cast<THandler*>(&c)) return true;
+            if (c.IsActiveAndEnabled() && !c.IsDestroyPending() && c.As<THandler>()) return true;
         }
         return false;
     }
@@ -27,14 +27,13 @@ public:
         std::vector<Ref<Component>> handlers;
         for (size_t i = 0; i < target->ComponentCount(); ++i) {
             Component& c = target->ComponentAt(i);
-            if (c.IsActiveAndEnabled() && !c.IsDestroyPending() && dynamic_cast<THandler*>(&c))
-                handlers.emplace_back(c);
+            if (c.IsActiveAndEnabled() && !c.IsDestroyPending() && c.As<THandler>()) handlers.emplace_back(c);
         }
         // Handlers may disable or destroy each other: each is checked again right before its call.
         for (const auto& ref : handlers) {
             Component* c = ref.Get();
             if (!c || !c->IsActiveAndEnabled()) continue;
-            (dynamic_cast<THandler*>(c)->*method)(data);
+            (c->As<THandler>()->*method)(data);
         }
         return !handlers.empty();
     }

@@ -26,7 +26,7 @@ void Graphic::CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeS
 }
 
 RectTransform* Graphic::GetRectTransform() const {
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    return GetTransform().As<RectTransform>();
 }
 
 Canvas* Graphic::GetCanvas() const {

@@ -7,7 +7,7 @@ namespace platform::engine {
 
 void LayoutElement::SetDirty() {
     if (IsDestroyPending()) return;
-    if (auto* rt = dynamic_cast<RectTransform*>(&GetTransform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+    if (auto* rt = GetTransform().As<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
 }  // namespace platform::engine

@@ -13,7 +13,7 @@ namespace platform::engine {
 // ---- LayoutGroup ----
 
 RectTransform* LayoutGroup::Self() const {
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    return GetTransform().As<RectTransform>();
 }
 
 void LayoutGroup::SetPadding(const RectOffset& padding) {
@@ -30,14 +30,14 @@ void LayoutGroup::ForEachLayoutChild(F&& visit) const {
     for (size_t i = 0; i < go.ChildCount(); ++i) {
         GameObject& child = go.ChildAt(i);
         if (!child.ActiveInHierarchy() || child.IsDestroyPending()) continue;
-        auto* rt = dynamic_cast<RectTransform*>(&child.GetTransform());
+        auto* rt = child.GetTransform().As<RectTransform>();
         if (!rt) continue;
         bool ignore = false;
         for (size_t k = 0; k < child.ComponentCount() && !ignore; ++k) {
             Component& c = child.ComponentAt(k);
-            if (auto* ignorer = dynamic_cast<ILayoutIgnorer*>(&c); ignorer && c.IsActiveAndEnabled()) {
-                ignore = ignorer->IgnoreLayout();
-            }
+            // Whether it is live first: the flag is at hand, the class's answer is a look-up.
+            if (!c.IsActiveAndEnabled()) continue;
+            if (auto* ignorer = c.As<ILayoutIgnorer>()) ignore = ignorer->IgnoreLayout();
         }
         if (!ignore) visit(rt);
     }

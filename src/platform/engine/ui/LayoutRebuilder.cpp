@@ -15,7 +15,7 @@ template <class T>
 bool HasLive(const GameObject& go) {
     for (size_t i = 0; i < go.ComponentCount(); ++i) {
         Component& c = go.ComponentAt(i);
-        if (c.IsActiveAndEnabled() && !c.IsDestroyPending() && dynamic_cast<T*>(&c)) return true;
+        if (c.IsActiveAndEnabled() && !c.IsDestroyPending() && c.As<T>()) return true;
     }
     return false;
 }
@@ -25,7 +25,7 @@ std::vector<Ref<Component>> LiveComponents(const GameObject& go) {
     std::vector<Ref<Component>> out;
     for (size_t i = 0; i < go.ComponentCount(); ++i) {
         Component& c = go.ComponentAt(i);
-        if (c.IsActiveAndEnabled() && !c.IsDestroyPending() && dynamic_cast<T*>(&c)) out.emplace_back(c);
+        if (c.IsActiveAndEnabled() && !c.IsDestroyPending() && c.As<T>()) out.emplace_back(c);
     }
     return out;
 }
@@ -37,10 +37,10 @@ void Calculate(RectTransform& rect, F action) {
     const auto elements = LiveComponents<ILayoutElement>(go);
     if (elements.empty() && !HasLive<ILayoutGroup>(go)) return;
     for (int i = 0; i < rect.ChildCount(); ++i) {
-        if (auto* child = dynamic_cast<RectTransform*>(rect.GetChild(i))) Calculate(*child, action);
+        if (auto* child = rect.GetChild(i)->As<RectTransform>()) Calculate(*child, action);
     }
     for (const auto& ref : elements) {
-        if (Component* c = ref.Get()) action(*dynamic_cast<ILayoutElement*>(c));
+        if (Component* c = ref.Get()) action(*c->As<ILayoutElement>());
     }
 }
 
@@ -51,15 +51,13 @@ void Control(RectTransform& rect, F action) {
     const auto controllers = LiveComponents<ILayoutController>(go);
     if (controllers.empty()) return;
     for (const auto& ref : controllers) {
-        if (Component* c = ref.Get(); c && dynamic_cast<ILayoutSelfController*>(c))
-            action(*dynamic_cast<ILayoutController*>(c));
+        if (Component* c = ref.Get(); c && c->As<ILayoutSelfController>()) action(*c->As<ILayoutController>());
     }
     for (const auto& ref : controllers) {
-        if (Component* c = ref.Get(); c && !dynamic_cast<ILayoutSelfController*>(c))
-            action(*dynamic_cast<ILayoutController*>(c));
+        if (Component* c = ref.Get(); c && !c->As<ILayoutSelfController>()) action(*c->As<ILayoutController>());
     }
     for (int i = 0; i < rect.ChildCount(); ++i) {
-        if (auto* child = dynamic_cast<RectTransform*>(rect.GetChild(i))) Control(*child, action);
+        if (auto* child = rect.GetChild(i)->As<RectTransform>()) Control(*child, action);
     }
 }
 

@@ -17,7 +17,7 @@ float LayoutProperty(const RectTransform& rect, Getter get, float defaultValue) 
     const GameObject& go = rect.GetGameObject();
     for (size_t i = 0; i < go.ComponentCount(); ++i) {
         Component& c = go.ComponentAt(i);
-        auto* element = dynamic_cast<ILayoutElement*>(&c);
+        auto* element = c.As<ILayoutElement>();
         if (!element || !c.IsActiveAndEnabled()) continue;
         const int priority = element->LayoutPriority();
         if (priority < maxPriority) continue;

@@ -15,7 +15,7 @@ Vector2 Lerp2(Vector2 a, Vector2 b, Vector2 t) {
 
 RectTransform* RectTransform::ParentRect() const {
     Transform* parent = Parent();
-    return parent ? dynamic_cast<RectTransform*>(parent) : nullptr;
+    return parent ? parent->As<RectTransform>() : nullptr;
 }
 
 platform::engine::Rect RectTransform::RectFor(Vector2 parentSize) const {
@@ -109,7 +109,7 @@ void RectTransform::ChangeShape(F&& change) {
 void RectTransform::PropagateToChildren() {
     const int count = ChildCount();
     for (int i = 0; i < count; ++i) {
-        if (auto* child = dynamic_cast<RectTransform*>(GetChild(i))) child->SyncWithParent();
+        if (auto* child = GetChild(i)->As<RectTransform>()) child->SyncWithParent();
     }
 }
 

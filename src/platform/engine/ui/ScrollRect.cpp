@@ -42,7 +42,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 RectTransform* ScrollRect::ViewRect() const {
     if (RectTransform* viewport = m_viewport.Get()) return viewport;
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    return GetTransform().As<RectTransform>();
 }
 
 void ScrollRect::UpdateBounds() const {

@@ -132,7 +132,7 @@ public:
     void Visit(GameObject& go, WalkState state, std::vector<int>& path, bool isRoot) {
         if (!go.ActiveInHierarchy()) return;
         m_sink.Enter(go);
-        auto* rt = dynamic_cast<RectTransform*>(&go.GetTransform());
+        auto* rt = go.GetTransform().As<RectTransform>();
         if (rt) rt->SyncWithParent();
         if (!isRoot) {
             if (const Canvas* nested = go.GetComponent<Canvas>()) {
@@ -149,7 +149,7 @@ public:
             }
         }
         for (size_t i = 0; i < go.ComponentCount(); ++i) {
-            const auto* group = dynamic_cast<const CanvasGroup*>(&go.ComponentAt(i));
+            const auto* group = go.ComponentAt(i).As<CanvasGroup>();
             if (!group || !group->Enabled()) continue;
             if (group->IgnoreParentGroups()) {
                 state.alpha = group->Alpha();
@@ -165,11 +165,11 @@ public:
             m_sink.Clipped(*rt, area);
             state.clip = state.clipped ? Intersect(state.clip, area) : area;
             state.clipped = true;
-            if (const auto* stencil = dynamic_cast<const Mask*>(mask)) drawOwnGraphics = stencil->ShowMaskGraphic();
+            if (const auto* stencil = mask->As<Mask>()) drawOwnGraphics = stencil->ShowMaskGraphic();
         }
         if (rt) {
             for (size_t i = 0; i < go.ComponentCount(); ++i) {
-                const auto* graphic = dynamic_cast<const Graphic*>(&go.ComponentAt(i));
+                const auto* graphic = go.ComponentAt(i).As<Graphic>();
                 if (!graphic || !graphic->IsActiveAndEnabled()) continue;
                 if (drawOwnGraphics) m_sink.Add(*graphic, *rt, state);
             }
