@@ -126,6 +126,12 @@ TEST_F(ReplayTest, AFileThatIsNotAWholeRecordingOfThisContentIsOneLineAndExitCod
         std::vector<std::string> lines;
         const char* says;
     };
+    // The first frame's line replaced by one edited by hand (its count of frames stays right).
+    auto frame = [&](const char* line) {
+        std::vector<std::string> copy = lines;
+        copy.at(1) = line;
+        return copy;
+    };
     std::vector<std::string> withoutEnd(lines.begin(), lines.end() - 1);
     std::vector<std::string> cutInALine(lines.begin(), lines.begin() + static_cast<long>(lines.size() / 2));
     cutInALine.back().resize(cutInALine.back().size() / 2);
@@ -136,6 +142,22 @@ TEST_F(ReplayTest, AFileThatIsNotAWholeRecordingOfThisContentIsOneLineAndExitCod
         {"another format version", header([](json& h) { h["vaultrun-input"] = 2; }), "format version 2"},
         {"not a recording", {R"({"t": 0.0, "service": "firebase", "name": "x"})"}, "not a recording"},
         {"an empty file", {}, "not a recording"},
+        {"a time step of hours", frame(R"({"dt": 10000.0})"), "a time step out of range"},
+        {"a time step beyond any float", frame(R"({"dt": 1e300})"), "a time step out of range"},
+        {"a window resized beyond any screen", frame(R"({"dt": 0.01, "e": [{"k": "size", "x": 1e12, "y": 100}]})"),
+         "a size"},
+        {"a window resized to nothing", frame(R"({"dt": 0.01, "e": [{"k": "size", "x": 0, "y": 0}]})"),
+         "a size out of range"},
+        {"a press beyond any float", frame(R"({"dt": 0.01, "e": [{"k": "down", "x": 1e39, "y": 5}]})"),
+         "a position out of range"},
+        {"a screen of no size", header([](json& h) {
+             h["screen"] = {0, 0};
+         }),
+         "a size out of range"},
+        {"a screen larger than a window may start", header([](json& h) {
+             h["screen"] = {100000, 960};
+         }),
+         "a size out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
