@@ -41,6 +41,9 @@ public:
     void SetInputListener(std::function<void(const InputEvent&)> listener) { m_listener = std::move(listener); }
     // With the mouse off (the bot holds the pointer), mouse buttons and motion reach only the debug console.
     void SetMouseEnabled(bool enabled) { m_mouseEnabled = enabled; }
+    // Off in a replay, where the recording alone pauses the game and sizes its screen: the window's focus
+    // and size then change only how the screen is drawn into it.
+    void SetGameFollowsWindow(bool follows) { m_gameFollowsWindow = follows; }
     // Draws the world and the UI into the back buffer; Present shows it. Render does both.
     void DrawFrame();
     void Present();
@@ -71,6 +74,7 @@ private:
     bool m_imgui = false;
     bool m_mouseEnabled = true;
     bool m_screenFollowsWindow = false;
+    bool m_gameFollowsWindow = true;
     std::unique_ptr<SdlDebugConsolePanel> m_panel;
     // The mouse as the panel sees it, from the events (SDL's own mouse state misses pushed events): where
     // it is, whether held, and a press since the last frame that a release in the same frame would hide.
