@@ -43,6 +43,9 @@ namespace {
 using platform::engine::Engine;
 using platform::engine::Log;
 
+// A window may start at any size it may grow to.
+static_assert(kMaxWindowSide <= SdlFrontEnd::kLargestSide);
+
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
 

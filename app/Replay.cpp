@@ -111,9 +111,9 @@ InputEvent FromJson(const json& j) {
         InputEvent e;
         e.kind = each;
         if (each == InputEvent::Kind::Size) {
-            // As large as a window can be made, beyond the sides a run may start at.
-            e.x = static_cast<float>(Side(j.at("x"), kMaxWindowSide * 4));
-            e.y = static_cast<float>(Side(j.at("y"), kMaxWindowSide * 4));
+            // A window is let grow no larger than a run may start at.
+            e.x = static_cast<float>(Side(j.at("x"), kMaxWindowSide));
+            e.y = static_cast<float>(Side(j.at("y"), kMaxWindowSide));
         } else {
             if (j.contains("x")) e.x = static_cast<float>(Within(j.at("x"), -FLT_MAX, FLT_MAX, "a position"));
             if (j.contains("y")) e.y = static_cast<float>(Within(j.at("y"), -FLT_MAX, FLT_MAX, "a position"));

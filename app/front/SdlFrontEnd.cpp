@@ -43,6 +43,7 @@ Uint8 ToByte(float v) {
 bool SdlFrontEnd::Init(int width, int height, std::string& error) {
     if (!Open(width, height, error)) return false;
     SDL_SetWindowResizable(m_window, SDL_TRUE);
+    SDL_SetWindowMaximumSize(m_window, kLargestSide, kLargestSide);
     m_screenFollowsWindow = true;
     Screen::SetSize(width, height);
     return true;

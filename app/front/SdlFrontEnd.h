@@ -23,6 +23,10 @@ namespace app {
 
 class SdlFrontEnd {
 public:
+    // The longest side a window is let grow to (as --window-size allows): both sides larger would overflow
+    // the sizes SDL's software renderer computes its pixels with.
+    static constexpr int kLargestSide = 8192;
+
     // A resizable window of this size, which becomes the engine's screen and follows the window's size;
     // false with `error` set when none opens.
     bool Init(int width, int height, std::string& error);
