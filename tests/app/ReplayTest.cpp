@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +197,33 @@ TEST(ReplayHeadlessTest, ASessionOnAPlayedDataDirectoryReplaysFromItsSnapshot) {
 }  // namespace
 
 namespace {
+
+// Recording changes nothing the services send: the events log of a recorded session is a plain run's of the
+// same seed (but for the device, which a plain run draws afresh and a session takes from its seed), and its
+// replay writes the same log again.
+TEST(ReplayHeadlessTest, ARecordedSessionAndItsReplayWriteThePlainRunsEventsLog) {
+    testing_support::TempDir scratch;
+    auto run = [&](const std::string& name, const std::string& args) {
+        const fs::path events = scratch.Path() / (name + ".jsonl");
+        const auto result = testing_support::RunVaultrun("play --headless --seed 7 --events-out " +
+                                                         ShellQuote(events.string()) + " " + args);
+        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        return testing_support::ReadFile(events);
+    };
+    auto dataDir = [&](const std::string& name) {
+        return " --data-dir " + ShellQuote((scratch.Path() / name).string());
+    };
+    const fs::path file = scratch.Path() / "session.jsonl";
+    const std::string plain = run("plain", "--autoplay --levels 1" + dataDir("plain"));
+    const std::string recorded =
+        run("recorded", "--autoplay --levels 1 --record-input " + ShellQuote(file.string()) + dataDir("recorded"));
+    const std::string replayed = run("replayed", "--replay " + ShellQuote(file.string()));
+    EXPECT_EQ(replayed, recorded);
+    const std::regex device("[0-9a-f]{32}");
+    const std::string plainLines = std::regex_replace(plain, device, "<device>");
+    EXPECT_NE(plainLines.find("game_complete_level"), std::string::npos) << plain;
+    EXPECT_EQ(std::regex_replace(recorded, device, "<device>"), plainLines);
+}
 
 TEST(ReplayHeadlessTest, RecordAndReplayFlagsThatCannotWorkAreOneLineAndExitCodeTwo) {
     testing_support::TempDir scratch;
