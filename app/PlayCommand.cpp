@@ -43,6 +43,9 @@ namespace {
 using platform::engine::Engine;
 using platform::engine::Log;
 
+// A window may start at any size it may grow to.
+static_assert(kMaxWindowSide <= SdlFrontEnd::kLargestSide);
+
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
 
@@ -302,6 +305,7 @@ int RunWindow(const PlayOptions& play, Engine& engine, platform::engine::ManualC
     if (audio.IsOpen()) platform::engine::AudioSettings::SetBackend(&audio);
     // The bot's finger is the mouse's pointer; a person's mouse would only get in its way.
     front.SetMouseEnabled(!play.autoplay && play.replay.empty());
+    front.SetGameFollowsWindow(play.replay.empty());
     control.Start(front.Pointer(), shots);
     control.ListenTo(front);
     Uint64 last = SDL_GetPerformanceCounter();

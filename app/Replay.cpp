@@ -1,11 +1,14 @@
 #include "Replay.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <variant>
 
+#include "Options.h"
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Time.h"
 
@@ -85,6 +88,19 @@ json ToJson(const InputEvent& e) {
     return j;
 }
 
+// A number of the file within [min, max]; throws, as the json reads do, for anything else (a side or a time
+// step edited far out of range would step or lay out the game beyond what it can do).
+double Within(const json& j, double min, double max, const char* what) {
+    const double value = j.get<double>();
+    if (!(value >= min && value <= max)) throw std::invalid_argument(std::string(what) + " out of range");
+    return value;
+}
+
+int Side(const json& j, int max) {
+    if (!j.is_number_integer()) throw std::invalid_argument("a size that is not a whole number of pixels");
+    return static_cast<int>(Within(j, 1, max, "a size"));
+}
+
 // Throws json errors on a malformed event; the reader turns them into its one line.
 InputEvent FromJson(const json& j) {
     const std::string kind = j.at("k").get<std::string>();
@@ -94,8 +110,14 @@ InputEvent FromJson(const json& j) {
         if (kind != KindName(each)) continue;
         InputEvent e;
         e.kind = each;
-        if (j.contains("x")) e.x = j.at("x").get<float>();
-        if (j.contains("y")) e.y = j.at("y").get<float>();
+        if (each == InputEvent::Kind::Size) {
+            // A window is let grow no larger than a run may start at.
+            e.x = static_cast<float>(Side(j.at("x"), kMaxWindowSide));
+            e.y = static_cast<float>(Side(j.at("y"), kMaxWindowSide));
+        } else {
+            if (j.contains("x")) e.x = static_cast<float>(Within(j.at("x"), -FLT_MAX, FLT_MAX, "a position"));
+            if (j.contains("y")) e.y = static_cast<float>(Within(j.at("y"), -FLT_MAX, FLT_MAX, "a position"));
+        }
         if (j.contains("on")) e.on = j.at("on").get<bool>();
         if (j.contains("key")) e.text = j.at("key").get<std::string>();
         if (j.contains("command")) e.text = j.at("command").get<std::string>();
@@ -226,8 +248,8 @@ bool ReadRecording(const fs::path& path, const std::string& contentDigest, Recor
         h.startUtcTicks = header.at("startUtcTicks").get<int64_t>();
         h.dataDirEmpty = header.at("dataDirEmpty").get<bool>();
         if (header.contains("prefs")) h.prefs = RowsFromJson(header.at("prefs"));
-        h.screenWidth = header.at("screen").at(0).get<int>();
-        h.screenHeight = header.at("screen").at(1).get<int>();
+        h.screenWidth = Side(header.at("screen").at(0), kMaxWindowSide);
+        h.screenHeight = Side(header.at("screen").at(1), kMaxWindowSide);
         if (h.contentDigest != contentDigest) {
             error = name + " was recorded with other content (digest " + h.contentDigest + ", this content is " +
                     contentDigest + ")";
@@ -256,7 +278,8 @@ bool ReadRecording(const fs::path& path, const std::string& contentDigest, Recor
                 continue;
             }
             RecordedFrame frame;
-            frame.dt = record.at("dt").get<float>();
+            // No frame is recorded longer than the longest fixed step (a window's are shorter still).
+            frame.dt = static_cast<float>(Within(record.at("dt"), 0, kMaxFixedDt, "a time step"));
             if (!(frame.dt > 0)) throw std::invalid_argument("a frame without a time step");
             if (record.contains("e")) {
                 for (const json& event : record.at("e")) frame.events.push_back(FromJson(event));

@@ -43,6 +43,7 @@ Uint8 ToByte(float v) {
 bool SdlFrontEnd::Init(int width, int height, std::string& error) {
     if (!Open(width, height, error)) return false;
     SDL_SetWindowResizable(m_window, SDL_TRUE);
+    SDL_SetWindowMaximumSize(m_window, kLargestSide, kLargestSide);
     m_screenFollowsWindow = true;
     Screen::SetSize(width, height);
     return true;
@@ -166,9 +167,10 @@ bool SdlFrontEnd::NewFrame() {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized(event.window.data1, event.window.data2);
                 // Minimising pauses like losing focus, and is recorded as such so a replay pauses at the same frame.
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                    event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                if (m_gameFollowsWindow && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                            event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                            event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                            event.window.event == SDL_WINDOWEVENT_RESTORED)) {
                     const bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                         event.window.event == SDL_WINDOWEVENT_RESTORED;
                     Application::SetPaused(!gained);
@@ -187,6 +189,7 @@ void SdlFrontEnd::Resized(int width, int height) {
     if (width == m_width && height == m_height) return;
     m_width = width;
     m_height = height;
+    if (!m_gameFollowsWindow) return;
     Screen::SetSize(width, height);
     if (m_listener)
         m_listener({InputEvent::Kind::Size, static_cast<float>(width), static_cast<float>(height), false, {}});
@@ -272,6 +275,11 @@ void SdlFrontEnd::DrawUi(const WorldView* view) {
 void SdlFrontEnd::DrawFrame() {
     Camera* camera = LiveCamera();
     const Color background = camera ? camera->BackgroundColor() : kNoCameraBackground;
+    if (!m_screenFollowsWindow || !m_gameFollowsWindow) {
+        // The screen keeps its own size (off-screen, or as a replay sets it): stretched over the output.
+        m_scaleX = static_cast<float>(m_width) / static_cast<float>(std::max(Screen::Width(), 1));
+        m_scaleY = static_cast<float>(m_height) / static_cast<float>(std::max(Screen::Height(), 1));
+    }
     SDL_SetRenderDrawColor(m_renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_RenderClear(m_renderer);
 

@@ -23,6 +23,10 @@ namespace app {
 
 class SdlFrontEnd {
 public:
+    // The longest side a window is let grow to (as --window-size allows): both sides larger would overflow
+    // the sizes SDL's software renderer computes its pixels with.
+    static constexpr int kLargestSide = 8192;
+
     // A resizable window of this size, which becomes the engine's screen and follows the window's size;
     // false with `error` set when none opens.
     bool Init(int width, int height, std::string& error);
@@ -41,6 +45,9 @@ public:
     void SetInputListener(std::function<void(const InputEvent&)> listener) { m_listener = std::move(listener); }
     // With the mouse off (the bot holds the pointer), mouse buttons and motion reach only the debug console.
     void SetMouseEnabled(bool enabled) { m_mouseEnabled = enabled; }
+    // Off in a replay, where the recording alone pauses the game and sizes its screen: the window's focus
+    // and size then change only how the screen is drawn into it.
+    void SetGameFollowsWindow(bool follows) { m_gameFollowsWindow = follows; }
     // Draws the world and the UI into the back buffer; Present shows it. Render does both.
     void DrawFrame();
     void Present();
@@ -71,6 +78,7 @@ private:
     bool m_imgui = false;
     bool m_mouseEnabled = true;
     bool m_screenFollowsWindow = false;
+    bool m_gameFollowsWindow = true;
     std::unique_ptr<SdlDebugConsolePanel> m_panel;
     // The mouse as the panel sees it, from the events (SDL's own mouse state misses pushed events): where
     // it is, whether held, and a press since the last frame that a release in the same frame would hide.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,6 +127,12 @@ TEST_F(ReplayTest, AFileThatIsNotAWholeRecordingOfThisContentIsOneLineAndExitCod
         std::vector<std::string> lines;
         const char* says;
     };
+    // The first frame's line replaced by one edited by hand (its count of frames stays right).
+    auto frame = [&](const char* line) {
+        std::vector<std::string> copy = lines;
+        copy.at(1) = line;
+        return copy;
+    };
     std::vector<std::string> withoutEnd(lines.begin(), lines.end() - 1);
     std::vector<std::string> cutInALine(lines.begin(), lines.begin() + static_cast<long>(lines.size() / 2));
     cutInALine.back().resize(cutInALine.back().size() / 2);
@@ -136,6 +143,22 @@ TEST_F(ReplayTest, AFileThatIsNotAWholeRecordingOfThisContentIsOneLineAndExitCod
         {"another format version", header([](json& h) { h["vaultrun-input"] = 2; }), "format version 2"},
         {"not a recording", {R"({"t": 0.0, "service": "firebase", "name": "x"})"}, "not a recording"},
         {"an empty file", {}, "not a recording"},
+        {"a time step of hours", frame(R"({"dt": 10000.0})"), "a time step out of range"},
+        {"a time step beyond any float", frame(R"({"dt": 1e300})"), "a time step out of range"},
+        {"a window resized beyond any screen", frame(R"({"dt": 0.01, "e": [{"k": "size", "x": 1e12, "y": 100}]})"),
+         "a size"},
+        {"a window resized to nothing", frame(R"({"dt": 0.01, "e": [{"k": "size", "x": 0, "y": 0}]})"),
+         "a size out of range"},
+        {"a press beyond any float", frame(R"({"dt": 0.01, "e": [{"k": "down", "x": 1e39, "y": 5}]})"),
+         "a position out of range"},
+        {"a screen of no size", header([](json& h) {
+             h["screen"] = {0, 0};
+         }),
+         "a size out of range"},
+        {"a screen larger than a window may start", header([](json& h) {
+             h["screen"] = {100000, 960};
+         }),
+         "a size out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +197,33 @@ TEST(ReplayHeadlessTest, ASessionOnAPlayedDataDirectoryReplaysFromItsSnapshot) {
 }  // namespace
 
 namespace {
+
+// Recording changes nothing the services send: the events log of a recorded session is a plain run's of the
+// same seed (but for the device, which a plain run draws afresh and a session takes from its seed), and its
+// replay writes the same log again.
+TEST(ReplayHeadlessTest, ARecordedSessionAndItsReplayWriteThePlainRunsEventsLog) {
+    testing_support::TempDir scratch;
+    auto run = [&](const std::string& name, const std::string& args) {
+        const fs::path events = scratch.Path() / (name + ".jsonl");
+        const auto result = testing_support::RunVaultrun("play --headless --seed 7 --events-out " +
+                                                         ShellQuote(events.string()) + " " + args);
+        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        return testing_support::ReadFile(events);
+    };
+    auto dataDir = [&](const std::string& name) {
+        return " --data-dir " + ShellQuote((scratch.Path() / name).string());
+    };
+    const fs::path file = scratch.Path() / "session.jsonl";
+    const std::string plain = run("plain", "--autoplay --levels 1" + dataDir("plain"));
+    const std::string recorded =
+        run("recorded", "--autoplay --levels 1 --record-input " + ShellQuote(file.string()) + dataDir("recorded"));
+    const std::string replayed = run("replayed", "--replay " + ShellQuote(file.string()));
+    EXPECT_EQ(replayed, recorded);
+    const std::regex device("[0-9a-f]{32}");
+    const std::string plainLines = std::regex_replace(plain, device, "<device>");
+    EXPECT_NE(plainLines.find("game_complete_level"), std::string::npos) << plain;
+    EXPECT_EQ(std::regex_replace(recorded, device, "<device>"), plainLines);
+}
 
 TEST(ReplayHeadlessTest, RecordAndReplayFlagsThatCannotWorkAreOneLineAndExitCodeTwo) {
     testing_support::TempDir scratch;
