@@ -18,20 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing_support::ReadFile;
+using testing_support::CopyContent;
+using testing_support::EditJson;
 using testing_support::ShellQuote;
-
-fs::path CopyContent(const fs::path& scratch) {
-    const fs::path copy = scratch / "content";
-    fs::copy(VAULTRUN_CONTENT_DIR, copy, fs::copy_options::recursive);
-    return copy;
-}
-
-void Edit(const fs::path& file, const std::function<void(json&)>& change) {
-    json document = json::parse(ReadFile(file));
-    change(document);
-    std::ofstream(file) << document.dump(2);
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -140,7 +129,7 @@ TEST(ContentRefusalTest, AFlowGraphWhoseStatesCannotRunIsRefused) {
         SCOPED_TRACE(c.name);
         testing_support::TempDir scratch;
         const fs::path content = CopyContent(scratch.Path());
-        Edit(content / "flow" / "VaultrunFlow.anim.json", c.change);
+        EditJson(content / "flow" / "VaultrunFlow.anim.json", c.change);
         ExpectRefused(content, scratch.Path(), Prefixed("asset 'VaultrunFlow': ", c.faults));
     }
 }
@@ -152,7 +141,7 @@ TEST(ContentRefusalTest, ACatalogueWhoseEntriesAreMissingOrBrokenIsRefused) {
         std::vector<std::string> faults;
     };
     const auto catalogue = [](const std::function<void(json&)>& change) {
-        return [change](const fs::path& content) { Edit(content / "catalog.json", change); };
+        return [change](const fs::path& content) { EditJson(content / "catalog.json", change); };
     };
     const auto without = [](const std::string& name) {
         return [name](json& catalog) {
@@ -327,7 +316,7 @@ TEST(ContentRefusalTest, MistakesInLevelsAndTemplatesAreContentFaults) {
         testing_support::TempDir scratch;
         const fs::path content = CopyContent(scratch.Path());
         std::vector<std::string> faults;
-        Edit(content / c.file, [&](json& document) { faults = c.change(document); });
+        EditJson(content / c.file, [&](json& document) { faults = c.change(document); });
         ExpectRefused(content, scratch.Path(), faults);
     }
 }
@@ -352,7 +341,7 @@ TEST(ContentRefusalTest, ALevelWhoseTrackHasNoFinishIsRefused) {
     testing_support::TempDir scratch;
     const fs::path content = CopyContent(scratch.Path());
     // Level 1 loses its finish segment, as a level written from the kinds Road,Gates,Road would be.
-    Edit(content / "levels" / "level_01.level.json", [](json& level) {
+    EditJson(content / "levels" / "level_01.level.json", [](json& level) {
         json& params = level["components"][0]["params"];
         params["numberPlatforms"] = json::array({"Road", "Gates", "Road"});
         params["roadPositions"].erase(params["roadPositions"].size() - 1);

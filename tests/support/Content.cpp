@@ -19,6 +19,18 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+fs::path CopyContent(const fs::path& scratch) {
+    const fs::path copy = scratch / "content";
+    fs::copy(VAULTRUN_CONTENT_DIR, copy, fs::copy_options::recursive);
+    return copy;
+}
+
+void EditJson(const fs::path& file, const std::function<void(nlohmann::json&)>& change) {
+    nlohmann::json document = nlohmann::json::parse(ReadFile(file));
+    change(document);
+    std::ofstream(file) << document.dump(2);
+}
+
 std::string LoadContentWithFlowFixtures(platform::assets::AssetCatalog& catalog) {
     const fs::path content = VAULTRUN_CONTENT_DIR;
     const fs::path fixtures = fs::path(VAULTRUN_FIXTURES_DIR) / "flow" / "catalog.json";
