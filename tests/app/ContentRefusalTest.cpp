@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing_support::CopyContent;
 using testing_support::EditJson;
+using testing_support::Lines;
 using testing_support::ShellQuote;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
 
 std::vector<std::string> Prefixed(const std::string& prefix, const std::vector<std::string>& faults) {
     std::vector<std::string> lines;

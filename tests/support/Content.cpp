@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/assets/AssetCatalog.h"
 #include "support/TempDir.h"
@@ -29,6 +30,13 @@ void EditJson(const fs::path& file, const std::function<void(nlohmann::json&)>& 
     nlohmann::json document = nlohmann::json::parse(ReadFile(file));
     change(document);
     std::ofstream(file) << document.dump(2);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
 }
 
 std::string LoadContentWithFlowFixtures(platform::assets::AssetCatalog& catalog) {

@@ -33,6 +33,8 @@ VaultrunRun RunVaultrun(const std::vector<std::string>& args);
 std::string ShellQuote(const std::string& word);
 
 std::string ReadFile(const std::filesystem::path& path);
+// The text's lines, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 
 // A copy of the shipped content under `scratch`, to break; returns its root.
 std::filesystem::path CopyContent(const std::filesystem::path& scratch);
