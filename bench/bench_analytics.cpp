@@ -49,21 +49,10 @@ BENCHMARK(BM_BaselineBuildParameters);
 void BM_DispatchToFiveServices(benchmark::State& state) {
     platform::engine::ManualClock clock;
     platform::engine::Engine engine(&clock);
-    SentLog sent;
-    FakeAmplitude amplitude{sent};
-    FakeAppMetrica appMetrica{sent};
-    FakeAppsFlyer appsFlyer{sent};
-    FakeFacebook facebook{sent};
-    FakeFirebase firebase{sent};
-    FakeFirebaseReadiness readiness;
-    readiness.ready.SetValue(true);
+    FakeSdks sdks;
+    sdks.readiness.ready.SetValue(true);
     platform::di::DiContainer container;
-    container.Bind<platform::sdk::IAmplitudeSdk>().FromInstance(amplitude);
-    container.Bind<platform::sdk::IAppMetricaSdk>().FromInstance(appMetrica);
-    container.Bind<platform::sdk::IAppsFlyerSdk>().FromInstance(appsFlyer);
-    container.Bind<platform::sdk::IFacebookSdk>().FromInstance(facebook);
-    container.Bind<platform::sdk::IFirebaseAnalyticsSdk>().FromInstance(firebase);
-    container.Bind<IFirebaseReadiness>().FromInstance(readiness);
+    sdks.BindTo(container);
     auto& facebookManager = platform::engine::GameObject::Create("fb").AddComponent<FacebookManager>();
     facebookManager.Inject(container);
     container.Bind<FacebookManager>().FromInstance(facebookManager);
@@ -77,13 +66,13 @@ void BM_DispatchToFiveServices(benchmark::State& state) {
     make(static_cast<FirebaseAnalyticsManager*>(nullptr));
     clock.Advance(1.0 / 60);
     engine.Step(1.0f / 60);
-    facebook.FinishInit(true);
+    sdks.facebook.FinishInit(true);
     TolmoAnalyticsProxy proxy(TolmoAdsAnalytics::Instance());
     AddGameFillers(proxy.ParametersFiller());
     for (auto _ : state) {
         proxy.CustomEvent(AnalyticsEvent("game_start_level"), AnalyticsType::Default, true);
-        benchmark::DoNotOptimize(sent.size());
-        sent.clear();
+        benchmark::DoNotOptimize(sdks.sent.size());
+        sdks.sent.clear();
     }
 }
 BENCHMARK(BM_DispatchToFiveServices);

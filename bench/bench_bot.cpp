@@ -12,17 +12,12 @@
 #include "bot/Autoplay.h"
 #include "bot/LevelTally.h"
 #include "front/PointerFeed.h"
-#include "game/GameInstallation.h"
-#include "game/ui/UIPanels.h"
-#include "platform/assets/AssetCatalog.h"
-#include "platform/assets/AssetSystem.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/ui/Canvas.h"
+#include "support/ShippedGame.h"
 #include "support/TestWorld.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
-#include "tolmo/setup/GameBoot.h"
-#include "tolmo/ui/PanelRegistry.h"
 
 namespace {
 
@@ -37,15 +32,10 @@ enum class Screen { Menu, Result };
 // The whole game as `vaultrun play --headless --autoplay --seed 1` runs it, brought to a screen.
 struct Game {
     explicit Game(Screen screen) {
-        auto& assets = platform::assets::AssetSystem::Instance();
-        assets.Reset();
-        const std::string content = VAULTRUN_CONTENT_DIR;
-        if (!assets.Catalog().LoadFromFile(content + "/catalog.json", content).empty()) return;
+        if (!testing_support::LoadShippedCatalog().empty()) return;
         platform::engine::Random::InitState(1);
-        boot = std::make_unique<Tolmo::Boot::GameBoot>(world.Store());
-        game = Content::VaultrunContent::InstallGame(*boot);
-        boot->Start();
-        auto& container = boot->Container();
+        game = std::make_unique<testing_support::BootedGame>(world.Store());
+        auto& container = game->Container();
         tally =
             std::make_unique<app::bot::LevelTally>(container.Resolve<Tolmo::GameCore::Gameplay::StateManagerProxy>(),
                                                    container.Resolve<Tolmo::GameCore::Main::DataModel>());
@@ -68,9 +58,7 @@ struct Game {
     ~Game() {
         bot.reset();
         tally.reset();
-        boot.reset();
         game.reset();
-        Tolmo::UI::UIPanelsGuidProviders::Unregister(UIPanels::kProviderName);
     }
 
     void Frame(bool withBot) {
@@ -84,8 +72,7 @@ struct Game {
     }
 
     testing_support::TestWorld world;
-    std::unique_ptr<Tolmo::Boot::GameBoot> boot;
-    std::unique_ptr<Content::VaultrunContent::GameSetup> game;
+    std::unique_ptr<testing_support::BootedGame> game;
     app::PointerFeed pointer;
     std::unique_ptr<app::bot::LevelTally> tally;
     std::unique_ptr<app::bot::Autoplay> bot;

@@ -43,6 +43,22 @@ void TimeFrames(benchmark::State& state, Frame&& frame, Between&& between) {
     state.counters["p95_us"] = micros[std::min(micros.size() - 1, micros.size() * 95 / 100)];
 }
 
+// Times the front end's drawn and presented frames; with a scene, the player runs on between frames.
+void TimeDrawnFrames(benchmark::State& state, app::SdlFrontEnd& front, bench::DrawScene* scene) {
+    float z = 20;
+    TimeFrames(
+        state,
+        [&] {
+            front.DrawFrame();
+            front.Present();
+        },
+        [&] {
+            if (!scene) return;
+            z = z > 200 ? 20 : z + 0.25f;
+            scene->Place(z);
+        });
+}
+
 bool OpenFront(benchmark::State& state, app::SdlFrontEnd& front) {
     std::string error;
     if (front.InitOffscreen(kOutputWidth, error)) return true;
@@ -55,18 +71,7 @@ void BM_DrawFrameRunningLevel(benchmark::State& state) {
     bench::DrawScene scene;
     app::SdlFrontEnd front;
     if (!OpenFront(state, front)) return;
-    float z = 20;
-    TimeFrames(
-        state,
-        [&] {
-            front.DrawFrame();
-            front.Present();
-        },
-        [&] {
-            // The player runs on between frames.
-            z = z > 200 ? 20 : z + 0.25f;
-            scene.Place(z);
-        });
+    TimeDrawnFrames(state, front, &scene);
     state.counters["triangles"] = static_cast<double>(front.World().TriangleCount());
     if (const char* png = std::getenv("VAULTRUN_DRAW_PNG")) {
         scene.Place(60);
@@ -80,13 +85,7 @@ void BM_BaselineClearAndPresentEmptyFrame(benchmark::State& state) {
     testing_support::TestWorld world;
     app::SdlFrontEnd front;
     if (!OpenFront(state, front)) return;
-    TimeFrames(
-        state,
-        [&] {
-            front.DrawFrame();
-            front.Present();
-        },
-        [] {});
+    TimeDrawnFrames(state, front, nullptr);
 }
 BENCHMARK(BM_BaselineClearAndPresentEmptyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -101,18 +100,7 @@ void WindowFrames(benchmark::State& state, int width, int height, bool empty) {
         state.SkipWithError(("no off-screen window: " + error).c_str());
         return;
     }
-    float z = 20;
-    TimeFrames(
-        state,
-        [&] {
-            front.DrawFrame();
-            front.Present();
-        },
-        [&] {
-            if (!scene) return;
-            z = z > 200 ? 20 : z + 0.25f;
-            scene->Place(z);
-        });
+    TimeDrawnFrames(state, front, scene ? &*scene : nullptr);
 }
 // One function per size: the ratios pair runs by function name.
 void BM_WindowLevel540x960(benchmark::State& state) {

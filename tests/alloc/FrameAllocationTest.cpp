@@ -9,19 +9,14 @@
 #include "alloc/CountingAllocator.h"
 #include "bot/Autoplay.h"
 #include "front/PointerFeed.h"
-#include "game/GameInstallation.h"
 #include "game/bot/PhasePlay.h"
 #include "game/phases/PoolFinishPhase.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
-#include "game/ui/UIPanels.h"
-#include "platform/assets/AssetCatalog.h"
-#include "platform/assets/AssetSystem.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/ui/Canvas.h"
+#include "support/ShippedGame.h"
 #include "support/TestWorld.h"
-#include "tolmo/setup/GameBoot.h"
-#include "tolmo/ui/PanelRegistry.h"
 
 namespace {
 
@@ -37,21 +32,14 @@ constexpr int kPoolFrames = 60;
 class FrameAllocationTest : public testing::Test {
 protected:
     void SetUp() override {
-        auto& assets = platform::assets::AssetSystem::Instance();
-        assets.Reset();
-        const std::string content = VAULTRUN_CONTENT_DIR;
-        ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
+        ASSERT_EQ(testing_support::LoadShippedCatalog(), "");
         platform::engine::Random::InitState(1);
-        boot = std::make_unique<Tolmo::Boot::GameBoot>(world.Store());
-        game = Content::VaultrunContent::InstallGame(*boot);
-        boot->Start();
-        bot = std::make_unique<app::bot::Autoplay>(boot->Container(), pointer, app::bot::Autoplay::DefaultPhases(1));
+        game = std::make_unique<testing_support::BootedGame>(world.Store());
+        bot = std::make_unique<app::bot::Autoplay>(game->Container(), pointer, app::bot::Autoplay::DefaultPhases(1));
     }
     void TearDown() override {
         bot.reset();
-        boot.reset();
         game.reset();
-        Tolmo::UI::UIPanelsGuidProviders::Unregister(UIPanels::kProviderName);
     }
 
     // A frame as the headless play loop runs it, and the allocations it made.
@@ -108,8 +96,7 @@ protected:
     }
 
     testing_support::TestWorld world;
-    std::unique_ptr<Tolmo::Boot::GameBoot> boot;
-    std::unique_ptr<Content::VaultrunContent::GameSetup> game;
+    std::unique_ptr<testing_support::BootedGame> game;
     app::PointerFeed pointer;
     std::unique_ptr<app::bot::Autoplay> bot;
     int frame = 0;

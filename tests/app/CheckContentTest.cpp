@@ -7,9 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "support/Content.h"
 #include "support/TempDir.h"
 
 namespace {
+
+using testing_support::Lines;
 
 struct CommandResult {
     int exitCode = -1;
@@ -41,13 +44,6 @@ CommandResult CheckContent(const std::filesystem::path& contentDir) {
 
 std::filesystem::path Fixture(const std::string& name) {
     return std::filesystem::path(VAULTRUN_FIXTURES_DIR) / "levels" / name;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST(CheckContentTest, GoodContentPasses) {

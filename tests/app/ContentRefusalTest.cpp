@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,27 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing_support::ReadFile;
+using testing_support::CopyContent;
+using testing_support::EditJson;
+using testing_support::Lines;
 using testing_support::ShellQuote;
-
-fs::path CopyContent(const fs::path& scratch) {
-    const fs::path copy = scratch / "content";
-    fs::copy(VAULTRUN_CONTENT_DIR, copy, fs::copy_options::recursive);
-    return copy;
-}
-
-void Edit(const fs::path& file, const std::function<void(json&)>& change) {
-    json document = json::parse(ReadFile(file));
-    change(document);
-    std::ofstream(file) << document.dump(2);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
 
 std::vector<std::string> Prefixed(const std::string& prefix, const std::vector<std::string>& faults) {
     std::vector<std::string> lines;
@@ -140,7 +122,7 @@ TEST(ContentRefusalTest, AFlowGraphWhoseStatesCannotRunIsRefused) {
         SCOPED_TRACE(c.name);
         testing_support::TempDir scratch;
         const fs::path content = CopyContent(scratch.Path());
-        Edit(content / "flow" / "VaultrunFlow.anim.json", c.change);
+        EditJson(content / "flow" / "VaultrunFlow.anim.json", c.change);
         ExpectRefused(content, scratch.Path(), Prefixed("asset 'VaultrunFlow': ", c.faults));
     }
 }
@@ -152,7 +134,7 @@ TEST(ContentRefusalTest, ACatalogueWhoseEntriesAreMissingOrBrokenIsRefused) {
         std::vector<std::string> faults;
     };
     const auto catalogue = [](const std::function<void(json&)>& change) {
-        return [change](const fs::path& content) { Edit(content / "catalog.json", change); };
+        return [change](const fs::path& content) { EditJson(content / "catalog.json", change); };
     };
     const auto without = [](const std::string& name) {
         return [name](json& catalog) {
@@ -327,7 +309,7 @@ TEST(ContentRefusalTest, MistakesInLevelsAndTemplatesAreContentFaults) {
         testing_support::TempDir scratch;
         const fs::path content = CopyContent(scratch.Path());
         std::vector<std::string> faults;
-        Edit(content / c.file, [&](json& document) { faults = c.change(document); });
+        EditJson(content / c.file, [&](json& document) { faults = c.change(document); });
         ExpectRefused(content, scratch.Path(), faults);
     }
 }
@@ -352,7 +334,7 @@ TEST(ContentRefusalTest, ALevelWhoseTrackHasNoFinishIsRefused) {
     testing_support::TempDir scratch;
     const fs::path content = CopyContent(scratch.Path());
     // Level 1 loses its finish segment, as a level written from the kinds Road,Gates,Road would be.
-    Edit(content / "levels" / "level_01.level.json", [](json& level) {
+    EditJson(content / "levels" / "level_01.level.json", [](json& level) {
         json& params = level["components"][0]["params"];
         params["numberPlatforms"] = json::array({"Road", "Gates", "Road"});
         params["roadPositions"].erase(params["roadPositions"].size() - 1);

@@ -18,24 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+using testing_support::CopyContent;
+using testing_support::EditJson;
 using testing_support::ReadFile;
 using ToolRun = testing_support::VaultrunRun;
 
 ToolRun Vaultrun(const std::string& args, const fs::path& /*scratch*/) {
     return testing_support::RunVaultrun(args);
-}
-
-// A copy of the shipped content to break.
-fs::path CopyContent(const fs::path& scratch) {
-    const fs::path copy = scratch / "content";
-    fs::copy(VAULTRUN_CONTENT_DIR, copy, fs::copy_options::recursive);
-    return copy;
-}
-
-void Edit(const fs::path& file, const std::function<void(json&)>& change) {
-    json document = json::parse(ReadFile(file));
-    change(document);
-    std::ofstream(file) << document.dump(2);
 }
 
 std::string Levelgen(const std::string& kinds, int seed, const fs::path& out, const fs::path& content) {
@@ -89,7 +78,7 @@ TEST(LevelgenTest, BadKindsAndUnusableTemplatesAreOneLineNamingTheKindAndNothing
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string original = ReadFile(platforms);
-        if (c.breakTemplates) Edit(platforms, c.breakTemplates);
+        if (c.breakTemplates) EditJson(platforms, c.breakTemplates);
         const fs::path out = scratch.Path() / "level.json";
         const ToolRun run = Vaultrun(Levelgen(c.kinds, 1, out, content), scratch.Path());
         EXPECT_EQ(run.exitCode, 2);
@@ -104,7 +93,7 @@ TEST(LevelgenTest, BadKindsAndUnusableTemplatesAreOneLineNamingTheKindAndNothing
 TEST(CheckContentLevelsTest, EachFaultThatKeepsALevelFromBeingPlayedIsOneLine) {
     testing_support::TempDir scratch;
     const fs::path content = CopyContent(scratch.Path());
-    Edit(content / "levels" / "level_02.level.json", [](json& level) {
+    EditJson(content / "levels" / "level_02.level.json", [](json& level) {
         json& params = level["components"][0]["params"];
         params["roadPositions"] = json::array({json::array({0, 0, 0})});
         params["meshesInfo"] = json::array({{{"meshReference", "PlayerLookRich"}, {"boundaryMoneyValue", 300}},

@@ -13,12 +13,11 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
 #include "game/states/CustomSubLevelStartState.h"
-#include "platform/assets/AssetCatalog.h"
-#include "platform/assets/AssetSystem.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Animator.h"
 #include "platform/input/FingerInput.h"
 #include "platform/spline/Curve.h"
+#include "support/ShippedGame.h"
 #include "support/TestWorld.h"
 #include "tolmo/analytics/RecordingAnalytics.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
@@ -50,10 +49,7 @@ private:
 class GameBootTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& assets = platform::assets::AssetSystem::Instance();
-        assets.Reset();
-        const std::string content = VAULTRUN_CONTENT_DIR;
-        ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
+        ASSERT_EQ(testing_support::LoadShippedCatalog(), "");
         boot = std::make_unique<Tolmo::Boot::GameBoot>(world.Store());
         boot->AddComponentInstaller(recording);
         game = InstallGame(*boot);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/assets/AssetCatalog.h"
 #include "support/TempDir.h"
@@ -17,6 +18,25 @@ namespace fs = std::filesystem;
 std::string ReadFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+fs::path CopyContent(const fs::path& scratch) {
+    const fs::path copy = scratch / "content";
+    fs::copy(VAULTRUN_CONTENT_DIR, copy, fs::copy_options::recursive);
+    return copy;
+}
+
+void EditJson(const fs::path& file, const std::function<void(nlohmann::json&)>& change) {
+    nlohmann::json document = nlohmann::json::parse(ReadFile(file));
+    change(document);
+    std::ofstream(file) << document.dump(2);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
 }
 
 std::string LoadContentWithFlowFixtures(platform::assets::AssetCatalog& catalog) {

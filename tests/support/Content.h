@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -31,5 +33,12 @@ VaultrunRun RunVaultrun(const std::vector<std::string>& args);
 std::string ShellQuote(const std::string& word);
 
 std::string ReadFile(const std::filesystem::path& path);
+// The text's lines, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
+// A copy of the shipped content under `scratch`, to break; returns its root.
+std::filesystem::path CopyContent(const std::filesystem::path& scratch);
+// Rewrites a JSON file as `change` leaves it.
+void EditJson(const std::filesystem::path& file, const std::function<void(nlohmann::json&)>& change);
 
 }  // namespace testing_support

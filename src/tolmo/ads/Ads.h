@@ -111,20 +111,15 @@ protected:
     platform::engine::Event<> m_eventBannerAdClicked;
 };
 
-// A stand-in for tests that want no advert at all: it has nothing to show. A rewarded video request
-// fails at once with "no_ads" so callers never wait for a reward that cannot come.
-class NoAds final : public AdsWithOwnEvents {
+// Base of the ad systems without an ad network: the skip switches are kept, and interstitials, the banner
+// and the consent switch do nothing.
+class AdsWithoutNetwork : public AdsWithOwnEvents {
 public:
-    bool IsSkipRewardedVideo() const override { return m_skipRewarded; }
-    void SetIsSkipRewardedVideo(bool skip) override { m_skipRewarded = skip; }
-    bool IsRewardedVideoAvailable() const override { return false; }
-    bool IsSkipInterstitial() const override { return m_skipInterstitial; }
-    void SetIsSkipInterstitial(bool skip) override { m_skipInterstitial = skip; }
-    bool IsInterstitialAvailable() const override { return false; }
+    bool IsSkipRewardedVideo() const override { return m_isSkipRewardedVideo; }
+    void SetIsSkipRewardedVideo(bool skip) override { m_isSkipRewardedVideo = skip; }
+    bool IsSkipInterstitial() const override { return m_isSkipInterstitial; }
+    void SetIsSkipInterstitial(bool skip) override { m_isSkipInterstitial = skip; }
 
-    void TryShowRewardedVideo(Action, Action, Action, ErrorAction onError, const std::string&) override {
-        if (onError) onError("no_ads");
-    }
     bool ShowInterstitial(const std::string& = {}) override { return false; }
     void DisplayBanner() override {}
     void HideBanner() override {}
@@ -133,8 +128,20 @@ public:
     void OnShareAdsDataValueSet(Analytics::AnalyticsStatus) override {}
 
 private:
-    bool m_skipRewarded = false;
-    bool m_skipInterstitial = false;
+    bool m_isSkipRewardedVideo = false;
+    bool m_isSkipInterstitial = false;
+};
+
+// A stand-in for tests that want no advert at all: it has nothing to show. A rewarded video request
+// fails at once with "no_ads" so callers never wait for a reward that cannot come.
+class NoAds final : public AdsWithoutNetwork {
+public:
+    bool IsRewardedVideoAvailable() const override { return false; }
+    bool IsInterstitialAvailable() const override { return false; }
+
+    void TryShowRewardedVideo(Action, Action, Action, ErrorAction onError, const std::string&) override {
+        if (onError) onError("no_ads");
+    }
 };
 
 }  // namespace Tolmo::Ads

@@ -26,28 +26,18 @@ private:
     float m_delayToEndAds = 0.3f;
 };
 
-class TolmoAdsSimulator final : public AdsWithOwnEvents {
+class TolmoAdsSimulator final : public AdsWithoutNetwork {
 public:
     explicit TolmoAdsSimulator(platform::di::DiContainer& container);
     explicit TolmoAdsSimulator(TolmoAdsSimulationConfig& simulationConfig) : m_simulationConfig(simulationConfig) {}
 
-    bool IsSkipRewardedVideo() const override { return m_isSkipRewardedVideo; }
-    void SetIsSkipRewardedVideo(bool skip) override { m_isSkipRewardedVideo = skip; }
     bool IsRewardedVideoAvailable() const override {
         return m_simulationConfig.RewardCase() != AdsRewardCase::NoInternet;
     }
-    bool IsSkipInterstitial() const override { return m_isSkipInterstitial; }
-    void SetIsSkipInterstitial(bool skip) override { m_isSkipInterstitial = skip; }
     bool IsInterstitialAvailable() const override { return true; }
 
     void TryShowRewardedVideo(Action onClosed, Action onFinished, Action onFinishedSuccess, ErrorAction onError,
                               const std::string& placement) override;
-    bool ShowInterstitial(const std::string& = {}) override { return false; }
-    void DisplayBanner() override {}
-    void HideBanner() override {}
-    void ClearInterstitialTimer() override {}
-    void StopInterstitialCooldown() override {}
-    void OnShareAdsDataValueSet(Analytics::AnalyticsStatus) override {}
 
     bool IsRewardShowing() const { return m_isRewardShowing; }
 
@@ -55,8 +45,6 @@ private:
     void Simulate(Action outcome);
 
     TolmoAdsSimulationConfig& m_simulationConfig;
-    bool m_isSkipRewardedVideo = false;
-    bool m_isSkipInterstitial = false;
     bool m_isRewardShowing = false;
     Action m_watched;
     Action m_closed;

@@ -9,18 +9,13 @@
 #include "bot/Autoplay.h"
 #include "bot/LevelTally.h"
 #include "front/PointerFeed.h"
-#include "game/GameInstallation.h"
 #include "game/player/Player.h"
-#include "game/ui/UIPanels.h"
-#include "platform/assets/AssetCatalog.h"
-#include "platform/assets/AssetSystem.h"
 #include "platform/engine/ui/Canvas.h"
+#include "support/ShippedGame.h"
 #include "support/TestWorld.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
-#include "tolmo/setup/GameBoot.h"
-#include "tolmo/ui/PanelRegistry.h"
 
 namespace {
 
@@ -29,14 +24,9 @@ using User = Modules::Core::Modules::Scripts::Model::User::User;
 class AutoplayGameTest : public testing::Test {
 protected:
     void SetUp() override {
-        auto& assets = platform::assets::AssetSystem::Instance();
-        assets.Reset();
-        const std::string content = VAULTRUN_CONTENT_DIR;
-        ASSERT_EQ(assets.Catalog().LoadFromFile(content + "/catalog.json", content), "");
-        boot = std::make_unique<Tolmo::Boot::GameBoot>(world.Store());
-        game = Content::VaultrunContent::InstallGame(*boot);
-        boot->Start();
-        auto& container = boot->Container();
+        ASSERT_EQ(testing_support::LoadShippedCatalog(), "");
+        game = std::make_unique<testing_support::BootedGame>(world.Store());
+        auto& container = game->Container();
         tally =
             std::make_unique<app::bot::LevelTally>(container.Resolve<Tolmo::GameCore::Gameplay::StateManagerProxy>(),
                                                    container.Resolve<Tolmo::GameCore::Main::DataModel>());
@@ -45,9 +35,7 @@ protected:
     void TearDown() override {
         bot.reset();
         tally.reset();
-        boot.reset();
         game.reset();
-        Tolmo::UI::UIPanelsGuidProviders::Unregister(UIPanels::kProviderName);
     }
 
     // A frame as `vaultrun play --headless` runs it.
@@ -58,8 +46,7 @@ protected:
     }
 
     testing_support::TestWorld world;
-    std::unique_ptr<Tolmo::Boot::GameBoot> boot;
-    std::unique_ptr<Content::VaultrunContent::GameSetup> game;
+    std::unique_ptr<testing_support::BootedGame> game;
     app::PointerFeed pointer;
     std::unique_ptr<app::bot::LevelTally> tally;
     std::unique_ptr<app::bot::Autoplay> bot;
@@ -90,7 +77,7 @@ TEST_F(AutoplayGameTest, ItPlaysTwoLevelsFromTheMenuThroughTheirResultScreensByI
 }
 
 TEST_F(AutoplayGameTest, ALevelLostAtItsGatesGoesThroughTheLosePanelToTheMenuAndIsPlayedAgainToTheWin) {
-    auto& container = boot->Container();
+    auto& container = game->Container();
     auto& user = container.Resolve<User>();
     constexpr int kMaxFrames = 2 * 60 * 60;
     int frames = 0;

@@ -20,17 +20,13 @@ using namespace Tolmo::Analytics;
 using namespace analytics_testing;
 namespace sdk = platform::sdk;
 
-class AnalyticsDispatchTest : public ::testing::Test {
+// The fakes come first, so they outlive the world whose managers hold them.
+class AnalyticsDispatchTest : public ::testing::Test, protected FakeSdks {
 protected:
     AnalyticsDispatchTest() {
         auto& c = world.Container();
         c.BindSignalBus().DeclareSignal<Tolmo::Ads::AdsInitedSignal>().OptionalSubscriber();
-        c.Bind<sdk::IAmplitudeSdk>().FromInstance(amplitude);
-        c.Bind<sdk::IAppMetricaSdk>().FromInstance(appMetrica);
-        c.Bind<sdk::IAppsFlyerSdk>().FromInstance(appsFlyer);
-        c.Bind<sdk::IFacebookSdk>().FromInstance(facebook);
-        c.Bind<sdk::IFirebaseAnalyticsSdk>().FromInstance(firebase);
-        c.Bind<IFirebaseReadiness>().FromInstance(readiness);
+        BindTo(c);
         c.BindInstance(appsFlyerConfig);
         facebookManager = &Make<FacebookManager>();
         c.Bind<FacebookManager>().FromInstance(*facebookManager);
@@ -52,13 +48,6 @@ protected:
     TolmoAdsAnalytics& Dispatcher() { return TolmoAdsAnalytics::Instance(); }
 
     testing_support::TestWorld world;
-    SentLog sent;
-    FakeAmplitude amplitude{sent};
-    FakeAppMetrica appMetrica{sent};
-    FakeAppsFlyer appsFlyer{sent};
-    FakeFacebook facebook{sent};
-    FakeFirebase firebase{sent};
-    FakeFirebaseReadiness readiness;
     AppsFlyerConfig appsFlyerConfig;
     FacebookManager* facebookManager = nullptr;
     FirebaseAnalyticsManager* firebaseManager = nullptr;

@@ -1,9 +1,11 @@
-// Analytics SDKs that record what they were handed, and a Firebase readiness flag the test sets.
+// Analytics SDKs that record what they were handed, and a Firebase readiness flag the test sets; FakeSdks
+// binds one of each.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/di/DiContainer.h"
 #include "platform/sdk/AnalyticsSdks.h"
 #include "tolmo/analytics/AnalyticsManager.h"
 
@@ -110,6 +112,26 @@ class FakeFirebaseReadiness final : public Tolmo::Analytics::IFirebaseReadiness 
 public:
     const platform::rx::IReadOnlyReactiveProperty<bool>& IsReady() const override { return ready; }
     platform::rx::ReactiveProperty<bool> ready{false};
+};
+
+// The five services' fakes on one log and the readiness flag, bound as the service managers resolve them.
+struct FakeSdks {
+    void BindTo(platform::di::DiContainer& container) {
+        container.Bind<platform::sdk::IAmplitudeSdk>().FromInstance(amplitude);
+        container.Bind<platform::sdk::IAppMetricaSdk>().FromInstance(appMetrica);
+        container.Bind<platform::sdk::IAppsFlyerSdk>().FromInstance(appsFlyer);
+        container.Bind<platform::sdk::IFacebookSdk>().FromInstance(facebook);
+        container.Bind<platform::sdk::IFirebaseAnalyticsSdk>().FromInstance(firebase);
+        container.Bind<Tolmo::Analytics::IFirebaseReadiness>().FromInstance(readiness);
+    }
+
+    SentLog sent;
+    FakeAmplitude amplitude{sent};
+    FakeAppMetrica appMetrica{sent};
+    FakeAppsFlyer appsFlyer{sent};
+    FakeFacebook facebook{sent};
+    FakeFirebase firebase{sent};
+    FakeFirebaseReadiness readiness;
 };
 
 }  // namespace analytics_testing
