@@ -349,4 +349,23 @@ TEST(ContentRefusalTest, ALevelWhoseTrackHasNoFinishIsRefused) {
                             "no segment of the level has a finish pool (PoolFinishPlatform), so the run never ends"}));
 }
 
+TEST(ContentRefusalTest, GatesNoRunCanWinAreRefused) {
+    testing_support::TempDir scratch;
+    const fs::path content = CopyContent(scratch.Path());
+    // Level 1's cards priced past what its first road pays: the gates cannot be opened with money left.
+    EditJson(content / "levels" / "level_01.level.json", [](json& level) {
+        std::function<void(json&)> reprice = [&](json& node) {
+            if (node.is_object() && node.contains("price")) node["price"] = 1000;
+            if (node.is_structured()) {
+                for (json& child : node) reprice(child);
+            }
+        };
+        reprice(level);
+    });
+    ExpectRefused(content, scratch.Path(),
+                  Prefixed("LevelsConfig 'LevelsConfig': level asset 'Level01': ",
+                           {"gates 1 '2_Gates_GatesB' (price 100, cards 1000, 1000, 1000) cannot be won: a run brings "
+                            "at most 300 money to them, and the cheapest opening costs 1000, which must leave some"}));
+}
+
 }  // namespace
