@@ -32,6 +32,8 @@
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/shop/ShopConfig.h"
+#include "tolmo/shop/ShopModule.h"
 #include "tolmo/ua/AnalyticsInstallers.h"
 
 namespace app {
@@ -55,6 +57,7 @@ void RegisterContentConfigTypes() {
     Tolmo::Boot::CoreLoaderConfigs::RegisterConfigType();
     Tolmo::Analytics::RegisterAnalyticsInstallers();
     Tolmo::Modules::LoaderConfigs::RegisterConfigTypes();
+    Tolmo::Modules::Shop::RegisterShopTypes();
 }
 
 std::string Name(const AssetEntry& entry) {
@@ -89,6 +92,10 @@ public:
         }
         for (const Loaded& loaded : m_loaded) {
             if (auto* levels = As<LevelsConfig>(loaded)) CheckLevels(*loaded.entry, *levels, table, tables);
+            if (auto* shop = As<Tolmo::Modules::Shop::ShopConfig>(loaded)) {
+                for (const std::string& fault : shop->Validate())
+                    Problem("ShopConfig " + Name(*loaded.entry) + ": " + fault);
+            }
         }
         // What the level checks did not read: every other entry's file must be there and be what its type is.
         for (const AssetEntry& entry : m_catalog.Entries()) {

@@ -20,6 +20,7 @@
 #include "bot/Autoplay.h"
 #include "bot/LevelTally.h"
 #include "bot/RunSummary.h"
+#include "bot/ShopVisit.h"
 #include "front/PointerFeed.h"
 #include "front/ScreenshotPlan.h"
 #include "front/SdlFrontEnd.h"
@@ -184,6 +185,10 @@ public:
         figures.lost = m_tally->Lost();
         figures.coins = User().CoinsCount();
         figures.coinsAtStart = m_coinsSeen ? m_coinsAtStart : figures.coins;
+        if (const bot::ShopVisit* shop = m_bot->Shop()) {
+            figures.shopPurchases = shop->Purchases();
+            figures.coinsSpentInShop = shop->CoinsSpent();
+        }
         const std::vector<bot::TrackEnd>& ends = m_bot->TrackEnds();
         for (const bot::TrackEnd& end : ends) {
             figures.moneyAtTrackEnds += end.money;

@@ -2,6 +2,7 @@
 
 #include "bot/PhaseAiming.h"
 #include "bot/RunSteering.h"
+#include "bot/ShopVisit.h"
 #include "front/PointerFeed.h"
 #include "game/followers/FollowersPickuper.h"
 #include "game/gates/GatesPlatform.h"
@@ -74,7 +75,16 @@ std::vector<std::unique_ptr<IFingerPhase>> Autoplay::DefaultPhases(uint32_t seed
     // A phase stops the run, so the two are never active together; the phase is asked first all the same.
     phases.push_back(std::make_unique<PhaseAiming>(seed));
     phases.push_back(std::make_unique<RunSteering>());
+    // Only on the menu, where the other two are never active.
+    phases.push_back(std::make_unique<ShopVisit>(seed));
     return phases;
+}
+
+const ShopVisit* Autoplay::Shop() const {
+    for (const auto& phase : m_phases) {
+        if (const auto* shop = dynamic_cast<const ShopVisit*>(phase.get())) return shop;
+    }
+    return nullptr;
 }
 
 Autoplay::Autoplay(platform::di::DiContainer& container, PointerFeed& pointer,

@@ -23,6 +23,8 @@ class PointerFeed;
 
 namespace app::bot {
 
+class ShopVisit;
+
 // What the player brought to the end of a track.
 struct TrackEnd {
     int money = 0;
@@ -50,6 +52,8 @@ public:
     const BotContext& Context() const { return m_context; }
     // Taps on screen buttons so far.
     int Presses() const { return m_presser.Presses(); }
+    // The shop visits' phase among the phases, if there is one.
+    const ShopVisit* Shop() const;
     // What the player brought to the end of each track so far, in order.
     const std::vector<TrackEnd>& TrackEnds() const { return m_trackEnds; }
 

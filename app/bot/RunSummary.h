@@ -12,6 +12,9 @@ struct RunFigures {
     int lost = 0;
     double coinsAtStart = 0;
     double coins = 0;
+    // Bought in the shop: how many items, and the prices pressed.
+    int shopPurchases = 0;
+    double coinsSpentInShop = 0;
     // Summed over the levels played.
     int64_t moneyAtTrackEnds = 0;
     int gatesOpened = 0;

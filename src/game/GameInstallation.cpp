@@ -14,6 +14,7 @@
 #include "tolmo/flow/gameplay/LevelStates.h"
 #include "tolmo/remoteconfig/RemoteConfig.h"
 #include "tolmo/setup/GameBoot.h"
+#include "tolmo/shop/ShopModule.h"
 
 namespace Content::VaultrunContent {
 
@@ -73,6 +74,8 @@ std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions 
     InstallGameUi();
     // After the framework's, so the game's lose panel takes the key.
     RegisterCustomLosePanelTemplate();
+    // Before the boot reads the user record, which may hold the shop's items.
+    Tolmo::Modules::Shop::RegisterShop();
     return setup;
 }
 

@@ -7,6 +7,7 @@
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/gameplay/StateInterfaces.h"
 #include "tolmo/modules/ModulesController.h"
+#include "tolmo/shop/ShopModule.h"
 #include "tolmo/ui/PanelRegistry.h"
 #include "tolmo/ui/UIBuild.h"
 
@@ -25,6 +26,7 @@ void MenuPanel::OnInject(platform::di::DiContainer& container) {
 
 void MenuPanel::Awake() {
     if (m_startButton) m_startClick = m_startButton->OnClick().Subscribe([this] { OnStartGame(); });
+    if (m_shopButton) m_shopClick = m_shopButton->OnClick().Subscribe([this] { OnShopClick(); });
 }
 
 void MenuPanel::ShowPanel(bool showInstance) {
@@ -36,6 +38,10 @@ void MenuPanel::ShowPanel(bool showInstance) {
 
 void MenuPanel::OnStartGame() {
     m_stateComplete->OnStateComplete();
+}
+
+void MenuPanel::OnShopClick() {
+    m_modulesController->TryShowModule(kShopModule, std::make_shared<Modules::Shop::ShowArgs>());
 }
 
 void RegisterMenuPanelTemplate() {
@@ -51,6 +57,8 @@ void RegisterMenuPanelTemplate() {
                            "Collect the money, pay the gates, fill the pool", 40, Color{0.75f, 0.80f, 0.90f, 1.0f});
             RectTransform& start = Build::Placed("StartButton", &root, {0.5f, 0.0f}, {0, 520}, {600, 190});
             panel.m_startButton = &Build::AddButton(start, "START", Color{0.98f, 0.55f, 0.12f, 1.0f}, 80);
+            RectTransform& shop = Build::Placed("ShopButton", &root, {0.5f, 0.0f}, {0, 300}, {420, 140});
+            panel.m_shopButton = &Build::AddButton(shop, "SHOP", Color{0.25f, 0.50f, 0.90f, 1.0f}, 64);
             return root.GetGameObject();
         },
         {std::string(MenuPanel::kTypeName), std::string(Tolmo::UI::UIPanel::kTypeName)});

@@ -36,12 +36,17 @@ public:
     static constexpr std::string_view kTypeName = "MenuPanel";
     static constexpr const char* kRateUsModule = "RateUsModule";
 
-    // Editor-set: the start button, bound to OnStartGame.
+    static constexpr const char* kShopModule = "ShopModule";
+
+    // Editor-set: the start button, bound to OnStartGame, and the shop button, bound to OnShopClick.
     platform::engine::Ref<platform::engine::Button> m_startButton;
+    platform::engine::Ref<platform::engine::Button> m_shopButton;
 
     void Awake() override;
     void ShowPanel(bool showInstance) override;
     void OnStartGame();
+    // Opens the shop with its default arguments.
+    void OnShopClick();
 
 protected:
     void OnInject(platform::di::DiContainer& container) override;
@@ -51,6 +56,7 @@ private:
     Modules::ModulesController* m_modulesController = nullptr;
     Configs::GameCoreConfig* m_gameCoreConfig = nullptr;
     platform::engine::Connection m_startClick;
+    platform::engine::Connection m_shopClick;
 };
 
 // Registers the menu's template (a MenuPanel at its root) under the menu's asset key. The game may put its
