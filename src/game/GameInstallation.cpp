@@ -75,7 +75,7 @@ std::unique_ptr<GameSetup> InstallGame(Tolmo::Boot::GameBoot& boot, GameOptions 
     // After the framework's, so the game's lose panel takes the key.
     RegisterCustomLosePanelTemplate();
     // Before the boot reads the user record, which may hold the shop's items.
-    Tolmo::Modules::Shop::RegisterShop();
+    Tolmo::Modules::Shop::InstallShop(boot.Project());
     return setup;
 }
 

@@ -50,6 +50,11 @@ std::string DefaultUser() {
     return ReadFile(fs::path(VAULTRUN_FIXTURES_DIR) / "records" / "default_user.json");
 }
 
+// The game's first run: the framework's default user given the shop's default skin, owned and equipped.
+std::string FirstRunUser() {
+    return ReadFile(fs::path(VAULTRUN_FIXTURES_DIR) / "records" / "first_run_game_user.json");
+}
+
 TEST(PlayAndPrefsTest, AFirstRunStoresTheUserThatPrefsReadsAndTheNextRunFindsIt) {
     testing_support::TempDir data;
     const fs::path dir = data.Path() / "fresh";
@@ -61,7 +66,7 @@ TEST(PlayAndPrefsTest, AFirstRunStoresTheUserThatPrefsReadsAndTheNextRunFindsIt)
 
     const Outcome get = Vaultrun({"prefs", "get", kUserKey, "--data-dir", dir.string()});
     ASSERT_EQ(get.exitCode, 0) << get.err;
-    EXPECT_EQ(get.out, DefaultUser() + "\n") << "the default user, in the stored form";
+    EXPECT_EQ(get.out, FirstRunUser()) << "the default user with the shop's default skin, in the stored form";
 
     // The player's progress as another tool would write it: the next run must keep it, not start over.
     json user = json::parse(DefaultUser());
@@ -81,7 +86,19 @@ TEST(PlayAndPrefsTest, AFirstRunStoresTheUserThatPrefsReadsAndTheNextRunFindsIt)
     EXPECT_EQ(ErrorLines(second.err), std::vector<std::string>{});
     const Outcome again = Vaultrun({"prefs", "get", kUserKey, "--data-dir", dir.string()});
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(again.out, progress + "\n") << "found as stored, not replaced by a default user";
+    // Kept as stored; the shop's default skin, which it does not own, is added and equipped.
+    const json skin = json::parse(FirstRunUser())["EquippedItems"].at(0);
+    json kept = user;
+    kept["Items"] = json::array({{{"$type",
+                                   "Modules.Core.Modules.Scripts.Model.Item.Currency.CoinsCurrency, "
+                                   "Tolmo.Core.Modules"},
+                                  {"Id", "Coins"},
+                                  {"IsEquipable", false},
+                                  {"ReactiveValue", {{"Value", 500.0}, {"HasValue", true}}},
+                                  {"Value", 500.0}},
+                                 skin});
+    kept["EquippedItems"] = json::array({skin});
+    EXPECT_EQ(json::parse(again.out), kept) << "found as stored, not replaced by a default user";
 }
 
 TEST(PlayAndPrefsTest, ABrokenUserRecordIsKeptAsideAndTheRunStillReachesTheMenu) {

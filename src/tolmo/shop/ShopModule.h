@@ -20,6 +20,12 @@ class User;
 namespace Tolmo::Modules {
 class ModulesController;
 }
+namespace Tolmo::Boot {
+class ProjectContext;
+}
+namespace platform::store {
+class IKeyValueStore;
+}
 
 namespace Tolmo::Modules::Shop {
 
@@ -90,8 +96,12 @@ public:
     void Initialize() override;
 
 private:
+    // The stored user is absent (a first launch) or a record the storage can read.
+    bool StoredUserReadable() const;
+
     ::Modules::Core::Modules::Scripts::Model::User::User* m_user = nullptr;
     ShopConfig* m_shopConfig = nullptr;
+    platform::store::IKeyValueStore* m_store = nullptr;
 };
 
 // The module's project-wide bindings: the shop's record, the default items and the shop's debug option.
@@ -112,5 +122,12 @@ void RegisterShopTypes();
 void RegisterShop();
 
 inline constexpr const char* kModuleKey = "5b0c4d3e5a6e4f0e8a3c2b1d9e8f7b01";
+// The resource configuration asset of the catalogue.
+inline constexpr const char* kShopConfigResource = "ShopConfig";
+
+// Puts the shop on a boot (before Start, with the catalogue loaded): its names and templates, and the
+// module's configuration ("ShopModule", unloaded when hidden) among the boot's modules. The catalogue is
+// `config` where given (kept as long as the boot), else the resource kShopConfigResource.
+void InstallShop(Boot::ProjectContext& project, std::shared_ptr<ShopConfig> config = nullptr);
 
 }  // namespace Tolmo::Modules::Shop
