@@ -369,3 +369,56 @@ TEST(ContentRefusalTest, GatesNoRunCanWinAreRefused) {
 }
 
 }  // namespace
+
+TEST(ContentRefusalTest, AShopThatCannotBeServedIsRefused) {
+    struct Case {
+        std::string name;
+        std::function<void(json&)> change;
+        std::vector<std::string> faults;
+    };
+    const auto album = [](json& shop) -> json& {
+        for (json& tab : shop["Tabs"]) {
+            if (tab.value("IsAlbum", false)) return tab["Items"];
+        }
+        throw std::runtime_error("the shipped shop has no album");
+    };
+    const std::string notInOrder =
+        "ShopConfig 'ShopConfig': album \"ALBUM\" is unlocked in order, but its OpenIndex values are not 0 to 3 "
+        "each once";
+    const std::vector<Case> cases = {
+        {"no tabs", [](json& shop) { shop["Tabs"] = json::array(); }, {"ShopConfig 'ShopConfig': the shop has no tabs"}},
+        {"an album entry past the end", [&](json& shop) { album(shop)[3]["OpenIndex"] = 4; }, {notInOrder}},
+        {"two album entries at one place", [&](json& shop) { album(shop)[1]["OpenIndex"] = 0; }, {notInOrder}},
+        {"an album counted from one", [&](json& shop) {
+             for (json& entry : album(shop)) entry["OpenIndex"] = entry["OpenIndex"].get<int>() + 1;
+         }, {notInOrder}},
+        {"a tab naming an item the shop does not list",
+         [](json& shop) { shop["Tabs"][0]["Items"].push_back("skin_nope"); },
+         {"asset 'ShopConfig': reading it as ShopConfig failed: ShopConfig: tab \"SKINS\" names the item "
+          "\"skin_nope\", which Items has not"}},
+        {"an item listed twice", [](json& shop) { shop["Items"].push_back(shop["Items"][1]); },
+         {"asset 'ShopConfig': reading it as ShopConfig failed: ShopConfig: item \"skin_red\" is listed twice"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir scratch;
+        const fs::path content = CopyContent(scratch.Path());
+        EditJson(content / "shop" / "ShopConfig.json", c.change);
+        ExpectRefused(content, scratch.Path(), c.faults);
+    }
+}
+
+TEST(ContentRefusalTest, AnAlbumUnlockedAtRandomNeedsNoUnbrokenOrder) {
+    testing_support::TempDir scratch;
+    const fs::path content = CopyContent(scratch.Path());
+    EditJson(content / "shop" / "ShopConfig.json", [](json& shop) {
+        shop["NextAlbumItemConfig"] = "OrderedRandom";
+        for (json& tab : shop["Tabs"]) {
+            if (!tab.value("IsAlbum", false)) continue;
+            for (json& entry : tab["Items"]) entry["OpenIndex"] = entry["OpenIndex"].get<int>() * 3 + 1;
+        }
+    });
+    const testing_support::VaultrunRun check =
+        testing_support::RunVaultrun("check-content --content-dir " + ShellQuote(content.string()));
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+}
