@@ -386,17 +386,22 @@ TEST(ContentRefusalTest, AShopThatCannotBeServedIsRefused) {
         "ShopConfig 'ShopConfig': album \"ALBUM\" is unlocked in order, but its OpenIndex values are not 0 to 3 "
         "each once";
     const std::vector<Case> cases = {
-        {"no tabs", [](json& shop) { shop["Tabs"] = json::array(); }, {"ShopConfig 'ShopConfig': the shop has no tabs"}},
+        {"no tabs",
+         [](json& shop) { shop["Tabs"] = json::array(); },
+         {"ShopConfig 'ShopConfig': the shop has no tabs"}},
         {"an album entry past the end", [&](json& shop) { album(shop)[3]["OpenIndex"] = 4; }, {notInOrder}},
         {"two album entries at one place", [&](json& shop) { album(shop)[1]["OpenIndex"] = 0; }, {notInOrder}},
-        {"an album counted from one", [&](json& shop) {
+        {"an album counted from one",
+         [&](json& shop) {
              for (json& entry : album(shop)) entry["OpenIndex"] = entry["OpenIndex"].get<int>() + 1;
-         }, {notInOrder}},
+         },
+         {notInOrder}},
         {"a tab naming an item the shop does not list",
          [](json& shop) { shop["Tabs"][0]["Items"].push_back("skin_nope"); },
          {"asset 'ShopConfig': reading it as ShopConfig failed: ShopConfig: tab \"SKINS\" names the item "
           "\"skin_nope\", which Items has not"}},
-        {"an item listed twice", [](json& shop) { shop["Items"].push_back(shop["Items"][1]); },
+        {"an item listed twice",
+         [](json& shop) { shop["Items"].push_back(shop["Items"][1]); },
          {"asset 'ShopConfig': reading it as ShopConfig failed: ShopConfig: item \"skin_red\" is listed twice"}},
     };
     for (const Case& c : cases) {
