@@ -27,7 +27,7 @@ using platform::engine::Vector2;
 
 namespace {
 
-const Color kBackdrop{0.05f, 0.07f, 0.12f, 0.94f};
+const Color kBackdrop{0.05f, 0.07f, 0.12f, 0.97f};
 const Color kCard{0.16f, 0.19f, 0.28f, 1.0f};
 const Color kCardOwned{0.22f, 0.30f, 0.40f, 1.0f};
 const Color kAccent{0.98f, 0.62f, 0.16f, 1.0f};
