@@ -27,8 +27,18 @@ using User = Modules::Core::Modules::Scripts::Model::User::User;
 
 namespace {
 
+// Made once: the bot asks every frame, and a frame of play allocates nothing.
+const std::string& MenuKey() {
+    static const std::string key = Meta::UI::PanelKeys::kMenuPanel;
+    return key;
+}
+const std::string& ShopKey() {
+    static const std::string key = Meta::UI::PanelKeys::kShopPanel;
+    return key;
+}
+
 template <class T>
-T* FindPanel(const BotContext& bot, const char* key) {
+T* FindPanel(const BotContext& bot, const std::string& key) {
     auto* ui = bot.Container().TryResolve<Tolmo::UI::UIManager>();
     return ui ? dynamic_cast<T*>(ui->TryGetPanel(key)) : nullptr;
 }
@@ -76,7 +86,7 @@ int TabOf(const ShopConfig& config, const AbstractShopItemConfig& item) {
 ShopVisit::ShopVisit(uint32_t seed) : m_random(seed) {}
 
 bool ShopVisit::IsActive(const BotContext& bot) const {
-    const bool menuShown = Shown(FindPanel<MenuPanel>(bot, Meta::UI::PanelKeys::kMenuPanel));
+    const bool menuShown = Shown(FindPanel<MenuPanel>(bot, MenuKey()));
     if (menuShown && !m_menuWasShown) {
         ++m_menuVisits;
         if (m_menuVisits >= m_nextVisit) {
@@ -85,7 +95,7 @@ bool ShopVisit::IsActive(const BotContext& bot) const {
         }
     }
     m_menuWasShown = menuShown;
-    return (m_wanted && menuShown) || m_opened || IsUp(FindPanel<ShopPanel>(bot, Meta::UI::PanelKeys::kShopPanel));
+    return (m_wanted && menuShown) || m_opened || IsUp(FindPanel<ShopPanel>(bot, ShopKey()));
 }
 
 void ShopVisit::OnLeft() {
@@ -123,7 +133,7 @@ FingerStep ShopVisit::Tap(Button* button) {
 
 FingerStep ShopVisit::Next(const BotContext& bot, const FingerState& finger) {
     if (finger.down && m_swipeFrame < 0) return FingerStep::Up(finger.position);
-    ShopPanel* shop = FindPanel<ShopPanel>(bot, Meta::UI::PanelKeys::kShopPanel);
+    ShopPanel* shop = FindPanel<ShopPanel>(bot, ShopKey());
     if (++m_frames > kGiveUpFrames) {
         // Left to the screen presser from here; a shop still up is closed by the next visit.
         EndVisit();
@@ -133,7 +143,7 @@ FingerStep ShopVisit::Next(const BotContext& bot, const FingerState& finger) {
         if (IsUp(shop)) {
             m_opened = true;
         } else {
-            MenuPanel* menu = FindPanel<MenuPanel>(bot, Meta::UI::PanelKeys::kMenuPanel);
+            MenuPanel* menu = FindPanel<MenuPanel>(bot, MenuKey());
             const FingerStep step = Tap(menu ? menu->m_shopButton.Get() : nullptr);
             if (step.kind == FingerStep::Kind::Down) {
                 m_opened = true;
