@@ -87,3 +87,14 @@ TEST(PlayDebugCommandTest, ARefusedCommandIsOneLineAndExitCodeTwoBeforeTheFirstL
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayDebugCommandTest, ShopShowOpensTheShop) {
+    testing_support::TempDir data;
+    const auto run = PlayWith(data.Path(), {"Modules/ShopShow"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(LinesStartingWith(run.err, "[info] [event_appmetrica] game_open_shop").size(), 1u) << run.err;
+}
+
+}  // namespace
