@@ -110,3 +110,37 @@ TEST(ShopRunTest, AScreenshotOfTheShopIsTakenOnceItsPanelIsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShopRunTest, AnItemOnTheSecondPageIsReachedByASwipe) {
+    // Everything cheaper is owned, so the cheapest left is the last skin, alone on the tab's second page.
+    testing_support::TempDir data;
+    const std::string dir = (data.Path() / "data").string();
+    json items = json::array({{{"$type",
+                                "Modules.Core.Modules.Scripts.Model.Item.Currency.CoinsCurrency, "
+                                "Tolmo.Core.Modules"},
+                               {"Id", "Coins"},
+                               {"Value", 5000.0}}});
+    for (const char* id : {"skin_classic", "skin_red", "skin_blue", "skin_gold", "skin_robot"}) {
+        items.push_back({{"$type", "Tolmo.Modules.Shop.Model.SkinShopItem, Tolmo.Modules.Shop"}, {"Id", id}});
+    }
+    for (const char* id : {"decor_cap", "decor_crown", "decor_halo"}) {
+        items.push_back({{"$type", "Tolmo.Modules.Shop.Model.DecorShopItem, Tolmo.Modules.Shop"}, {"Id", id}});
+    }
+    const json user = {{"Items", items}, {"CurrentLevelNumber", 9}, {"CurrentLevelIndex", {{"Value", 8}}}};
+    ASSERT_EQ(
+        testing_support::RunVaultrun({"prefs", "set", kUserKey, user.dump(), "--type", "string", "--data-dir", dir})
+            .exitCode,
+        0);
+    const auto run = testing_support::RunVaultrun(
+        {"play", "--headless", "--autoplay", "--levels", "2", "--seed", "3", "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("game_get_skin (\"placement\": \"shop\", \"currency_type\": \"coins\", \"skin_id\": "
+                           "\"skin_ghost\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Read(run.out).spent, 2500) << run.out;
+}
+
+}  // namespace
