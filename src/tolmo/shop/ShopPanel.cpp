@@ -221,13 +221,14 @@ platform::engine::Routine ShopPanel::Preview() {
     Show(m_3dViewDummy.Get(), true);
     auto load = platform::assets::AssetSystem::Instance().LoadAssetAsync<platform::assets::ObjectTemplate>(
         item.PrefabReference.RuntimeKey());
-    co_await platform::engine::Until{[load] { return load.IsDone(); }};
+    while (!load.IsDone()) co_await platform::engine::NextFrame{};
     const platform::assets::ObjectTemplate* model = load.Result();
     UI::UI3DObject* root = m_3dRoot.Get();
     if (!model || !root) co_return;
     if (platform::engine::Transform* shown = root->Setup(model)) {
         m_3dModel = &shown->GetGameObject();
-        SetLayerRecursively(*shown, UI::Layers::UI3D_INDEX());
+        // Where the project names no such layer the model keeps its own.
+        if (const int layer = UI::Layers::UI3D_INDEX(); layer >= 0) SetLayerRecursively(*shown, layer);
     }
 }
 

@@ -5,12 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/AssetCatalog.h"
+#include "platform/assets/AssetSystem.h"
 #include "platform/debug/DebugConsole.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/input/FingerInput.h"
 #include "tolmo/shop/ShopData.h"
 #include "tolmo/shop/ShopWorld.h"
+#include "tolmo/ui/UI3DObject.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace shop_testing {
@@ -311,6 +317,40 @@ TEST_F(ShopPanelTest, TheViewOpensOnThePageOfTheEquippedItem) {
     EXPECT_EQ(panel->SelectedElement(), Cell("skin_far")) << "the cell of the skin put on, not the first";
     EXPECT_EQ(tabs.CurrentPage(), 1);
     EXPECT_NEAR(tabs.ScrollHorizontalNormalizedPosition(), 1.0f, 1e-3);
+}
+
+TEST_F(ShopPanelTest, ThePreviewShowsTheModelWhereThereIsOneAndTheIconOtherwise) {
+    platform::assets::AssetSystem::Instance().Catalog().RegisterTemplateBuilder(
+        "SkinModel", [](platform::engine::Transform* parent) -> platform::engine::GameObject& {
+            auto& model = platform::engine::GameObject::Create("SkinModel", parent);
+            model.AddComponent<platform::engine::MeshRenderer>().SetSharedMesh(platform::engine::Mesh::Box({1, 2, 1}));
+            return model;
+        });
+    json catalogue = Catalogue();
+    for (json& item : catalogue["Items"]) {
+        if (item["Id"] == "skin_coins") item["Prefab"] = "SkinModel";
+        if (item["Id"] == "album_free") item["LockedIcon"] = "album_cover";
+    }
+    Boot(catalogue);
+    ASSERT_TRUE(Open());
+    Select("skin_coins");
+    ASSERT_TRUE(world.RunUntil([&] { return panel->m_3dRoot->GetTransform().ChildCount() > 0; }, 60))
+        << "the model is loaded and put into the preview root";
+    EXPECT_TRUE(panel->m_3dViewDummy->ActiveInHierarchy());
+    EXPECT_FALSE(panel->m_2dViewDummy->ActiveInHierarchy());
+
+    Select("skin_free");
+    world.RunFrames(2);
+    EXPECT_FALSE(panel->m_3dViewDummy->ActiveInHierarchy());
+    EXPECT_TRUE(panel->m_2dViewDummy->ActiveInHierarchy()) << "no model: the icon";
+    EXPECT_EQ(panel->m_2dIcon->Sprite(), "");
+    Close();
+
+    ASSERT_TRUE(Open(2));
+    Select("album_free");
+    world.RunFrames(2);
+    EXPECT_TRUE(panel->m_2dViewDummy->ActiveInHierarchy());
+    EXPECT_EQ(panel->m_2dIcon->Sprite(), "album_cover") << "an album item not yet owned shows its locked icon";
 }
 
 TEST_F(ShopPanelTest, OpeningAndClosingAreReportedAndClosingHidesTheModule) {
