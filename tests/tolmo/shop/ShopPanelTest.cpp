@@ -362,6 +362,9 @@ TEST_F(ShopPanelTest, OpeningAndClosingAreReportedAndClosingHidesTheModule) {
     ASSERT_TRUE(world.RunUntil([&] { return !Loaded(); }, 300))
         << "the close handler hides the module, which is unloaded";
     EXPECT_TRUE(world.RunUntil([&] { return Last(services, "game_close_shop") != nullptr; }, 300));
+    world.RunFrames(60);
+    EXPECT_EQ(services.recorder.EventsNamed("game_close_shop").size(), 1u);
+    EXPECT_EQ(services.recorder.EventsNamed("game_open_shop").size(), 1u);
     EXPECT_TRUE(Open()) << "and it opens again";
 }
 
