@@ -24,6 +24,8 @@
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/setup/GameBoot.h"
+#include "tolmo/shop/ShopPanel.h"
+#include "tolmo/ui/PanelRegistry.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace {
@@ -260,6 +262,38 @@ TEST_F(MenuClickTest, TheDebugPanelTakesClicksOnItsToggleAndButtonAndTheGameSees
     ASSERT_TRUE(Frame());
     EXPECT_EQ(fingerDowns, 1);
     console.RemoveOptionContainer(*options);
+}
+
+}  // namespace
+
+namespace {
+
+// The centre of a button in window pixels (origin top left).
+bool CentreInWindow(const platform::engine::Button& button, int& x, int& y) {
+    auto* rect = dynamic_cast<const platform::engine::RectTransform*>(&button.GetTransform());
+    if (!rect) return false;
+    const platform::engine::Rect onScreen = rect->WorldRect();
+    x = static_cast<int>(onScreen.x + onScreen.width / 2);
+    y = platform::engine::Screen::Height() - static_cast<int>(onScreen.y + onScreen.height / 2);
+    return onScreen.width > 0;
+}
+
+TEST_F(MenuClickTest, TheShopButtonOpensTheShopAndItsCloseButtonReturnsToTheMenu) {
+    ASSERT_TRUE(FramesUntil([&] { return InMenu() && ui->IsShow<MenuPanel>(); }));
+    auto* menu = ui->TryGetPanel<MenuPanel>();
+    ASSERT_TRUE(menu && menu->m_shopButton);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(CentreInWindow(*menu->m_shopButton, x, y));
+    ASSERT_TRUE(Click(x, y));
+    using Tolmo::Modules::Shop::Ui::ShopPanel;
+    const auto shop = [&] { return dynamic_cast<ShopPanel*>(ui->TryGetPanel(Meta::UI::PanelKeys::kShopPanel)); };
+    ASSERT_TRUE(FramesUntil([&] { return shop() && shop()->State() == Tolmo::UI::PanelState::Show; }, 300));
+    EXPECT_TRUE(InMenu()) << "the shop opens over the menu";
+    ASSERT_TRUE(CentreInWindow(*shop()->m_closeButton, x, y));
+    ASSERT_TRUE(Click(x, y));
+    EXPECT_TRUE(FramesUntil([&] { return !shop(); }, 300));
+    EXPECT_TRUE(InMenu() && ui->IsShow<MenuPanel>());
 }
 
 }  // namespace
