@@ -19,6 +19,7 @@
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
 #include "tolmo/modules/SceneContext.h"
+#include "tolmo/rewards/CoinsPanel.h"
 #include "tolmo/setup/GameBoot.h"
 #include "tolmo/setup/GameCoreInstaller.h"
 
@@ -87,6 +88,7 @@ void RegisterGameCoreTypes() {
 GameCoreSetup& InstallGameCore(Boot::GameBoot& boot, GameCoreOptions options) {
     RegisterGameCoreTypes();
     UI::Panels::RegisterMenuPanelTemplate();
+    ::Modules::Core::Modules::Scripts::UI::Panels::RegisterCoinsPanelTemplate();
 
     auto setup = std::make_shared<GameCoreSetup>();
     setup->m_config = options.Config ? options.Config : LoadGameCoreConfig(GameCoreOptions::kConfigKey);
