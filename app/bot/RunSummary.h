@@ -12,6 +12,8 @@ struct RunFigures {
     int lost = 0;
     double coinsAtStart = 0;
     double coins = 0;
+    // What the coins panel counted up on the result screens.
+    double coinsPaidByResults = 0;
     // Summed over the levels played.
     int64_t moneyAtTrackEnds = 0;
     int gatesOpened = 0;

@@ -246,9 +246,13 @@ TEST_F(FlowTest, LevelLostTwiceWithOneRestart) {
     ui->HidePanel(PanelKey(Panels::kResultPanel));
     ASSERT_TRUE(RunUntilIn<Gameplay::MenuState>());
 
-    ASSERT_EQ(recorder.Names(),
-              (std::vector<std::string>{"bi_install", "sessions_start_1", "day_1_session", "game_complete_load",
-                                        "game_start_level", "game_fail_level"}));
+    // The restart panel and then the lose panel offer the revive.
+    ASSERT_EQ(recorder.Names(), (std::vector<std::string>{"bi_install", "sessions_start_1", "day_1_session",
+                                                          "game_complete_load", "game_start_level", "offer_show_popup",
+                                                          "game_fail_level", "offer_show_popup"}));
+    for (const RecordedEvent* offer : recorder.EventsNamed("offer_show_popup")) {
+        EXPECT_EQ(ValueOf<std::string>(*offer, "popup_name"), "level_revive");
+    }
     const RecordedEvent& fail = *recorder.EventsNamed("game_fail_level")[0];
     EXPECT_EQ(ValueOf<int32_t>(fail, "attempts_count"), 2);
     ExpectDefaults(fail, 2, "2a");
