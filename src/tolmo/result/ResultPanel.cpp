@@ -4,6 +4,7 @@
 #include <typeindex>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Screenshots.h"
 #include "tolmo/flow/main/SessionArgs.h"
 
 namespace Tolmo::ResultScreen::UI::Panels {
@@ -21,6 +22,8 @@ void ResultPanel::ShowPanel(bool showInstance) {
     if (m_raysRectTransform) m_raysRectTransform->SetActive(true);
     HideAllWidgets();
     for (const ResultWidgetQueue& queue : m_resultWidgetQueues) ShowQueue(queue);
+    // A front end that takes screenshots keeps one of the result screen with its first widgets up.
+    platform::engine::Screenshots::Request("result");
 }
 
 void ResultPanel::ShowQueue(const ResultWidgetQueue& queue) {
