@@ -32,6 +32,8 @@
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/result/LevelMultipliersConfig.h"
+#include "tolmo/rewards/RewardsResources.h"
 #include "tolmo/ua/AnalyticsInstallers.h"
 
 namespace app {
@@ -89,6 +91,16 @@ public:
         }
         for (const Loaded& loaded : m_loaded) {
             if (auto* levels = As<LevelsConfig>(loaded)) CheckLevels(*loaded.entry, *levels, table, tables);
+            if (auto* table = As<Tolmo::ResultScreen::LevelMultipliersConfig>(loaded)) {
+                for (const std::string& problem : table->ContentProblems()) {
+                    Problem("LevelMultipliersConfig " + Name(*loaded.entry) + ": " + problem);
+                }
+            }
+            if (auto* rewards = As<Tolmo::Rewards::RewardsResources>(loaded)) {
+                for (const std::string& problem : rewards->ContentProblems()) {
+                    Problem("RewardsResources " + Name(*loaded.entry) + ": " + problem);
+                }
+            }
         }
         // What the level checks did not read: every other entry's file must be there and be what its type is.
         for (const AssetEntry& entry : m_catalog.Entries()) {

@@ -23,6 +23,7 @@
 #include "tolmo/result/LevelMultipliersConfig.h"
 #include "tolmo/result/ResultScreenTemplates.h"
 #include "tolmo/rewards/CoinsPanel.h"
+#include "tolmo/rewards/RewardsResources.h"
 #include "tolmo/setup/GameBoot.h"
 #include "tolmo/setup/GameCoreInstaller.h"
 
@@ -97,6 +98,7 @@ void RegisterGameCoreTypes() {
     Gameplay::RegisterGameStates();
     Configs::GameCoreConfig::RegisterConfigTypes();
     ResultScreen::LevelMultipliersConfig::RegisterConfigTypes();
+    Rewards::RewardsResources::RegisterConfigTypes();
     platform::assets::ComponentFactoryRegistry::Register(
         "LevelInfo", [](GameObject& object, const nlohmann::json&) { object.AddComponent<Level::LevelInfo>(); });
 }

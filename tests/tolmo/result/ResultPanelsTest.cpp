@@ -30,6 +30,7 @@
 #include "tolmo/rewards/CoinsAwaiter.h"
 #include "tolmo/rewards/CoinsPanel.h"
 #include "tolmo/ui/UIBuild.h"
+#include "tolmo/ui/messageboards/LoadingPanel.h"
 
 namespace {
 
@@ -73,7 +74,29 @@ protected:
         config->m_retryTimerSeconds = 5;
         user->SetCoinsCount(1000);
     }
-    ~ResultPanelsTest() override { controller.reset(); }
+    ~ResultPanelsTest() override {
+        controller.reset();
+        loaderConfigs.m_configs.clear();
+    }
+
+    // A plain module under the name TestModule.
+    void AddTestModule() {
+        platform::assets::AssetSystem::Instance().Catalog().RegisterTemplateBuilder(
+            kTestModuleKey, [](platform::engine::Transform* parent) -> platform::engine::GameObject& {
+                auto& root = platform::engine::GameObject::Create("TestModule", parent);
+                root.AddComponent<TM::PrefabModuleInstaller>();
+                root.AddComponent<TestModule>();
+                return root;
+            });
+        testModule.m_name = std::string(TestModule::kTypeName);
+        testModule.m_moduleRef = TM::ModuleAssetReference(kTestModuleKey);
+        loaderConfigs.m_configs.push_back(&testModule);
+    }
+    TM::Module* ShownTestModule() {
+        auto* module =
+            world.Container().Resolve<TM::ModulesController>().Container().TryGetModule(TestModule::kTypeName);
+        return module && module->IsShowed().Value() ? module : nullptr;
+    }
 
     void Play(bool win, int restartsLeft, int multiplier = 1, double profit = 0) {
         session.Clear();
@@ -134,6 +157,7 @@ protected:
     int restarts = 0;
     platform::engine::Connection menu;
     platform::engine::Connection restart;
+    TM::LoadingModuleConfig testModule;
 };
 
 // ---- Lose and restart panels
@@ -482,17 +506,7 @@ TEST_F(ResultPanelsTest, TheTryIndexMovesThroughDeclinesAndAnAcceptStartsTheList
 // ---- A module behind the result panel
 
 TEST_F(ResultPanelsTest, TheResultPanelStaysBehindTheModuleItsNextStepOpensUntilTheModuleIsUp) {
-    platform::assets::AssetSystem::Instance().Catalog().RegisterTemplateBuilder(
-        kTestModuleKey, [](platform::engine::Transform* parent) -> platform::engine::GameObject& {
-            auto& root = platform::engine::GameObject::Create("TestModule", parent);
-            root.AddComponent<TM::PrefabModuleInstaller>();
-            root.AddComponent<TestModule>();
-            return root;
-        });
-    TM::LoadingModuleConfig module;
-    module.m_name = std::string(TestModule::kTypeName);
-    module.m_moduleRef = TM::ModuleAssetReference(kTestModuleKey);
-    loaderConfigs.m_configs.push_back(&module);
+    AddTestModule();
     config->m_resultScreenItems = {Step(ResultScreenType::Result),
                                    Step(ResultScreenType::Module, true, false, "TestModule")};
     Play(true, 0);
@@ -513,7 +527,41 @@ TEST_F(ResultPanelsTest, TheResultPanelStaysBehindTheModuleItsNextStepOpensUntil
     EXPECT_TRUE(world.Logs().Contains(platform::engine::LogLevel::Info,
                                       "ShowNextScreen [ResultScreenItem m_resultType=Module m_moduleName=TestModule]"));
     EXPECT_EQ(returnsToMenu, 0) << "the module is still up";
-    loaderConfigs.m_configs.clear();
+}
+
+TEST_F(ResultPanelsTest, AfterAModuleTheResultPanelComesUpAsPartOfItsClosingAndTakesTheLoadingScreenDown) {
+    AddTestModule();
+    config->m_resultScreenItems = {Step(ResultScreenType::Module, true, false, "TestModule"),
+                                   Step(ResultScreenType::Result)};
+    Play(true, 0);
+    ASSERT_TRUE(world.RunUntil([&] { return ShownTestModule() != nullptr; }, 300));
+    ui->ShowPanel<Meta::UI::MessageBoards::LoadingPanel>();
+    ASSERT_TRUE(world.RunUntil([&] { return ui->IsShow<Meta::UI::MessageBoards::LoadingPanel>(); }, 60));
+    // Panels take a while to load: the module stays until the result panel's template is there.
+    platform::assets::AssetSystem::Instance().SetLatencyFrames(15);
+    std::vector<std::weak_ptr<Tolmo::UI::ShowPanelCommand>> shows;
+    auto issued = ui->CommandIssued().Subscribe([&](Tolmo::UI::PanelCommand& command) {
+        if (auto* show = dynamic_cast<Tolmo::UI::ShowPanelCommand*>(&command)) {
+            shows.push_back(std::static_pointer_cast<Tolmo::UI::ShowPanelCommand>(show->shared_from_this()));
+        }
+    });
+    auto hide = world.Container().Resolve<TM::ModulesController>().HideModule(std::string(TestModule::kTypeName));
+    ASSERT_TRUE(hide);
+    bool panelLoadedFirst = false;
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            if (ShownTestModule()) return false;
+            for (const auto& show : shows) {
+                if (auto alive = show.lock(); alive && alive->PanelLoaded()) panelLoadedFirst = true;
+            }
+            return true;
+        },
+        300));
+    EXPECT_TRUE(panelLoadedFirst) << "the module went only once the result panel's template was there";
+    ASSERT_TRUE(Shown<ResultPanel>(60));
+    EXPECT_TRUE(world.RunUntil([&] { return !ui->IsShow<Meta::UI::MessageBoards::LoadingPanel>(); }, 120))
+        << "a panel of the sequence that came up takes the loading screen down";
+    platform::assets::AssetSystem::Instance().SetLatencyFrames(0);
 }
 
 }  // namespace
