@@ -13,9 +13,12 @@
 #include "platform/engine/ui/Canvas.h"
 #include "support/ShippedGame.h"
 #include "support/TestWorld.h"
+#include "tolmo/ads/Ads.h"
+#include "tolmo/ads/TolmoAdsSimulator.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
+#include "tolmo/result/ResultScreenData.h"
 
 namespace {
 
@@ -94,6 +97,28 @@ TEST_F(AutoplayGameTest, ALevelLostAtItsGatesGoesThroughTheLosePanelToTheMenuAnd
     EXPECT_EQ(tally->Won(), 1);
     EXPECT_EQ(user.Data()->CurrentLevelIndex.Value(), 1) << "the level lost was played again and won";
     EXPECT_FALSE(pointer.IsDown());
+}
+
+TEST_F(AutoplayGameTest, AnOfferWhoseAdvertPaysNothingIsDeclinedAndThePlainProfitIsPaid) {
+    auto& container = game->Container();
+    // The simulator's adverts are all closed before their end.
+    container.Resolve<Tolmo::Ads::TolmoAdsSimulationConfig>().SetRewardCase(Tolmo::Ads::AdsRewardCase::CloseReward);
+    int cancelled = 0;
+    auto watch = container.Resolve<Tolmo::Ads::IAds>().EventRewardedVideoAdCanceled().Subscribe([&] { ++cancelled; });
+    // Seed 2 takes the first offer.
+    bot = std::make_unique<app::bot::Autoplay>(container, pointer, app::bot::Autoplay::DefaultPhases(2), 2);
+    auto& user = container.Resolve<User>();
+    const double start = user.CoinsCount();
+    constexpr int kMaxFrames = 2 * 60 * 60;
+    int frames = 0;
+    for (; frames < kMaxFrames && !tally->IsDone(1); ++frames) Frame();
+    ASSERT_LT(frames, kMaxFrames) << "the bot got stuck on the offer";
+    EXPECT_EQ(tally->Won(), 1);
+    EXPECT_EQ(cancelled, 1) << "it took the offer once";
+    EXPECT_EQ(user.CoinsCount() - start, 100) << "then declined: the level's plain profit";
+    EXPECT_EQ(bot->CoinsPaidByResults(), 100);
+    EXPECT_EQ(container.Resolve<Tolmo::ResultScreen::DataModel::ResultScreenData>().Data()->ProfitMultiplierTryIndex,
+              1);
 }
 
 }  // namespace

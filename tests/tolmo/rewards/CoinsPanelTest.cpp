@@ -4,12 +4,14 @@
 
 #include <numeric>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/ui/Text.h"
 #include "support/Records.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/rewards/CoinsPanel.h"
 #include "tolmo/rewards/FlyItemLogic.h"
+#include "tolmo/rewards/FlyItemToUI.h"
 #include "tolmo/ui/UiFixture.h"
 
 namespace {
@@ -148,6 +150,31 @@ TEST_F(CoinsPanelTest, HidingInFlightDropsTheCoinsWithoutCallingBack) {
     if (kept) {
         EXPECT_LT(kept->ShowedCoins(), 135);
     }
+}
+
+TEST(FlyItemToUITest, FliesOnItsCurveToTheFinishAndCallsBackOnceEvenWhenDestroyed) {
+    testing_support::TestWorld world;
+    using platform::engine::Vector3;
+    EXPECT_EQ(Tolmo::Rewards::FlyItemToUI::Bezier({0, 0, 0}, {1, 2, 0}, {2, 0, 0}, 0.5f), Vector3(1, 1, 0));
+    EXPECT_EQ(Tolmo::Rewards::FlyItemToUI::Bezier({0, 0, 0}, {1, 2, 0}, {2, 0, 0}, 3), Vector3(2, 0, 0));
+    auto& camera = world.Create("Camera").AddComponent<platform::engine::Camera>();
+    auto& item = world.Create("Item").AddComponent<Tolmo::Rewards::FlyItemToUI>();
+    int finished = 0;
+    item.ShowFlyAnimation(camera, {4, 0, 0}, {1, 1, 1, 1}, 0.2f, 1.0f,
+                          [&](Tolmo::Rewards::FlyItemToUI&) { ++finished; });
+    world.Advance(0.15);
+    EXPECT_EQ(item.GetTransform().Position(), Vector3(0, 0, 0)) << "it waits its delay";
+    world.Advance(0.6);
+    EXPECT_NE(item.GetTransform().Position().y, 0) << "off the straight way";
+    world.Advance(0.6);
+    EXPECT_EQ(item.GetTransform().Position(), Vector3(4, 0, 0));
+    EXPECT_EQ(finished, 1);
+
+    auto& other = world.Create("Other").AddComponent<Tolmo::Rewards::FlyItemToUI>();
+    other.ShowFlyAnimation(camera, {4, 0, 0}, {0, 0, 0, 0}, 0, 5, [&](Tolmo::Rewards::FlyItemToUI&) { ++finished; });
+    platform::engine::Object::Destroy(other.GetGameObject());
+    world.RunFrames(2);
+    EXPECT_EQ(finished, 2) << "a flight cut short by a destroy still reports";
 }
 
 }  // namespace
