@@ -8,8 +8,10 @@
 
 #include "bot/Autoplay.h"
 #include "bot/LevelTally.h"
+#include "bot/ResultChoice.h"
 #include "front/PointerFeed.h"
 #include "game/player/Player.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/ui/Canvas.h"
 #include "support/ShippedGame.h"
 #include "support/TestWorld.h"
@@ -111,8 +113,17 @@ TEST_F(AutoplayGameTest, AnOfferWhoseAdvertPaysNothingIsDeclinedAndThePlainProfi
     const double start = user.CoinsCount();
     constexpr int kMaxFrames = 2 * 60 * 60;
     int frames = 0;
-    for (; frames < kMaxFrames && !tally->IsDone(1); ++frames) Frame();
+    // Its choices come from its own generator: deciding leaves the world's random state to the game.
+    app::bot::ResultChoice probe(container, 2);
+    int worldDraws = 0;
+    for (; frames < kMaxFrames && !tally->IsDone(1); ++frames) {
+        const auto before = platform::engine::Random::GetState();
+        (void)probe.Next(bot->Presses());
+        if (!(platform::engine::Random::GetState() == before)) ++worldDraws;
+        Frame();
+    }
     ASSERT_LT(frames, kMaxFrames) << "the bot got stuck on the offer";
+    EXPECT_EQ(worldDraws, 0);
     EXPECT_EQ(tally->Won(), 1);
     EXPECT_EQ(cancelled, 1) << "it took the offer once";
     EXPECT_EQ(user.CoinsCount() - start, 100) << "then declined: the level's plain profit";
