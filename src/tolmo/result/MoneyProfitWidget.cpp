@@ -156,7 +156,8 @@ void MoneyProfitWidget::OnMultiplierYesButtonClicked() {
             // The widget may have gone (or paid) while the advert played.
             if (!self || self->m_received) return;
             self->m_resultScreenData->Data()->ProfitMultiplierTryIndex = 0;
-            self->AddMoneyFromTag(money, &self->m_multiplierYesButton->GetTransform());
+            platform::engine::Button* accept = self->m_multiplierYesButton.Get();
+            self->AddMoneyFromTag(money, accept ? &accept->GetTransform() : nullptr);
             self->CancelNoThanksReveal();
         },
         {}, m_placementPopupName);

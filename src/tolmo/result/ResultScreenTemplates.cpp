@@ -35,7 +35,7 @@ T& Widget(RectTransform& rect) {
 }
 
 void AddResultWidgets(ResultPanel& panel, RectTransform& root) {
-    RectTransform& titleRect = Build::Placed("Title", &root, {0.5f, 1.0f}, {0, -420}, {1000, 200});
+    RectTransform& titleRect = Build::Placed("Title", &root, {0.5f, 1.0f}, {0, -470}, {1000, 200});
     auto& title = Widget<ResultTitleWidget>(titleRect);
     RectTransform& win = Build::Stretched("Win", &titleRect);
     Build::AddText(win, "LEVEL COMPLETE", 100, kGold);
@@ -44,17 +44,17 @@ void AddResultWidgets(ResultPanel& panel, RectTransform& root) {
     title.m_winGroup = &win.GetGameObject();
     title.m_loseGroup = &lose.GetGameObject();
 
-    RectTransform& levelRect = Build::Placed("Level", &root, {0.5f, 1.0f}, {0, -580}, {1000, 100});
+    RectTransform& levelRect = Build::Placed("Level", &root, {0.5f, 1.0f}, {0, -610}, {1000, 100});
     auto& level = Widget<ResultLevelWidget>(levelRect);
     level.m_levelText = &Build::AddText(levelRect, "Level", 60, kLight);
 
-    RectTransform& moneyRect = Build::Placed("MoneyProfit", &root, {0.5f, 0.5f}, {0, 0}, {1000, 900});
+    RectTransform& moneyRect = Build::Placed("MoneyProfit", &root, {0.5f, 0.5f}, {0, -200}, {1000, 1000});
     auto& money = Widget<MoneyProfitWidget>(moneyRect);
-    RectTransform& profit = Build::Placed("Profit", &moneyRect, {0.5f, 1.0f}, {0, -120}, {900, 140});
+    RectTransform& profit = Build::Placed("Profit", &moneyRect, {0.5f, 1.0f}, {0, -140}, {900, 140});
     money.m_moneyProfitLayoutGroup = &profit;
     money.m_moneyProfitText = &Build::AddText(profit, "0", 110, kGold);
 
-    RectTransform& offer = Build::Placed("Offer", &moneyRect, {0.5f, 0.5f}, {0, -80}, {900, 520});
+    RectTransform& offer = Build::Placed("Offer", &moneyRect, {0.5f, 0.5f}, {0, -60}, {900, 520});
     money.m_multiplierRectTransform = &offer.GetGameObject();
     money.m_multiplierProfitText =
         &Build::AddText(Build::Placed("MultipliedProfit", &offer, {0.5f, 1.0f}, {0, -60}, {800, 100}), "0", 64, kGold);
@@ -62,7 +62,7 @@ void AddResultWidgets(ResultPanel& panel, RectTransform& root) {
         &Build::AddButton(Build::Placed("Accept", &offer, {0.5f, 0.5f}, {0, 0}, {620, 200}), "x2", kGreen, 90);
     money.m_multiplierYesTitleText = Build::ButtonLabel(*money.m_multiplierYesButton);
 
-    RectTransform& noOffer = Build::Placed("NoOffer", &moneyRect, {0.5f, 0.5f}, {0, -80}, {900, 520});
+    RectTransform& noOffer = Build::Placed("NoOffer", &moneyRect, {0.5f, 0.5f}, {0, -60}, {900, 520});
     money.m_noMultiplierRectTransform = &noOffer.GetGameObject();
     money.m_noMultiplierContinue = &Build::AddButton(
         Build::Placed("Continue", &noOffer, {0.5f, 0.5f}, {0, 0}, {620, 180}), "CONTINUE", kGreen, 70);
@@ -85,8 +85,8 @@ GameObject& BuildResultPanel(Transform* parent) {
     auto& panel = root.GetGameObject().AddComponent<ResultPanel>();
     panel.m_layerOrder = 10;
     Build::AddImage(Build::Stretched("Backdrop", &root), kDim, true);
-    RectTransform& rays = Build::Placed("Rays", &root, {0.5f, 0.5f}, {0, 300}, {900, 900});
-    Build::AddImage(rays, Color{1.0f, 0.9f, 0.5f, 0.08f});
+    RectTransform& rays = Build::Placed("Rays", &root, {0.5f, 1.0f}, {0, -560}, {1000, 420});
+    Build::AddImage(rays, Color{1.0f, 0.9f, 0.5f, 0.05f});
     panel.m_raysRectTransform = &rays.GetGameObject();
     AddResultWidgets(panel, root);
     return root.GetGameObject();

@@ -20,7 +20,10 @@
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
+#include "tolmo/result/ResultPanel.h"
 #include "tolmo/result/ResultScreenData.h"
+#include "tolmo/rewards/CoinsPanel.h"
+#include "tolmo/ui/UIManager.h"
 
 namespace {
 
@@ -79,6 +82,12 @@ TEST_F(AutoplayGameTest, ItPlaysTwoLevelsFromTheMenuThroughTheirResultScreensByI
     const auto stored = nlohmann::json::parse(world.Store().GetString(std::string(User::kFullTypeName)));
     EXPECT_EQ(stored["CurrentLevelIndex"]["Value"], 2);
     EXPECT_FALSE(pointer.IsDown());
+    EXPECT_GT(bot->CoinsPaidByResults(), 0);
+    for (int i = 0; i < 30; ++i) Frame();
+    auto& ui = game->Container().Resolve<Tolmo::UI::UIManager>();
+    EXPECT_FALSE(ui.TryGetPanel<Modules::Core::Modules::Scripts::UI::Panels::CoinsPanel>())
+        << "the coins panel went with the result panel";
+    EXPECT_FALSE(ui.TryGetPanel<Tolmo::ResultScreen::UI::Panels::ResultPanel>());
 }
 
 TEST_F(AutoplayGameTest, ALevelLostAtItsGatesGoesThroughTheLosePanelToTheMenuAndIsPlayedAgainToTheWin) {
