@@ -160,6 +160,29 @@ protected:
     TM::LoadingModuleConfig testModule;
 };
 
+TEST(ResultNamesTest, PanelNamesAndRemoteKeysAreTheRequiredOnes) {
+    testing_support::TestWorld world;
+    const std::pair<std::string_view, std::string_view> names[] = {
+        {ResultPanel::kFullTypeName, "Tolmo.ResultScreen.UI.Panels.ResultPanel"},
+        {LosePanel::kFullTypeName, "Tolmo.ResultScreen.UI.Panels.LosePanel"},
+        {RestartPanel::kFullTypeName, "Tolmo.ResultScreen.UI.Panels.RestartPanel"},
+        {CoinsPanel::kFullTypeName, "Modules.Core.Modules.Scripts.UI.Panels.CoinsPanel"},
+        {LosePanel::kPopupName, "level_revive"},
+    };
+    for (const auto& [actual, required] : names) EXPECT_EQ(actual, required);
+    EXPECT_EQ(world.Create("Money").AddComponent<MoneyProfitWidget>().m_placementPopupName,
+              "result_screen_multi_coins");
+    LevelMultipliersConfig multipliers;
+    EXPECT_TRUE(multipliers.HasRemoteField("levels_multipliers_config_list"));
+    EXPECT_TRUE(multipliers.HasRemoteField("show_multiplier_each_level"));
+    // The remote form of the table.
+    ASSERT_TRUE(
+        multipliers.ApplyRemoteValue("levels_multipliers_config_list",
+                                     R"([{"level": 0, "multipliers": [4, 2]}, {"level": 1, "multipliers": [3]}])"));
+    EXPECT_EQ(multipliers.GetLevelMultiplier(0, 0), 4);
+    EXPECT_EQ(multipliers.GetLevelMultiplier(1, 5), 3);
+}
+
 // ---- Lose and restart panels
 
 struct OfferCase {
