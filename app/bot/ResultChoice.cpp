@@ -81,6 +81,7 @@ std::optional<Button*> ResultChoice::OnLosePanel(Tolmo::UI::UIPanel& panel) {
     if (m_losePanel.Get() != &panel) {
         m_losePanel = &panel;
         m_tryAgain = Draw();
+        m_pressesAtLose = m_presses;
     }
     Button* small = nullptr;
     Button* revive = nullptr;
@@ -95,6 +96,8 @@ std::optional<Button*> ResultChoice::OnLosePanel(Tolmo::UI::UIPanel& panel) {
         decline = lose->m_declineButton.Get();
     }
     Button* tryAgain = Pressable(revive) ? revive : Pressable(small);
+    // Pressed once: the panel goes by itself (a revive may take a moment), nothing more to press on it.
+    if (m_presses != m_pressesAtLose) return nullptr;
     return m_tryAgain && tryAgain ? tryAgain : Pressable(decline);
 }
 

@@ -60,6 +60,7 @@ private:
     int m_presses = 0;
     platform::engine::Ref<Tolmo::UI::UIPanel> m_losePanel;
     bool m_tryAgain = false;
+    int m_pressesAtLose = 0;
 
     platform::engine::Ref<Tolmo::UI::UIPanel> m_coinsPanel;
     double m_coinsShown = 0;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "bot/Autoplay.h"
 #include "bot/LevelTally.h"
 #include "bot/ResultChoice.h"
 #include "front/PointerFeed.h"
 #include "game/player/Player.h"
+#include "game/ui/CustomLosePanel.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/ui/Canvas.h"
 #include "support/ShippedGame.h"
@@ -139,6 +141,46 @@ TEST_F(AutoplayGameTest, AnOfferWhoseAdvertPaysNothingIsDeclinedAndThePlainProfi
     EXPECT_EQ(bot->CoinsPaidByResults(), 100);
     EXPECT_EQ(container.Resolve<Tolmo::ResultScreen::DataModel::ResultScreenData>().Data()->ProfitMultiplierTryIndex,
               1);
+}
+
+TEST_F(AutoplayGameTest, OnTheLosePanelTheBotPressesTryAgainOrNoThanksOnce) {
+    auto& container = game->Container();
+    auto& ui = container.Resolve<Tolmo::UI::UIManager>();
+    std::set<std::string> ways;
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        bot = std::make_unique<app::bot::Autoplay>(container, pointer, app::bot::Autoplay::DefaultPhases(seed), seed);
+        const int lostBefore = tally->Lost();
+        constexpr int kMaxFrames = 2 * 60 * 60;
+        int frames = 0;
+        for (; frames < kMaxFrames && tally->Lost() == lostBefore; ++frames) {
+            if (auto* player = bot->Context().ThePlayer(); player && bot->Context().InSubLevel()) {
+                player->ReactiveMoneyCount().SetValue(0);
+            }
+            Frame();
+        }
+        ASSERT_LT(frames, kMaxFrames);
+        int pressesOnThePanel = 0;
+        bool resultPanel = false;
+        bool losePanelSeen = false;
+        for (; frames < kMaxFrames && !(losePanelSeen && !ui.TryGetPanel<Content::VaultrunContent::CustomLosePanel>());
+             ++frames) {
+            const int presses = bot->Presses();
+            Frame();
+            if (ui.TryGetPanel<Content::VaultrunContent::CustomLosePanel>()) {
+                losePanelSeen = true;
+                pressesOnThePanel += bot->Presses() - presses;
+            }
+        }
+        for (int i = 0; i < 120; ++i) {
+            resultPanel = resultPanel || ui.TryGetPanel<Tolmo::ResultScreen::UI::Panels::ResultPanel>();
+            Frame();
+        }
+        EXPECT_TRUE(losePanelSeen);
+        EXPECT_EQ(pressesOnThePanel, 1);
+        ways.insert(resultPanel ? "NO THANKS" : "TRY AGAIN");
+    }
+    EXPECT_EQ(ways.size(), 2u) << "both ways are taken for some seed";
 }
 
 }  // namespace
