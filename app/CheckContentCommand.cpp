@@ -32,6 +32,8 @@
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/result/LevelMultipliersConfig.h"
+#include "tolmo/rewards/RewardsResources.h"
 #include "tolmo/shop/ShopConfig.h"
 #include "tolmo/shop/ShopModule.h"
 #include "tolmo/ua/AnalyticsInstallers.h"
@@ -92,6 +94,16 @@ public:
         }
         for (const Loaded& loaded : m_loaded) {
             if (auto* levels = As<LevelsConfig>(loaded)) CheckLevels(*loaded.entry, *levels, table, tables);
+            if (auto* table = As<Tolmo::ResultScreen::LevelMultipliersConfig>(loaded)) {
+                for (const std::string& problem : table->ContentProblems()) {
+                    Problem("LevelMultipliersConfig " + Name(*loaded.entry) + ": " + problem);
+                }
+            }
+            if (auto* rewards = As<Tolmo::Rewards::RewardsResources>(loaded)) {
+                for (const std::string& problem : rewards->ContentProblems()) {
+                    Problem("RewardsResources " + Name(*loaded.entry) + ": " + problem);
+                }
+            }
             if (auto* shop = As<Tolmo::Modules::Shop::ShopConfig>(loaded)) {
                 for (const std::string& fault : shop->Validate())
                     Problem("ShopConfig " + Name(*loaded.entry) + ": " + fault);

@@ -112,8 +112,8 @@ public:
         m_pointer = &pointer;
         if (m_session.recorder) pointer.SetListener([this](const InputEvent& e) { m_session.recorder->Note(e); });
         if (m_play.autoplay) {
-            m_bot = std::make_unique<bot::Autoplay>(m_container, pointer,
-                                                    bot::Autoplay::DefaultPhases(static_cast<uint32_t>(m_play.seed)));
+            const auto seed = static_cast<uint32_t>(m_play.seed);
+            m_bot = std::make_unique<bot::Autoplay>(m_container, pointer, bot::Autoplay::DefaultPhases(seed), seed);
         }
         if (m_bot && shots.Enabled()) m_bot->HoldPressesWhile([&shots] { return shots.Plan().HasShotsDue(); });
         m_wallStart = std::chrono::steady_clock::now();
@@ -184,6 +184,7 @@ public:
         figures.won = m_tally->Won();
         figures.lost = m_tally->Lost();
         figures.coins = User().CoinsCount();
+        figures.coinsPaidByResults = m_bot->CoinsPaidByResults();
         figures.coinsAtStart = m_coinsSeen ? m_coinsAtStart : figures.coins;
         if (const bot::ShopVisit* shop = m_bot->Shop()) {
             figures.shopPurchases = shop->Purchases();

@@ -88,8 +88,8 @@ const ShopVisit* Autoplay::Shop() const {
 }
 
 Autoplay::Autoplay(platform::di::DiContainer& container, PointerFeed& pointer,
-                   std::vector<std::unique_ptr<IFingerPhase>> phases)
-    : m_context(container), m_pointer(pointer), m_phases(std::move(phases)) {
+                   std::vector<std::unique_ptr<IFingerPhase>> phases, uint32_t seed)
+    : m_context(container), m_pointer(pointer), m_phases(std::move(phases)), m_results(container, seed) {
     m_trackFinished = container.Resolve<platform::di::SignalBus>().SubscribeId<bool>(
         Content::VaultrunContent::GameSignals::kLevelTrackFinished, [this] { m_trackEnds.push_back(SeeTrackEnd()); });
 }
@@ -141,7 +141,10 @@ void Autoplay::Decide() {
         return;
     }
     // Inside a sub-level the interface is the game's own (its buttons are not for passing screens).
-    if (!m_context.InSubLevel()) Apply(m_presser.Next(finger, !m_holdPresses || !m_holdPresses()));
+    if (!m_context.InSubLevel()) {
+        const std::optional<platform::engine::Button*> choice = m_results.Next(m_presser.Presses());
+        Apply(m_presser.Next(finger, !m_holdPresses || !m_holdPresses(), choice));
+    }
 }
 
 void Autoplay::Apply(const FingerStep& step) {

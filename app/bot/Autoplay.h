@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bot/FingerPhase.h"
+#include "bot/ResultChoice.h"
 #include "bot/ScreenPresser.h"
 #include "platform/di/SignalBus.h"
 
@@ -41,8 +42,9 @@ public:
     // The phase play's aim varies with `seed`, as the game does with the run's seed.
     static std::vector<std::unique_ptr<IFingerPhase>> DefaultPhases(uint32_t seed = 1);
 
+    // `seed` also drives its choices on the result screen.
     Autoplay(platform::di::DiContainer& container, PointerFeed& pointer,
-             std::vector<std::unique_ptr<IFingerPhase>> phases = DefaultPhases());
+             std::vector<std::unique_ptr<IFingerPhase>> phases = DefaultPhases(), uint32_t seed = 1);
 
     // Call once before each engine step.
     void BeforeFrame();
@@ -56,6 +58,8 @@ public:
     const ShopVisit* Shop() const;
     // What the player brought to the end of each track so far, in order.
     const std::vector<TrackEnd>& TrackEnds() const { return m_trackEnds; }
+    // What the coins panel counted up on the result screens so far.
+    double CoinsPaidByResults() const { return m_results.CoinsPaidByResults(); }
 
 private:
     void Decide();
@@ -67,6 +71,7 @@ private:
     std::vector<std::unique_ptr<IFingerPhase>> m_phases;
     IFingerPhase* m_driving = nullptr;
     ScreenPresser m_presser;
+    ResultChoice m_results;
     std::function<bool()> m_holdPresses;
     std::vector<TrackEnd> m_trackEnds;
     platform::di::SignalConnection m_trackFinished;

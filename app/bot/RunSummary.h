@@ -12,6 +12,8 @@ struct RunFigures {
     int lost = 0;
     double coinsAtStart = 0;
     double coins = 0;
+    // What the coins panel counted up on the result screens.
+    double coinsPaidByResults = 0;
     // Bought in the shop: how many items, and the prices pressed.
     int shopPurchases = 0;
     double coinsSpentInShop = 0;

@@ -96,11 +96,11 @@ Button* ScreenPresser::Choose() {
     return best.Get();
 }
 
-FingerStep ScreenPresser::Next(const FingerState& finger, bool mayPress) {
+FingerStep ScreenPresser::Next(const FingerState& finger, bool mayPress, std::optional<Button*> choice) {
     ++m_framesSincePress;
     // A press is a tap: lifted on the frame after it went down, where it went down.
     if (finger.down) return FingerStep::Up(finger.position);
-    Button* chosen = Choose();
+    Button* chosen = choice ? *choice : Choose();
     if (!chosen) {
         m_seen = nullptr;
         m_seenFrames = 0;

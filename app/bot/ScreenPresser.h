@@ -3,6 +3,8 @@
 // chose at the button's place on the screen, through the same pointer as the mouse.
 #pragma once
 
+#include <optional>
+
 #include "bot/FingerPhase.h"
 #include "platform/engine/Object.h"
 
@@ -28,8 +30,10 @@ public:
     static platform::engine::Vector2 Centre(const platform::engine::Button& button);
 
     // One frame of the finger: down on the chosen button once it has settled, up on the next frame. With
-    // `mayPress` false it watches the screen settle but holds its press back.
-    FingerStep Next(const FingerState& finger, bool mayPress = true);
+    // `mayPress` false it watches the screen settle but holds its press back. A `choice` given replaces
+    // Choose() (null: nothing to press).
+    FingerStep Next(const FingerState& finger, bool mayPress = true,
+                    std::optional<platform::engine::Button*> choice = std::nullopt);
     // Forgets what it saw (a level started in between).
     void Reset();
     int Presses() const { return m_presses; }

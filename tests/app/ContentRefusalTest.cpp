@@ -368,6 +368,24 @@ TEST(ContentRefusalTest, GatesNoRunCanWinAreRefused) {
                             "at most 300 money to them, and the cheapest opening costs 1000, which must leave some"}));
 }
 
+TEST(ContentRefusalTest, ARewardEntryWithoutItsRecordAndAMultiplierTableWithGapsAreRefused) {
+    testing_support::TempDir scratch;
+    const fs::path content = CopyContent(scratch.Path());
+    EditJson(content / "rewards" / "RewardsResources.json",
+             [](json& rewards) { rewards["Groups"][0]["Entries"][1].erase("Reward"); });
+    EditJson(content / "result" / "LevelMultipliersConfig.json", [](json& table) {
+        json& items = table["LevelMultipliersItems"];
+        items.erase(2);                    // level 2 has no item
+        items[0]["multipliers"] = {3, 1};  // x1 multiplies nothing
+        items[1]["multipliers"] = json::array();
+    });
+    ExpectRefused(content, scratch.Path(),
+                  {"RewardsResources 'RewardsResources': group 1, entry 2 (icon 'icon_coins_big') has no reward record",
+                   "LevelMultipliersConfig 'LevelMultipliersConfig': level 0 offers x1, which multiplies nothing",
+                   "LevelMultipliersConfig 'LevelMultipliersConfig': level 1 offers no multiplier",
+                   "LevelMultipliersConfig 'LevelMultipliersConfig': level 2 has no item"});
+}
+
 }  // namespace
 
 TEST(ContentRefusalTest, AShopThatCannotBeServedIsRefused) {

@@ -3,12 +3,14 @@
 // tables promise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Text.h"
 #include "support/Content.h"
 #include "support/TestWorld.h"
 #include "tolmo/ads/TolmoAdsProxy.h"
@@ -20,8 +22,13 @@
 #include "tolmo/flow/gameplay/MenuState.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/level/LevelLoader.h"
+#include "tolmo/flow/main/SessionArgs.h"
 #include "tolmo/flow/ui/MenuPanel.h"
+#include "tolmo/result/LevelMultipliersConfig.h"
+#include "tolmo/result/MoneyProfitWidget.h"
+#include "tolmo/result/ResultPanel.h"
 #include "tolmo/result/ResultPanelsData.h"
+#include "tolmo/rewards/CoinsPanel.h"
 #include "tolmo/setup/GameBoot.h"
 #include "tolmo/setup/GameCoreInstallation.h"
 #include "tolmo/ui/UIManager.h"
@@ -79,6 +86,9 @@ protected:
         boot->AddComponentInstaller(recording);
         GameCoreOptions options;
         options.Config = config;
+        // Level 2 (index 1) offers x3 first.
+        options.Multipliers = std::make_shared<Tolmo::ResultScreen::LevelMultipliersConfig>();
+        options.Multipliers->m_levelMultipliersItems = {{0, {2}}, {1, {3, 2}}};
         setup = &Tolmo::GameCore::InstallGameCore(*boot, options);
         // Level assets take a while, so the boot has to wait for the loading state.
         assets.SetLatencyFrames(20);
@@ -212,6 +222,53 @@ TEST_F(FlowTest, ThreeSubLevelsWon) {
     ExpectDefaults(complete, 1, "1c");
 }
 
+TEST_F(FlowTest, AWonLevelPaysItsProfitTimesTheMultiplierThroughTheCoinsPanelAndSavesIt) {
+    using CoinsPanel = Modules::Core::Modules::Scripts::UI::Panels::CoinsPanel;
+    user->Data()->CurrentLevelIndex.SetValue(1);
+    user->SetCoinsCount(40);
+    // What the game's level does at its end: it writes what the level earned.
+    auto profit =
+        boot->Container().Resolve<platform::di::SignalBus>().Subscribe<Tolmo::GameCore::Main::SessionArgsSignal>(
+            [](const Tolmo::GameCore::Main::SessionArgsSignal& signal) {
+                signal.Args.GetOrCreateWidgetArgs<Panels::MoneyProfitData>()->SoftMoneyProfit = 150;
+            });
+    StartFromMenu();
+    ASSERT_TRUE(RunUntilShown("2a"));
+    proxy->OnLevelComplete();
+    ASSERT_TRUE(RunUntilPanel(Panels::kResultPanel));
+    auto* result = ui->TryGetPanel<Panels::ResultPanel>();
+    auto* money = result->GetGameObject().GetComponentInChildren<Panels::MoneyProfitWidget>(true);
+    ASSERT_TRUE(money && money->IsShowed().Value());
+    EXPECT_EQ(money->Multiplier(), 3);
+    EXPECT_EQ(money->m_multiplierYesTitleText->GetText(), "x3");
+    EXPECT_EQ(money->m_multiplierProfitText->GetText(), "450");
+    ASSERT_TRUE(world.RunUntil([&] { return ui->IsShow<CoinsPanel>(); }, 60));
+    auto* coins = ui->TryGetPanel<CoinsPanel>();
+    EXPECT_EQ(coins->ShowedCoins(), 40);
+
+    // The simulator's rewarded advert plays and pays.
+    ASSERT_TRUE(money->m_multiplierYesButton->Press());
+    double shownBeforeTheMenu = 0;
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            if (ui->IsShow<CoinsPanel>()) shownBeforeTheMenu = ui->TryGetPanel<CoinsPanel>()->ShowedCoins();
+            return dynamic_cast<Gameplay::MenuState*>(proxy->CurrentState()) != nullptr;
+        },
+        600));
+    EXPECT_EQ(shownBeforeTheMenu, 490) << "the coins panel counted up to the balance";
+    EXPECT_EQ(user->CoinsCount(), 490);
+    double stored = -1;
+    const json record = StoredUser();
+    for (const auto& item : record["Items"]) {
+        if (item["Id"] == "Coins") stored = item["ReactiveValue"]["Value"].get<double>();
+    }
+    EXPECT_EQ(stored, 490) << "the user record in the store holds the new balance";
+    EXPECT_FALSE(ui->IsShow(PanelKey(Panels::kResultPanel)));
+    const std::vector<std::string> names = recorder.Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "offer_show_popup"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "offer_accept_popup"), 1);
+}
+
 TEST_F(FlowTest, LevelLostTwiceWithOneRestart) {
     user->Data()->CurrentLevelIndex.SetValue(1);
     StartFromMenu();
@@ -246,9 +303,13 @@ TEST_F(FlowTest, LevelLostTwiceWithOneRestart) {
     ui->HidePanel(PanelKey(Panels::kResultPanel));
     ASSERT_TRUE(RunUntilIn<Gameplay::MenuState>());
 
-    ASSERT_EQ(recorder.Names(),
-              (std::vector<std::string>{"bi_install", "sessions_start_1", "day_1_session", "game_complete_load",
-                                        "game_start_level", "game_fail_level"}));
+    // The restart panel and then the lose panel offer the revive.
+    ASSERT_EQ(recorder.Names(), (std::vector<std::string>{"bi_install", "sessions_start_1", "day_1_session",
+                                                          "game_complete_load", "game_start_level", "offer_show_popup",
+                                                          "game_fail_level", "offer_show_popup"}));
+    for (const RecordedEvent* offer : recorder.EventsNamed("offer_show_popup")) {
+        EXPECT_EQ(ValueOf<std::string>(*offer, "popup_name"), "level_revive");
+    }
     const RecordedEvent& fail = *recorder.EventsNamed("game_fail_level")[0];
     EXPECT_EQ(ValueOf<int32_t>(fail, "attempts_count"), 2);
     ExpectDefaults(fail, 2, "2a");

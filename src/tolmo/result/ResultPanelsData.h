@@ -8,6 +8,10 @@
 
 #include "tolmo/ui/UIPanelData.h"
 
+namespace platform::assets {
+class ObjectTemplate;
+}
+
 namespace Tolmo::GameCore::Main {
 class SessionArgs;
 }
@@ -47,6 +51,44 @@ public:
     bool IsWin = false;
     double SoftMoneyProfit = 0;
     virtual bool HasMultiplier() const { return Multiplier > 1; }
+};
+
+class TimerWidget;
+
+class TimerWidgetData : public Tolmo::UI::UIPanelData {
+public:
+    std::function<void(TimerWidget&)> EventTimerFinished;
+    float Seconds = 0;
+};
+
+class StarsWidgetData : public Tolmo::UI::UIPanelData {
+public:
+    int AllStarsCount = 0;
+    int ActiveStarsCount = 0;
+    bool IsAnimate = false;
+};
+
+class AccuracyData : public Tolmo::UI::UIPanelData {
+public:
+    float StartProgress = 0;
+    float EndProgress = 0;
+    float MaxProgress = 1;
+    bool IsAnimate = false;
+};
+
+class LeaderboardPositionData : public Tolmo::UI::UIPanelData {
+public:
+    int Position = 0;
+};
+
+class TargetParameterWidgetData : public Tolmo::UI::UIPanelData {
+public:
+    float TargetParameterValue = 0;
+};
+
+class ModelData : public Tolmo::UI::UIPanelData {
+public:
+    std::shared_ptr<const platform::assets::ObjectTemplate> Model3d;
 };
 
 }  // namespace Tolmo::ResultScreen::UI::Panels

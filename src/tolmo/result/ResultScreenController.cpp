@@ -5,6 +5,8 @@
 #include "tolmo/flow/main/SessionArgs.h"
 #include "tolmo/modules/ModuleOperations.h"
 #include "tolmo/modules/ModulesController.h"
+#include "tolmo/result/LosePanel.h"
+#include "tolmo/result/ResultPanel.h"
 #include "tolmo/result/ResultPanelsData.h"
 #include "tolmo/ui/UIManager.h"
 #include "tolmo/ui/UISignals.h"
@@ -21,7 +23,8 @@ ResultScreenController::ResultScreenController(platform::di::DiContainer& contai
       m_gameCoreConfig(container.Resolve<GameCore::Configs::GameCoreConfig>()),
       m_modulesController(container.Resolve<Modules::ModulesController>()),
       m_signalBus(container.Resolve<platform::di::SignalBus>()),
-      m_uiManager(&container.Resolve<Tolmo::UI::UIManager>()) {}
+      m_uiManager(&container.Resolve<Tolmo::UI::UIManager>()),
+      m_hideLoadingOperationFactory(container.Resolve<Modules::HideLoadingOperation::Factory>()) {}
 
 ResultScreenController::~ResultScreenController() {
     if (m_running) Hide();
@@ -110,12 +113,10 @@ void ResultScreenController::OnUiPanelHide(Tolmo::UI::UIPanel& panel) {
     ShowNextScreen(nullptr);
 }
 
-// A closing module's operation could show the panel as part of its closing; until those operations offer
-// panels, the panel is shown directly and the module closes on its own.
-void ResultScreenController::ShowResultPanel(Modules::HideModuleOperation* /*hideModuleOperation*/) {
+void ResultScreenController::ShowResultPanel(Modules::HideModuleOperation* hideModuleOperation) {
     m_startHidePanelSubscription = m_signalBus.Subscribe<Tolmo::UI::StartHidePanelSignal>(
         [this](const Tolmo::UI::StartHidePanelSignal& signal) { OnPanelStartHide(signal); });
-    ShowPanelByClass(kResultPanel, std::make_shared<ResultPanelData>(*m_args));
+    ShowPanel<ResultPanel>(hideModuleOperation, std::make_shared<ResultPanelData>(*m_args));
 }
 
 void ResultScreenController::ShowLosePanel(Modules::HideModuleOperation* hideModuleOperation) {
@@ -125,23 +126,30 @@ void ResultScreenController::ShowLosePanel(Modules::HideModuleOperation* hideMod
     }
     auto data = std::make_shared<LosePanelData>();
     data->EventReturnToMenu = [this] { ShowResultPanel(nullptr); };
-    ShowPanelByClass(kLosePanel, data);
+    ShowPanel<LosePanel>(hideModuleOperation, data);
 }
 
-void ResultScreenController::ShowRestartPanel(Modules::HideModuleOperation* /*hideModuleOperation*/) {
+void ResultScreenController::ShowRestartPanel(Modules::HideModuleOperation* hideModuleOperation) {
     auto data = std::make_shared<RestartPanelData>();
     data->EventReturnToMenu = [this] { ShowResultPanel(nullptr); };
-    ShowPanelByClass(kRestartPanel, data);
+    ShowPanel<RestartPanel>(hideModuleOperation, data);
 }
 
-void ResultScreenController::ShowPanelByClass(std::string_view fullTypeName,
-                                              std::shared_ptr<Tolmo::UI::UIPanelData> data) {
-    m_uiManager->ShowPanel(m_uiManager->GetPanelKey(fullTypeName), std::move(data), m_container,
-                           [this] { OnShowPanel(); });
+// As part of a closing module's operation when one is passed (the panel comes up before the module goes),
+// else on its own.
+template <class TPanel>
+void ResultScreenController::ShowPanel(Modules::HideModuleOperation* hideModuleOperation,
+                                       std::shared_ptr<Tolmo::UI::UIPanelData> data) {
+    auto onShown = [this] { OnShowPanel(); };
+    if (hideModuleOperation && hideModuleOperation->AndShowPanel<TPanel>(data, m_container, onShown)) return;
+    m_uiManager->ShowPanel<TPanel>(std::move(data), m_container, onShown);
 }
 
-// The loading visual a module operation may leave up comes with the message boards; nothing to remove yet.
-void ResultScreenController::OnShowPanel() {}
+// Takes down the loading visual a module operation may have put up.
+void ResultScreenController::OnShowPanel() {
+    m_hideLoading = m_hideLoadingOperationFactory.Create();
+    m_hideLoading->Execute();
+}
 
 bool ResultScreenController::IsResultPanel(const Tolmo::UI::UIPanel& panel) const {
     return panel.PanelId() == m_uiManager->GetPanelKey(kResultPanel);

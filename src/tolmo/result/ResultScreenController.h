@@ -14,6 +14,7 @@
 #include "tolmo/base/Command.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/main/IResultScreenController.h"
+#include "tolmo/modules/ModuleOperations.h"
 #include "tolmo/ui/UIPanelData.h"
 
 namespace Tolmo::GameCore::Gameplay {
@@ -23,6 +24,7 @@ class ILevelResult;
 namespace Tolmo::Modules {
 class ModulesController;
 class HideModuleOperation;
+class HideLoadingOperation;
 struct HideModuleSignal;
 }  // namespace Tolmo::Modules
 namespace Tolmo::UI {
@@ -61,7 +63,8 @@ private:
     void OnUiPanelHide(Tolmo::UI::UIPanel& panel);
     void OnPanelStartHide(const Tolmo::UI::StartHidePanelSignal& signal);
     void OnShowPanel();
-    void ShowPanelByClass(std::string_view fullTypeName, std::shared_ptr<Tolmo::UI::UIPanelData> data);
+    template <class TPanel>
+    void ShowPanel(Modules::HideModuleOperation* hideModuleOperation, std::shared_ptr<Tolmo::UI::UIPanelData> data);
     bool IsResultPanel(const Tolmo::UI::UIPanel& panel) const;
 
     GameCore::Gameplay::ILevelExit& m_levelExit;
@@ -71,6 +74,8 @@ private:
     platform::di::SignalBus& m_signalBus;
     // Held weakly: the manager is an engine object and may go first when the game is taken down.
     platform::engine::Ref<Tolmo::UI::UIManager> m_uiManager;
+    Modules::HideLoadingOperation::Factory& m_hideLoadingOperationFactory;
+    std::shared_ptr<Modules::HideLoadingOperation> m_hideLoading;
 
     std::deque<GameCore::Configs::GameCoreConfig::ResultScreenItem> m_screenQueue;
     std::optional<GameCore::Configs::GameCoreConfig::ResultScreenItem> m_currentResultScreenItem;

@@ -19,6 +19,11 @@
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
 #include "tolmo/modules/SceneContext.h"
+#include "tolmo/remoteconfig/RemoteConfig.h"
+#include "tolmo/result/LevelMultipliersConfig.h"
+#include "tolmo/result/ResultScreenTemplates.h"
+#include "tolmo/rewards/CoinsPanel.h"
+#include "tolmo/rewards/RewardsResources.h"
 #include "tolmo/setup/GameBoot.h"
 #include "tolmo/setup/GameCoreInstaller.h"
 
@@ -74,12 +79,26 @@ std::shared_ptr<Configs::GameCoreConfig> LoadGameCoreConfig(const std::string& k
     }
 }
 
+std::shared_ptr<ResultScreen::LevelMultipliersConfig> LoadLevelMultipliersConfig(const std::string& key) {
+    if (!platform::assets::AssetSystem::Instance().Catalog().Find(key)) return nullptr;
+    auto document = ReadDocument(key);
+    if (!document) return nullptr;
+    try {
+        return ResultScreen::LevelMultipliersConfig::FromJson(*document);
+    } catch (const std::exception& error) {
+        Log::Error("The multiplier table '" + key + "' is unusable: " + error.what());
+        return nullptr;
+    }
+}
+
 GameCoreSetup::GameCoreSetup() : m_installer(std::make_unique<Main::Installer>()) {}
 GameCoreSetup::~GameCoreSetup() = default;
 
 void RegisterGameCoreTypes() {
     Gameplay::RegisterGameStates();
     Configs::GameCoreConfig::RegisterConfigTypes();
+    ResultScreen::LevelMultipliersConfig::RegisterConfigTypes();
+    Rewards::RewardsResources::RegisterConfigTypes();
     platform::assets::ComponentFactoryRegistry::Register(
         "LevelInfo", [](GameObject& object, const nlohmann::json&) { object.AddComponent<Level::LevelInfo>(); });
 }
@@ -87,12 +106,17 @@ void RegisterGameCoreTypes() {
 GameCoreSetup& InstallGameCore(Boot::GameBoot& boot, GameCoreOptions options) {
     RegisterGameCoreTypes();
     UI::Panels::RegisterMenuPanelTemplate();
+    ::Modules::Core::Modules::Scripts::UI::Panels::RegisterCoinsPanelTemplate();
+    ResultScreen::UI::Panels::RegisterResultScreenPanelTemplates();
 
     auto setup = std::make_shared<GameCoreSetup>();
     setup->m_config = options.Config ? options.Config : LoadGameCoreConfig(GameCoreOptions::kConfigKey);
     if (!setup->m_config) setup->m_config = std::make_shared<Configs::GameCoreConfig>();
     setup->m_flowGraph = options.FlowGraph ? options.FlowGraph : LoadFlowGraph(GameCoreOptions::kFlowGraphKey);
     setup->m_extendScene = std::move(options.ExtendScene);
+    setup->m_multipliers = options.Multipliers
+                               ? options.Multipliers
+                               : LoadLevelMultipliersConfig(ResultScreen::LevelMultipliersConfig::kAssetKey);
 
     Modules::LoadingModuleConfig& module = setup->m_moduleConfig;
     module.m_name = std::string(Main::GameCoreModule::kTypeName);
@@ -101,6 +125,9 @@ GameCoreSetup& InstallGameCore(Boot::GameBoot& boot, GameCoreOptions options) {
     module.m_scenes = {{platform::engine::LoadSceneMode::Additive, GameCoreOptions::kMainSceneName}};
     module.m_installer = setup->m_installer.get();
     module.AddConfig<Configs::GameCoreConfig>(*setup->m_config);
+    if (setup->m_multipliers) {
+        module.AddConfig<ResultScreen::LevelMultipliersConfig, RemoteConfig::RemoteConfig>(*setup->m_multipliers);
+    }
 
     boot.AddInstaller(setup->m_uiInstaller);
     boot.Project().AddPreInstallHook([setup](Boot::InstallerLists& lists) {

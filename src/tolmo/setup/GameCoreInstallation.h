@@ -28,6 +28,10 @@ namespace Tolmo::Modules {
 class SceneContext;
 }
 
+namespace Tolmo::ResultScreen {
+class LevelMultipliersConfig;
+}
+
 namespace Tolmo::GameCore {
 
 namespace Main {
@@ -59,6 +63,8 @@ struct GameCoreOptions {
     std::shared_ptr<Configs::GameCoreConfig> Config;
     // Null: read from the catalogue's entry kFlowGraphKey (the `*.anim.json` document).
     std::shared_ptr<const platform::engine::AnimatorController> FlowGraph;
+    // Null: the catalogue's entry LevelMultipliersConfig when it has one (else no level offers a multiplier).
+    std::shared_ptr<ResultScreen::LevelMultipliersConfig> Multipliers;
     // Run after the framework's parts are made, while the main scene is being built (game content).
     std::function<void(platform::engine::Scene, GameCoreScene&)> ExtendScene;
 };
@@ -80,6 +86,7 @@ private:
 
     std::shared_ptr<Configs::GameCoreConfig> m_config;
     std::shared_ptr<const platform::engine::AnimatorController> m_flowGraph;
+    std::shared_ptr<ResultScreen::LevelMultipliersConfig> m_multipliers;
     std::unique_ptr<Main::Installer> m_installer;
     Modules::LoadingModuleConfig m_moduleConfig;
     Tolmo::UI::UIInstaller m_uiInstaller;
@@ -99,5 +106,7 @@ GameCoreSetup& InstallGameCore(Boot::GameBoot& boot, GameCoreOptions options = {
 // it is missing or broken.
 std::shared_ptr<const platform::engine::AnimatorController> LoadFlowGraph(const std::string& key);
 std::shared_ptr<Configs::GameCoreConfig> LoadGameCoreConfig(const std::string& key);
+// The catalogue's multiplier table; null when the catalogue has none, or (with an error line) a broken one.
+std::shared_ptr<ResultScreen::LevelMultipliersConfig> LoadLevelMultipliersConfig(const std::string& key);
 
 }  // namespace Tolmo::GameCore

@@ -5,17 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "bot/Autoplay.h"
 #include "bot/LevelTally.h"
+#include "bot/ResultChoice.h"
 #include "front/PointerFeed.h"
 #include "game/player/Player.h"
+#include "game/ui/CustomLosePanel.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/ui/Canvas.h"
 #include "support/ShippedGame.h"
 #include "support/TestWorld.h"
+#include "tolmo/ads/Ads.h"
+#include "tolmo/ads/TolmoAdsSimulator.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
+#include "tolmo/result/ResultPanel.h"
+#include "tolmo/result/ResultScreenData.h"
+#include "tolmo/rewards/CoinsPanel.h"
+#include "tolmo/ui/UIManager.h"
 
 namespace {
 
@@ -74,6 +84,12 @@ TEST_F(AutoplayGameTest, ItPlaysTwoLevelsFromTheMenuThroughTheirResultScreensByI
     const auto stored = nlohmann::json::parse(world.Store().GetString(std::string(User::kFullTypeName)));
     EXPECT_EQ(stored["CurrentLevelIndex"]["Value"], 2);
     EXPECT_FALSE(pointer.IsDown());
+    EXPECT_GT(bot->CoinsPaidByResults(), 0);
+    for (int i = 0; i < 30; ++i) Frame();
+    auto& ui = game->Container().Resolve<Tolmo::UI::UIManager>();
+    EXPECT_FALSE(ui.TryGetPanel<Modules::Core::Modules::Scripts::UI::Panels::CoinsPanel>())
+        << "the coins panel went with the result panel";
+    EXPECT_FALSE(ui.TryGetPanel<Tolmo::ResultScreen::UI::Panels::ResultPanel>());
 }
 
 TEST_F(AutoplayGameTest, ALevelLostAtItsGatesGoesThroughTheLosePanelToTheMenuAndIsPlayedAgainToTheWin) {
@@ -94,6 +110,77 @@ TEST_F(AutoplayGameTest, ALevelLostAtItsGatesGoesThroughTheLosePanelToTheMenuAnd
     EXPECT_EQ(tally->Won(), 1);
     EXPECT_EQ(user.Data()->CurrentLevelIndex.Value(), 1) << "the level lost was played again and won";
     EXPECT_FALSE(pointer.IsDown());
+}
+
+TEST_F(AutoplayGameTest, AnOfferWhoseAdvertPaysNothingIsDeclinedAndThePlainProfitIsPaid) {
+    auto& container = game->Container();
+    // The simulator's adverts are all closed before their end.
+    container.Resolve<Tolmo::Ads::TolmoAdsSimulationConfig>().SetRewardCase(Tolmo::Ads::AdsRewardCase::CloseReward);
+    int cancelled = 0;
+    auto watch = container.Resolve<Tolmo::Ads::IAds>().EventRewardedVideoAdCanceled().Subscribe([&] { ++cancelled; });
+    // Seed 2 takes the first offer.
+    bot = std::make_unique<app::bot::Autoplay>(container, pointer, app::bot::Autoplay::DefaultPhases(2), 2);
+    auto& user = container.Resolve<User>();
+    const double start = user.CoinsCount();
+    constexpr int kMaxFrames = 2 * 60 * 60;
+    int frames = 0;
+    // Its choices come from its own generator: deciding leaves the world's random state to the game.
+    app::bot::ResultChoice probe(container, 2);
+    int worldDraws = 0;
+    for (; frames < kMaxFrames && !tally->IsDone(1); ++frames) {
+        const auto before = platform::engine::Random::GetState();
+        (void)probe.Next(bot->Presses());
+        if (!(platform::engine::Random::GetState() == before)) ++worldDraws;
+        Frame();
+    }
+    ASSERT_LT(frames, kMaxFrames) << "the bot got stuck on the offer";
+    EXPECT_EQ(worldDraws, 0);
+    EXPECT_EQ(tally->Won(), 1);
+    EXPECT_EQ(cancelled, 1) << "it took the offer once";
+    EXPECT_EQ(user.CoinsCount() - start, 100) << "then declined: the level's plain profit";
+    EXPECT_EQ(bot->CoinsPaidByResults(), 100);
+    EXPECT_EQ(container.Resolve<Tolmo::ResultScreen::DataModel::ResultScreenData>().Data()->ProfitMultiplierTryIndex,
+              1);
+}
+
+TEST_F(AutoplayGameTest, OnTheLosePanelTheBotPressesTryAgainOrNoThanksOnce) {
+    auto& container = game->Container();
+    auto& ui = container.Resolve<Tolmo::UI::UIManager>();
+    std::set<std::string> ways;
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        bot = std::make_unique<app::bot::Autoplay>(container, pointer, app::bot::Autoplay::DefaultPhases(seed), seed);
+        const int lostBefore = tally->Lost();
+        constexpr int kMaxFrames = 2 * 60 * 60;
+        int frames = 0;
+        for (; frames < kMaxFrames && tally->Lost() == lostBefore; ++frames) {
+            if (auto* player = bot->Context().ThePlayer(); player && bot->Context().InSubLevel()) {
+                player->ReactiveMoneyCount().SetValue(0);
+            }
+            Frame();
+        }
+        ASSERT_LT(frames, kMaxFrames);
+        int pressesOnThePanel = 0;
+        bool resultPanel = false;
+        bool losePanelSeen = false;
+        for (; frames < kMaxFrames && !(losePanelSeen && !ui.TryGetPanel<Content::VaultrunContent::CustomLosePanel>());
+             ++frames) {
+            const int presses = bot->Presses();
+            Frame();
+            if (ui.TryGetPanel<Content::VaultrunContent::CustomLosePanel>()) {
+                losePanelSeen = true;
+                pressesOnThePanel += bot->Presses() - presses;
+            }
+        }
+        for (int i = 0; i < 120; ++i) {
+            resultPanel = resultPanel || ui.TryGetPanel<Tolmo::ResultScreen::UI::Panels::ResultPanel>();
+            Frame();
+        }
+        EXPECT_TRUE(losePanelSeen);
+        EXPECT_EQ(pressesOnThePanel, 1);
+        ways.insert(resultPanel ? "NO THANKS" : "TRY AGAIN");
+    }
+    EXPECT_EQ(ways.size(), 2u) << "both ways are taken for some seed";
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ FlowFixture::FlowFixture() {
     c.Bind<Boot::ActionCommand::Factory>().AsSingle();
     c.Bind<TM::ShowModuleOperationFactory>().AsSingle();
     c.Bind<TM::HideModuleOperationFactory>().AsSingle();
+    c.Bind<TM::HideLoadingOperation::Factory>().AsSingle();
 
     c.Bind<Tolmo::Util::AssetsProvider>().AsSingle();
     c.Install(m_uiInstaller);
