@@ -144,3 +144,24 @@ TEST(ShopRunTest, AnItemOnTheSecondPageIsReachedByASwipe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShopRunTest, OnAFreshDataDirectoryTheBotPaysForWhatTheResultsPaid) {
+    testing_support::TempDir data;
+    const std::string dir = (data.Path() / "data").string();
+    const fs::path events = data.Path() / "events.jsonl";
+    const auto run = testing_support::RunVaultrun(
+        {"play", "--headless", "--autoplay", "--levels", "3", "--data-dir", dir, "--events-out", events.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ShopFigures figures = Read(run.out);
+    ASSERT_GE(figures.purchases, 1) << "the results paid enough for something\n" << run.out;
+    for (const char* service : {"appmetrica", "amplitude"}) {
+        EXPECT_EQ(static_cast<int>(GetSkinEvents(events, service).size()), figures.purchases) << service;
+    }
+    EXPECT_GT(figures.paid, 0) << run.out;
+    EXPECT_EQ(StoredCoins(dir), figures.paid - figures.spent) << run.out;
+    EXPECT_GT(StoredCoins(dir), 0);
+}
+
+}  // namespace

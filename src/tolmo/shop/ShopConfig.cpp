@@ -109,6 +109,16 @@ const AlbumItemConfig* OrderedRandomNextAlbumItemConfig::GetNextAlbumItem(const 
     return candidates[static_cast<size_t>(platform::engine::Random::Range(0, static_cast<int>(candidates.size())))];
 }
 
+nlohmann::json AbstractShopItemConfig::ToJson() const {
+    return {{"PriceType", Shop::ToString(PriceType)},
+            {"Price", Price},
+            {"UnlockLevel", UnlockLevel},
+            {"Icon", Icon},
+            {"LockedIcon", LockedIcon},
+            {"IsDefault", IsDefault},
+            {"Prefab", PrefabReference.AssetGUID()}};
+}
+
 const ShopItemsConfigBase* ShopConfig::GetTabConfig(int index) const {
     if (index < 0 || index >= TabsCount()) return nullptr;
     return m_tabs[static_cast<size_t>(index)].get();
@@ -185,7 +195,7 @@ ShopItemConfigPtr ReadItem(const json& item) {
     } else {
         throw std::invalid_argument(what + ": Kind " + Quoted(kind) + " is not Skin or Decor");
     }
-    config->m_name = id;
+    config->SetName(id);
     std::string priceType = "Coins";
     Read(item, "PriceType", priceType, what);
     const auto parsed = ParseShopPriceType(priceType);

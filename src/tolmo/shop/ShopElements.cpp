@@ -7,8 +7,8 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "tolmo/data/user/User.h"
+#include "tolmo/rewards/GameStrings.h"
 #include "tolmo/shop/ShopConfig.h"
-#include "tolmo/util/StringUtils.h"
 
 namespace Tolmo::Modules::Shop {
 
@@ -21,7 +21,7 @@ void Show(const platform::engine::Ref<platform::engine::GameObject>& object, boo
 }  // namespace
 
 std::string PriceText(double price) {
-    return Util::StringUtils::ToFormatedValue(price);
+    return Rewards::GameStrings::GetMoneyShortVariant(price, "0");
 }
 
 void ShopElement::Inject(platform::di::DiContainer& container) {

@@ -11,6 +11,7 @@
 #include "platform/assets/AssetReference.h"
 #include "platform/engine/Math.h"
 #include "tolmo/data/user/Item.h"
+#include "tolmo/rewards/RewardConfig.h"
 
 namespace Tolmo::Modules::Shop {
 
@@ -51,12 +52,9 @@ void RegisterShopItemTypes();
 
 }  // namespace Model
 
-// One item of the catalogue; its identifier is the record's name.
-class AbstractShopItemConfig {
+// One item of the catalogue: a reward record, its identifier the record's name.
+class AbstractShopItemConfig : public Rewards::RewardConfig {
 public:
-    virtual ~AbstractShopItemConfig() = default;
-
-    std::string m_name;
     // The item's 3D model (may be empty: the icon is shown instead).
     platform::assets::AssetReference PrefabReference;
     ShopPriceType PriceType = ShopPriceType::Coins;
@@ -69,12 +67,11 @@ public:
     platform::engine::Color IconColor{0.8f, 0.8f, 0.85f, 1.0f};
     bool IsDefault = false;
 
-    const std::string& Id() const { return m_name; }
-    // A new user item for this record: Id = the record's identifier, value 1.
-    virtual std::shared_ptr<IItem> GetRewardItem() const = 0;
-    // The class of the items GetRewardItem makes: what equipping replaces.
+    // The class of the items GetRewardItem makes (Id = the record's identifier, value 1): what equipping
+    // replaces.
     virtual std::type_index ItemKind() const = 0;
     bool CanEquip() const { return GetRewardItem()->IsEquipable(); }
+    nlohmann::json ToJson() const override;
 };
 
 template <class TItem>
@@ -90,7 +87,15 @@ public:
     std::type_index ItemKind() const override { return typeid(TItem); }
 };
 
-class SkinShopItemConfig final : public ShopItemConfigOf<Model::SkinShopItem> {};
-class DecorShopItemConfig final : public ShopItemConfigOf<Model::DecorShopItem> {};
+class SkinShopItemConfig final : public ShopItemConfigOf<Model::SkinShopItem> {
+public:
+    static constexpr std::string_view kTypeName = "SkinShopItemConfig";
+    std::string_view TypeName() const override { return kTypeName; }
+};
+class DecorShopItemConfig final : public ShopItemConfigOf<Model::DecorShopItem> {
+public:
+    static constexpr std::string_view kTypeName = "DecorShopItemConfig";
+    std::string_view TypeName() const override { return kTypeName; }
+};
 
 }  // namespace Tolmo::Modules::Shop

@@ -13,6 +13,7 @@
 #include "tolmo/ads/Ads.h"
 #include "tolmo/analytics/Analytics.h"
 #include "tolmo/data/user/User.h"
+#include "tolmo/rewards/CoinsPanel.h"
 #include "tolmo/ui/Layers.h"
 #include "tolmo/ui/UI3DObject.h"
 #include "tolmo/ui/UIManager.h"
@@ -21,6 +22,7 @@ namespace Tolmo::Modules::Shop::Ui {
 
 using ::Modules::Core::Modules::Scripts::Model::User::User;
 using platform::engine::GameObject;
+using CoinsPanel = ::Modules::Core::Modules::Scripts::UI::Panels::CoinsPanel;
 using platform::engine::Ref;
 
 namespace {
@@ -84,9 +86,6 @@ void ShopPanel::Initialize(UI::UIPanelDataPtr data) {
     m_subscriptions.push_back(
         m_adsProxy->EventRewardedVideoAvailabilityChanged().Subscribe([refresh](bool) { refresh(); }));
     m_subscriptions.push_back(m_adsProxy->EventRewardedVideoAdShowFailed().Subscribe(refresh));
-    m_coinsSubscription = m_user->CoinsCountReactive().Subscribe([this](double coins) {
-        if (m_coinsText) m_coinsText->SetText(PriceText(coins));
-    });
     ENGINE_CHECK(m_tabsController, "the shop panel has no tabs controller");
     m_subscriptions.push_back(
         m_tabsController->OnSelectItemEvent().Subscribe([this](ShopElement& cell) { OnSelectItem(&cell); }));
@@ -105,7 +104,6 @@ void ShopPanel::DeInitialize() {
     StopRoutine(m_preview);
     if (m_tabsController) m_tabsController->DeInitialize();
     m_subscriptions.clear();
-    m_coinsSubscription.Dispose();
     m_selectedElement = nullptr;
     m_selectedTab = nullptr;
     m_nextAlbumItemConfig = nullptr;
@@ -115,11 +113,19 @@ void ShopPanel::DeInitialize() {
 
 void ShopPanel::ShowPanel(bool showInstance) {
     UiPanelWithArgs::ShowPanel(showInstance);
+    // The balance, above the shop, while the shop is up.
+    if (UI::UIManager* ui = Manager(); ui && !ui->IsShow<CoinsPanel>()) {
+        ui->ShowPanel<CoinsPanel>();
+        m_showedCoinsPanel = true;
+    }
     SendEvent("game_open_shop");
 }
 
 void ShopPanel::HidePanel(bool hideInstance) {
     SendEvent("game_close_shop");
+    if (UI::UIManager* ui = Manager(); ui && m_showedCoinsPanel && ui->IsShow<CoinsPanel>())
+        ui->HidePanel<CoinsPanel>();
+    m_showedCoinsPanel = false;
     UiPanelWithArgs::HidePanel(hideInstance);
 }
 
@@ -241,10 +247,7 @@ void ShopPanel::ShowNotEnoughMoney() {
 }
 
 void ShopPanel::UpdateCoinsPanel() {
-    UI::UIManager* ui = Manager();
-    if (!ui) return;
-    const std::string key = ui->GetPanelKey(kCoinsPanelFullTypeName);
-    if (!key.empty() && ui->IsShow(key)) ui->UpdatePanel(key, nullptr);
+    if (UI::UIManager* ui = Manager(); ui && ui->IsShow<CoinsPanel>()) ui->UpdatePanel<CoinsPanel>(nullptr);
 }
 
 void ShopPanel::SendEvent(const std::string& name) {

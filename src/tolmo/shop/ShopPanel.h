@@ -10,7 +10,6 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
-#include "platform/rx/Disposable.h"
 #include "tolmo/modules/ModuleUiPanel.h"
 #include "tolmo/shop/ShopConfig.h"
 #include "tolmo/shop/ShopElements.h"
@@ -42,7 +41,6 @@ public:
     static constexpr std::string_view kTypeName = "ShopPanel";
     static constexpr const char* kNotEnoughMoneyTerm = "not_enough_money";
     static constexpr const char* kNotEnoughMoneyFallback = "Error, try again";
-    static constexpr const char* kCoinsPanelFullTypeName = "Modules.Core.Modules.Scripts.UI.Panels.CoinsPanel";
 
     // Editor-set.
     platform::engine::Ref<ShopTabsController> m_tabsController;
@@ -61,9 +59,8 @@ public:
     platform::engine::Ref<platform::engine::GameObject> m_2dViewDummy;
     platform::engine::Ref<UI::UI3DObject> m_3dRoot;
     platform::engine::Ref<platform::engine::Image> m_2dIcon;
-    // The close button (bound to ClosePanel) and the balance, which the panel keeps up to date.
+    // The close button, bound to ClosePanel.
     platform::engine::Ref<platform::engine::Button> m_closeButton;
-    platform::engine::Ref<platform::engine::Text> m_coinsText;
 
     void Awake() override;
     void Initialize(UI::UIPanelDataPtr data) override;
@@ -121,7 +118,8 @@ private:
 
     std::vector<platform::engine::Connection> m_clicks;
     std::vector<platform::engine::Connection> m_subscriptions;
-    platform::rx::Disposable m_coinsSubscription;
+    // The coins panel was shown with the shop (and goes with it).
+    bool m_showedCoinsPanel = false;
 };
 
 }  // namespace Tolmo::Modules::Shop::Ui

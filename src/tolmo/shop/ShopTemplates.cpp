@@ -137,10 +137,8 @@ GameObject& BuildShopPanel(Transform* parent) {
     panel.m_layerOrder = 10;
     // Catches every press the panel's controls do not, so nothing behind the shop is reached.
     Build::AddImage(Build::Stretched("Backdrop", &root), kBackdrop, true);
-    Build::AddText(Build::Placed("Title", &root, {0.5f, 1.0f}, {0, -110}, {600, 120}), "SHOP", 90, kGold);
-    RectTransform& coins = Build::Placed("Coins", &root, {1.0f, 1.0f}, {-190, -110}, {340, 90});
-    Build::AddImage(coins, {0, 0, 0, 0.35f});
-    panel.m_coinsText = &Build::AddText(Build::Stretched("Count", &coins), "0", 54, kGold);
+    // The top middle is the coins panel's, shown with the shop.
+    Build::AddText(Build::Placed("Title", &root, {0.0f, 1.0f}, {190, -120}, {300, 110}), "SHOP", 80, kGold);
 
     RectTransform& preview = Build::Placed("Preview", &root, {0.5f, 1.0f}, {0, -400}, {420, 420});
     RectTransform& view2d = Build::Stretched("2dView", &preview);

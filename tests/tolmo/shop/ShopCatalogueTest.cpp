@@ -57,9 +57,9 @@ TEST(ShopCatalogueTest, AStoredUserWithASkinAndADecorationReadsBackToTheirClasse
 
 TEST(ShopCatalogueTest, AnItemRecordMakesAnEquipableItemOfItsKind) {
     Shop::SkinShopItemConfig skin;
-    skin.m_name = "skin_red";
+    skin.SetName("skin_red");
     Shop::DecorShopItemConfig decor;
-    decor.m_name = "decor_cap";
+    decor.SetName("decor_cap");
     const auto item = skin.GetRewardItem();
     EXPECT_EQ(item->Id(), std::optional<std::string>("skin_red"));
     EXPECT_EQ(item->Value(), 1.0);

@@ -14,6 +14,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/input/FingerInput.h"
+#include "tolmo/rewards/CoinsPanel.h"
 #include "tolmo/shop/ShopData.h"
 #include "tolmo/shop/ShopWorld.h"
 #include "tolmo/ui/UI3DObject.h"
@@ -24,6 +25,7 @@ namespace {
 
 using nlohmann::json;
 using Strings = std::vector<std::string>;
+using CoinsPanel = ::Modules::Core::Modules::Scripts::UI::Panels::CoinsPanel;
 
 std::string Text(const platform::engine::Ref<platform::engine::Text>& text) {
     return text ? text->GetText() : "";
@@ -100,6 +102,10 @@ TEST_F(ShopPanelTest, BuyingForCoinsNeverGoesBelowZeroAndIsStoredAtOnce) {
             EXPECT_EQ(stored["Items"].back()["Id"], "skin_coins");
             EXPECT_EQ(stored["Items"][0]["Value"], c.coins - 100);
             EXPECT_EQ(Shown(), Strings{"equipped"});
+            world.Step();
+            auto* coins = boot->Container().Resolve<Tolmo::UI::UIManager>().TryGetPanel<CoinsPanel>();
+            ASSERT_NE(coins, nullptr) << "the coins panel is up with the shop";
+            EXPECT_EQ(coins->ShowedCoins(), c.coins - 100) << "and shows the new balance";
             const auto* event = Last(services, "game_get_skin");
             EXPECT_EQ(Param(event, "placement"), "shop");
             EXPECT_EQ(Param(event, "currency_type"), "coins");
@@ -362,6 +368,8 @@ TEST_F(ShopPanelTest, OpeningAndClosingAreReportedAndClosingHidesTheModule) {
     ASSERT_TRUE(world.RunUntil([&] { return !Loaded(); }, 300))
         << "the close handler hides the module, which is unloaded";
     EXPECT_TRUE(world.RunUntil([&] { return Last(services, "game_close_shop") != nullptr; }, 300));
+    auto& ui = boot->Container().Resolve<Tolmo::UI::UIManager>();
+    EXPECT_TRUE(world.RunUntil([&] { return !ui.IsShow<CoinsPanel>(); }, 300)) << "the coins panel goes with the shop";
     world.RunFrames(60);
     EXPECT_EQ(services.recorder.EventsNamed("game_close_shop").size(), 1u);
     EXPECT_EQ(services.recorder.EventsNamed("game_open_shop").size(), 1u);

@@ -3,6 +3,7 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/ui/Button.h"
 #include "tolmo/modules/ModulesController.h"
+#include "tolmo/rewards/CoinsPanel.h"
 #include "tolmo/ui/PanelRegistry.h"
 #include "tolmo/ui/UIManager.h"
 
@@ -19,6 +20,7 @@ void Services::InstallBindings() {
 
 ShopWorld::ShopWorld() {
     platform::assets::AssetSystem::Instance().Reset();
+    ::Modules::Core::Modules::Scripts::UI::Panels::RegisterCoinsPanelTemplate();
 }
 
 ShopWorld::~ShopWorld() {
