@@ -51,8 +51,10 @@ TEST(ResultPayoutRunTest, TheStoredBalanceIsWhatTheCoinsPanelCountedUp) {
             data.string());
         ASSERT_EQ(user.exitCode, 0) << user.err;
         const double stored = StoredCoins(user.out);
-        // A fresh user starts with no coins.
-        EXPECT_EQ(stored, paid) << run.out;
+        // A fresh user starts with no coins; the bot may have spent some in the shop.
+        const double spent = SummaryFigure(run.out, "coins spent in the shop");
+        ASSERT_GE(spent, 0) << run.out;
+        EXPECT_EQ(stored, paid - spent) << run.out;
         EXPECT_GT(stored, 0);
         EXPECT_EQ(SummaryFigure(run.out, "coins"), stored);
 
