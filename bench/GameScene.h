@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/GameTypes.h"
-#include "game/level/GameConfig.h"
-#include "game/level/GameDataModel.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GameDataModel.h"
 #include "game/level/GameInstaller.h"
 #include "game/level/GameLayers.h"
 #include "game/level/VaultrunLevelInfo.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/level/GameConfig.h"
+#include "game/model/GameConfig.h"
 #include "game/level/GameInstaller.h"
 #include "tolmo/flow/gameplay/FlowGraphCheck.h"
 #include "tolmo/setup/GameCoreInstallation.h"

@@ -74,7 +74,7 @@ protected:
     // Runs into the gates with this money; the phase object once it exists.
     TestAiming* RunIntoGates(int money) {
         EnterSubLevelStart();
-        ThePlayer().ReactiveMoneyCount().SetValue(money);
+        ThePlayer().ResetMoney(money);
         // Budget objects on the way would change the money: the test keeps it.
         for (auto* budget : level->GetGameObject().GetComponentsInChildren<BudgetObject>()) {
             budget->GetGameObject().SetActive(false);
@@ -137,7 +137,7 @@ TEST_F(CameraStatesTest, MissingPiecesOfTheGatesAndTheirCameraFailLoudly) {
         {"the gates camera without its target group at Init",
          [this] {
              shooter->m_targetGroup.Set(nullptr);
-             shooter->Init(*level);
+             shooter->Init(ThePlayer().GetTransform());
          },
          "has no target group"},
         {"cards framed without a target group",
@@ -187,7 +187,7 @@ TEST_F(CameraStatesTest, MissingPiecesOfTheGatesAndTheirCameraFailLoudly) {
 TEST_F(CameraStatesTest, ACameraTriggerOnALevelThatLostItsCameraStatesFailsLoudly) {
     TestAiming* phase = RunIntoGates(150);
     ASSERT_NE(phase, nullptr);
-    level->m_statesManager.Set(nullptr);
+    platform::engine::Object::DestroyImmediate(*manager);
     EXPECT_CHECK_FAILS(world.Logs(), phase->End(), "the camera trigger 'follow_stick' outside a level with camera");
 }
 
@@ -213,14 +213,15 @@ TEST_F(CameraStatesTest, ACameraStateRemovedBeforeInitIsSkipped) {
     platform::engine::Object::DestroyImmediate(
         *Camera("FollowCamera")->GetGameObject().GetComponent<FollowPlayerCameraState>());
     Camera("ResultCamera")->SetFollow(nullptr);
-    manager->Init(*level);
+    manager->Init(ThePlayer().GetTransform());
     EXPECT_EQ(Camera("ResultCamera")->Follow(), &ThePlayer().GetTransform()) << "the others still get their targets";
 }
 
 // A camera state that takes another one away while the states are being initialised.
 class DestroyingCameraState final : public BaseCameraState {
 public:
-    void Init(VaultrunLevelInfo&) override {
+    void Init(platform::engine::Transform& player) override {
+        BaseCameraState::Init(player);
         if (victim) platform::engine::Object::DestroyImmediate(*victim);
     }
     platform::engine::Ref<BaseCameraState> victim;
@@ -234,7 +235,7 @@ TEST_F(CameraStatesTest, AStateThatRemovesAnotherDuringInitLeavesTheRestInitiali
     link.Set(&first);
     manager->m_cameraStates.insert(manager->m_cameraStates.begin(), link);
     Camera("ResultCamera")->SetFollow(nullptr);
-    manager->Init(*level);
+    manager->Init(ThePlayer().GetTransform());
     EXPECT_FALSE(first.victim);
     EXPECT_EQ(Camera("ResultCamera")->Follow(), &ThePlayer().GetTransform());
 }

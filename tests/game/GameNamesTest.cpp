@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/level/GameConfig.h"
-#include "game/level/GameDataModel.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GameDataModel.h"
 #include "game/ui/TransactPanel.h"
 #include "game/ui/UIPanels.h"
 

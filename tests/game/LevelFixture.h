@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "game/level/GameConfig.h"
-#include "game/level/GameDataModel.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GameDataModel.h"
 #include "game/level/GameInstaller.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "game/player/Player.h"

@@ -11,7 +11,7 @@
 #include "game/phases/PoolFinishPlatform.h"
 #include "game/phases/ShooterPhase.h"
 #include "game/pickups/MoneyItem.h"
-#include "game/pickups/PassageItem.h"
+#include "game/gates/PassageItem.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/PlayerMovement.h"
 #include "platform/assets/AssetSystem.h"
@@ -71,7 +71,7 @@ protected:
     // The player runs into the platform; the phase it starts.
     template <class Phase>
     Phase* Arrive(platform::engine::Component& platform, int money) {
-        ThePlayer().ReactiveMoneyCount().SetValue(money);
+        ThePlayer().ResetMoney(money);
         ThePlayer().Movement()->SetMoveAllowed(true);
         ThePlayer().OnTriggerEnter(*platform.GetComponent<platform::engine::Collider>());
         Phase* phase = nullptr;

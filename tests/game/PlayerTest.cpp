@@ -59,13 +59,13 @@ TEST_F(PlayerTest, LooksFollowTheMoneyAtTheThresholds) {
     };
     for (const LookCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ThePlayer().ReactiveMoneyCount().SetValue(0);
+        ThePlayer().ResetMoney(0);
         if (c.skinChangesOff) ThePlayer().DisableSkinChanges();
         const float blendBefore = WalkBlend();
         int bursts = 0;
         for (int money : c.money) {
             const int lookBefore = ThePlayer().CurrentMeshIndex();
-            ThePlayer().ReactiveMoneyCount().SetValue(money);
+            ThePlayer().ResetMoney(money);
             world.Step();
             if (ThePlayer().CurrentMeshIndex() != lookBefore) {
                 ++bursts;

@@ -11,7 +11,7 @@
 #include "game/phases/PointTrajectory.h"
 #include "game/phases/PoolFinishPhase.h"
 #include "game/phases/ShooterPhase.h"
-#include "game/pickups/PassageItem.h"
+#include "game/gates/PassageItem.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"

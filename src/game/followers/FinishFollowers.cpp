@@ -1,5 +1,7 @@
 #include "game/followers/FinishFollowers.h"
 
+#include "game/template/ComponentParams.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -158,6 +160,14 @@ void FinishFollowersPoints::OnFollowerArrived(Follower& follower) {
     if (arrived && m_player) arrived->RotateTo(m_player->GetTransform().Position(), 0.5f);
     if (arrived) arrived->PlayDance();
     if (self && m_finishFollowers.empty()) m_eventFollowersPositionReached.Invoke(*this);
+}
+
+void FinishFollowersPoints::ReadParams(ParamReader& p) {
+    p.Read("successRatioRange", m_successRatioRange);
+}
+
+void FinishFollowerBounds::ReadParams(ParamReader& p) {
+    ReadLink(p, "boxCollider", m_boxCollider);
 }
 
 }  // namespace Content::VaultrunContent

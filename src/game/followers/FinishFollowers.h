@@ -22,6 +22,8 @@ class Player;
 // A rectangular area on the ground (a box trigger) where followers stand at the finish.
 class FinishFollowerBounds : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     ObjectLink<platform::engine::BoxCollider> m_boxCollider;
 
     // The collider's own size x × size z (unscaled, ignoring its height); 0 without a collider.
@@ -34,6 +36,8 @@ public:
 
 class FinishFollowersPoints : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     // Each bounds with the range (start, end) of a draw in [0, 1] that picks it, in list order.
     using BoundsProbabilities =
         std::vector<std::pair<platform::engine::Ref<FinishFollowerBounds>, platform::engine::Vector2>>;

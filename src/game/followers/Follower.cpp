@@ -1,10 +1,12 @@
 #include "game/followers/Follower.h"
 
+#include "game/template/ComponentParams.h"
+
 #include <cmath>
 
 #include "game/followers/FollowByTarget.h"
 #include "game/followers/FollowerAnimator.h"
-#include "game/level/GameConfig.h"
+#include "game/model/GameConfig.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
 #include "platform/di/DiContainer.h"
@@ -272,6 +274,19 @@ void Follower::OnDestroy() {
     m_moverFinished.Disconnect();
     m_raycastDownSequence.Kill();
     m_rotation.Kill();
+}
+
+void Follower::ReadParams(ParamReader& p) {
+    p.Read("decisionMakingMaxDistance", m_decisionMakingMaxDistance);
+    ReadLink(p, "followByTarget", m_followByTarget);
+    ReadLink(p, "followerAnimator", m_followerAnimator);
+    p.Read("terrainLayerMask", m_terrainLayerMask);
+    p.Read("terrainRaycastInterval", m_terrainRaycastInterval);
+    p.Read("terrainChangeHeightDuration", m_terrainChangeHeightDuration);
+    ReadLink(p, "parentRegardIdleFx", m_parentRegardIdleFx);
+    ReadLink(p, "parentDisregardIdleFx", m_parentDisregardIdleFx);
+    ReadReferences(p, "regardIdleFxAssetReferences", m_regardIdleFxAssetReferences);
+    ReadReferences(p, "disregardIdleFxAssetReferences", m_disregardIdleFxAssetReferences);
 }
 
 }  // namespace Content::VaultrunContent

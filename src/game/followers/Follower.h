@@ -28,6 +28,8 @@ class Player;
 
 class Follower : public platform::engine::Component, public platform::assets::IInjectable {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     float m_decisionMakingMaxDistance = 1;
     ObjectLink<FollowByTarget> m_followByTarget;
     ObjectLink<FollowerAnimator> m_followerAnimator;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/level/GameDataModelFwd.h"
+#include "game/model/GameDataModelFwd.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"

@@ -1,5 +1,7 @@
 #include "game/generation/LevelPlatforms.h"
 
+#include "game/template/ComponentParams.h"
+
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -81,6 +83,14 @@ std::vector<BudgetObject*> SizePlatform::BudgetObjects() const {
         if (link) budgets.push_back(link.Get());
     }
     return budgets;
+}
+
+void SizePlatform::ReadParams(ParamReader& p) {
+    ReadLink(p, "parentModel", m_parentModel);
+    if (p.Has("budgetObjects")) {
+        ReadLinks(p, "budgetObjects", m_budgetObjects);
+        m_budgetObjectsGiven = true;
+    }
 }
 
 }  // namespace Content::VaultrunContent

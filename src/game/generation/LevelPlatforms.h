@@ -41,6 +41,8 @@ public:
 // On every segment template: its pieces (whose z scales add up to its length) and its budget objects.
 class SizePlatform : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     ObjectLink<platform::engine::Transform> m_parentModel;
     // Given by the template; when it names none, every budget object under the segment.
     std::vector<ObjectLink<BudgetObject>> m_budgetObjects;

@@ -1,6 +1,6 @@
 #include "game/level/GameInstaller.h"
 
-#include "game/level/GameSignals.h"
+#include "game/model/GameSignals.h"
 #include "game/player/Player.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/di/SignalBus.h"

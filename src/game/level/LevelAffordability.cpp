@@ -6,7 +6,7 @@
 #include "game/gates/GatesPlatform.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "game/pickups/BudgetObject.h"
-#include "game/pickups/PassageItem.h"
+#include "game/gates/PassageItem.h"
 #include "platform/engine/GameObject.h"
 
 namespace Content::VaultrunContent {

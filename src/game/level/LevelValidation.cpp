@@ -3,7 +3,7 @@
 #include "game/followers/FinishFollowers.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "game/phases/PoolFinishPlatform.h"
-#include "game/pickups/PassageItem.h"
+#include "game/gates/PassageItem.h"
 #include "platform/engine/GameObject.h"
 
 namespace Content::VaultrunContent {

@@ -1,5 +1,7 @@
 #include "game/level/TrackRibbon.h"
 
+#include "game/template/ComponentParams.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -54,6 +56,13 @@ bool TrackRibbon::Rebuild() {
     mesh.SetName("TrackRibbon");
     m_renderer->SetSharedMesh(std::move(mesh));
     return true;
+}
+
+void TrackRibbon::ReadParams(ParamReader& p) {
+    p.Read("width", m_width);
+    p.Read("height", m_height);
+    p.Read("step", m_step);
+    p.Read("color", m_color);
 }
 
 }  // namespace Content::VaultrunContent

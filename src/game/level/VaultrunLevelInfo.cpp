@@ -1,11 +1,13 @@
 #include "game/level/VaultrunLevelInfo.h"
 
+#include "game/template/ComponentParams.h"
+
 #include "game/camera/CameraStates.h"
 #include "game/followers/FinishFollowers.h"
 #include "game/followers/FollowersPickuper.h"
-#include "game/level/GameConfig.h"
-#include "game/level/GameDataModel.h"
-#include "game/level/GameSignals.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GameDataModel.h"
+#include "game/model/GameSignals.h"
 #include "game/pickups/BudgetObject.h"
 #include "game/player/Player.h"
 #include "game/states/CustomSubLevelStartState.h"
@@ -71,7 +73,7 @@ void VaultrunLevelInfo::Initialize(Tolmo::GameCore::Configs::LevelConfig* config
 }
 
 platform::engine::Routine VaultrunLevelInfo::InitializeRoutine(Tolmo::GameCore::Configs::LevelConfig* config) {
-    m_player->ReactiveMoneyCount().SetValue(0);
+    m_player->ResetMoney();
     while (!GetGameObject().ActiveInHierarchy()) co_await NextFrame{};
     LevelInfo::Initialize(config);
 
@@ -80,9 +82,14 @@ platform::engine::Routine VaultrunLevelInfo::InitializeRoutine(Tolmo::GameCore::
     m_sessionConnection = m_signalBus->Subscribe<Tolmo::GameCore::Main::SessionArgsSignal>(
         [this](const Tolmo::GameCore::Main::SessionArgsSignal& signal) { OnSessionArgsFill(signal.Args); });
 
-    m_gameDataModel->SetVaultrunLevelInfo(this);
+    m_gameDataModel->SetLevel(*this, *this);
     m_gameDataModel->SetCurrentTrackCurve(m_trackCurve.Get());
-    m_gameDataModel->SetMeshesInfo(&m_meshesInfo);
+    m_gameDataModel->SetMeshesInfo(*this, m_meshesInfo);
+    // The player's first listener: the count rises right after each "game_complete_step" is sent.
+    m_phaseStepConnection = m_player->PhaseStepped().Subscribe([this] {
+        if (m_gameDataModel->Level() == this) ++m_stepNumber;
+    });
+    m_player->SetCameraStates(m_statesManager.Get());
     m_player->Init(*m_gameDataModel);
 
     m_finishFollowersPoints.clear();
@@ -118,7 +125,7 @@ platform::engine::Routine VaultrunLevelInfo::InitializeRoutine(Tolmo::GameCore::
 void VaultrunLevelInfo::OnPlayerInited(bool isInit) {
     if (!isInit) return;
     m_subscribersContainer.FreeAllSubscribers();
-    m_statesManager->Init(*this);
+    m_statesManager->Init(m_player->GetTransform());
     m_basePlayerParent = m_player->GetTransform().Parent();
     m_player->GetTransform().SetParent(m_spawnPlayerPoint.Get(), true);
 }
@@ -265,6 +272,7 @@ void VaultrunLevelInfo::UnsubscribeStates() {
 
 void VaultrunLevelInfo::DeInitialize() {
     m_sessionConnection.Disconnect();
+    m_phaseStepConnection.Disconnect();
     UnsubscribeStates();
     m_player->DeInit();
     m_player->GetTransform().SetParent(m_basePlayerParent.Get(), true);
@@ -276,14 +284,42 @@ void VaultrunLevelInfo::DeInitialize() {
     LevelInfo::DeInitialize();
 }
 
-void VaultrunLevelInfo::OnDestroy() {
-    // Taken down without DeInitialize (its scene went): nothing may keep pointing into it.
-    ReleaseGameData();
-}
-
 void VaultrunLevelInfo::ReleaseGameData() {
     if (!m_gameDataModel || m_gameDataModel->MeshesInfo() != &m_meshesInfo) return;
-    m_gameDataModel->SetMeshesInfo(nullptr);
+    m_gameDataModel->ClearMeshesInfo();
+}
+
+void VaultrunLevelInfo::ReadParams(ParamReader& p) {
+    std::vector<std::string> kinds;
+    if (p.Read("numberPlatforms", kinds)) {
+        for (const auto& kind : kinds) {
+            auto parsed = ParseTypePlatform(kind);
+            if (!parsed) p.Fail("numberPlatforms", "'" + kind + "' is not a segment kind");
+            m_numberPlatforms.push_back(*parsed);
+        }
+    }
+    if (const nlohmann::json* configs = p.Raw("gatesPlatformConfig")) {
+        if (!configs->is_array()) p.Fail("gatesPlatformConfig", "must be an array");
+        for (const auto& config : *configs) m_gatesPlatformConfig.push_back(GatesPlatformConfig::FromJson(config));
+    }
+    p.Read("levelPlatforms", m_levelPlatforms);
+    ReadLink(p, "levelParent", m_levelParent);
+    ReadLink(p, "trackCurve", m_trackCurve);
+    ReadLink(p, "spawnPlayerPoint", m_spawnPlayerPoint);
+    ReadLink(p, "statesManager", m_statesManager);
+    p.Read("roadPositions", m_roadPositions);
+    if (const nlohmann::json* infos = p.Raw("meshesInfo")) {
+        if (!infos->is_array()) p.Fail("meshesInfo", "must be an array");
+        for (const auto& info : *infos) {
+            ParamReader entry(info, "VaultrunLevelInfo.meshesInfo");
+            RichMeshInfo mesh;
+            std::string key;
+            if (entry.Read("meshReference", key)) mesh.meshReference = platform::assets::AssetReference(key);
+            entry.Read("boundaryMoneyValue", mesh.boundaryMoneyValue);
+            entry.Done();
+            m_meshesInfo.push_back(std::move(mesh));
+        }
+    }
 }
 
 }  // namespace Content::VaultrunContent

@@ -12,8 +12,9 @@
 
 #include "game/gates/GatesPlatformConfig.h"
 #include "game/gates/PlatformBase.h"
-#include "game/level/GameDataModelFwd.h"
-#include "game/player/RichMeshInfo.h"
+#include "game/model/GameDataModelFwd.h"
+#include "game/model/PlayedLevel.h"
+#include "game/model/RichMeshInfo.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/di/SignalBus.h"
@@ -43,8 +44,12 @@ class FinishFollowersPoints;
 class GameConfig;
 class Player;
 
-class VaultrunLevelInfo : public Tolmo::GameCore::Level::LevelInfo, public platform::assets::IInjectable {
+class VaultrunLevelInfo : public Tolmo::GameCore::Level::LevelInfo,
+                          public platform::assets::IInjectable,
+                          public IPlayedLevel {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     static constexpr const char* kResultTrigger = "result";
     static constexpr float kResultDelaySeconds = 2;
     static constexpr float kLevelScreenshotDelay = 1.5f;
@@ -73,7 +78,7 @@ public:
     void ApplyLevelResult(bool isWin);
     // The same, timed by a routine of `host` (a phase object), which stops it when it goes; the report is
     // skipped when the level went first.
-    void ApplyLevelResult(bool isWin, platform::engine::Component& host);
+    void ApplyLevelResult(bool isWin, platform::engine::Component& host) override;
 
     bool IsWin() const { return m_isWin; }
     bool HasResult() const { return m_hasResult; }
@@ -86,11 +91,9 @@ public:
     // The sub-level start reached it: the track is laid and the player runs.
     bool IsRunStarted() const { return m_runStarted; }
 
-    int32_t StepNumber() const { return m_stepNumber; }
-    void SetStepNumber(int32_t stepNumber) { m_stepNumber = stepNumber; }
+    int32_t StepNumber() const override { return m_stepNumber; }
 
     void Awake() override;
-    void OnDestroy() override;
 
 protected:
     virtual void OnSessionArgsFill(Tolmo::GameCore::Main::SessionArgs& session);
@@ -139,6 +142,7 @@ private:
     platform::di::SignalConnection m_sessionConnection;
     platform::engine::Connection m_pointReachedConnection;
     platform::engine::Connection m_followersConnection;
+    platform::engine::Connection m_phaseStepConnection;
 };
 
 }  // namespace Content::VaultrunContent

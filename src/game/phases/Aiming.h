@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/model/Phase.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"
 #include "platform/engine/Animator.h"
@@ -27,8 +28,10 @@ class PlatformBase;
 class Player;
 class PointTrajectory;
 
-class Aiming : public platform::engine::Component {
+class Aiming : public platform::engine::Component, public IPhase {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     static constexpr const char* kOnMoveTrigger = "OnMove";
     static constexpr const char* kFollowStickTrigger = "follow_stick";
 
@@ -63,10 +66,10 @@ public:
     platform::engine::Vector3 PredictedPoint(platform::engine::Vector3 origin, float pitch, float yaw, float t) const;
 
     // The character's animation controller, for the throwing animations.
-    void SetupAnimator(platform::engine::Animator* animator) { m_animatorPlayer = animator; }
+    void SetupAnimator(platform::engine::Animator* animator) override { m_animatorPlayer = animator; }
     platform::engine::Animator* AnimatorPlayer() const { return m_animatorPlayer.Get(); }
 
-    virtual void OnStartPhase(PlatformBase& platformBase, Player& player);
+    void OnStartPhase(PlatformBase& platformBase, Player& player) override;
     virtual void HandleFingerDown(platform::input::Finger& finger);
     virtual void HandleFingerUp(platform::input::Finger& finger);
     virtual void OnTrajectoryCalculation(platform::input::Finger& finger);
@@ -81,6 +84,9 @@ public:
     void PlaceTrajectoryPoints();
 
     platform::engine::EventSink<Aiming&> OnEndedPhase() { return m_onEndedPhase.Sink(); }
+    platform::engine::Connection SubscribeEnded(std::function<void()> handler) override {
+        return m_onEndedPhase.Subscribe([handler = std::move(handler)](Aiming&) { handler(); });
+    }
 
     // What a person can see of the phase.
     bool IsTap() const { return m_isTap; }

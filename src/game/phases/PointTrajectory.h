@@ -10,6 +10,8 @@ namespace Content::VaultrunContent {
 
 class PointTrajectory : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     // Taken from the same object when not set.
     ObjectLink<platform::engine::Renderer> m_meshRenderer;
 

@@ -17,6 +17,8 @@ class PoolFinishPlatform;
 
 class PoolFinishPhase : public Aiming {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     static constexpr float kThrowPrepareSeconds = 0.1f;
     static constexpr float kEndDelaySeconds = 1.5f;
 

@@ -1,5 +1,7 @@
 #include "game/phases/PoolFinishPlatform.h"
 
+#include "game/template/ComponentParams.h"
+
 #include "game/pickups/MoneyItem.h"
 #include "game/player/Player.h"
 #include "platform/engine/Check.h"
@@ -60,6 +62,12 @@ void PoolFinishPlatform::OnTriggerEnter(platform::engine::Collider& other) {
 
 void PoolFinishPlatform::OnDestroy() {
     m_pileTween.Kill();
+}
+
+void PoolFinishPlatform::ReadParams(ParamReader& p) {
+    ReadLink(p, "bunchMoney", m_bunchMoney);
+    p.Read("fullBunchMoney", m_fullBunchMoney);
+    p.Read("amountMoneyComplete", m_amountMoneyComplete);
 }
 
 }  // namespace Content::VaultrunContent

@@ -3,7 +3,7 @@
 // the gates have opened and is lost when the player arrives with less than their price or runs out of money.
 #pragma once
 
-#include "game/generation/ItemGenerator.h"
+#include "game/template/ItemGenerator.h"
 #include "game/phases/Aiming.h"
 #include "platform/assets/ObjectTemplate.h"
 

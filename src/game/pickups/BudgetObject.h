@@ -23,6 +23,8 @@ class Player;
 
 class BudgetObject : public platform::engine::Component, public platform::assets::IInjectable {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     ObjectLink<platform::engine::GameObject> m_viewObject;
     ObjectLink<BudgetObjectView> m_view;
     std::vector<ObjectLink<platform::engine::ParticleSystem>> m_collectParticles;
@@ -34,6 +36,9 @@ public:
     int32_t m_waitFrames = 3;
 
     int32_t AddedMoney() const { return m_addedMoney; }
+    // With neither a look nor a label named in its template: a ball (a gain) or a box (a cost), a label with
+    // the amount and a burst to collect it with.
+    void MakeLookIfNone();
     bool IsCollect() const { return m_isCollect; }
 
     // Idempotent: the level injects its budget objects again when it initialises.

@@ -13,6 +13,8 @@ namespace Content::VaultrunContent {
 
 class PersonMesh : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     ObjectLink<platform::engine::Animator> m_animator;
 
     platform::engine::Animator* Animator() const { return m_animator.Get(); }
@@ -22,6 +24,8 @@ public:
 
 class PlayerPersonMesh : public PersonMesh {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     ObjectLink<platform::engine::Transform> m_richMeshesParent;
     ObjectLink<platform::engine::GameObject> m_baseMeshObject;
     ObjectLink<platform::engine::SkinnedMeshRenderer> m_mainMeshRenderer;
@@ -43,6 +47,8 @@ class BonesDuplicator;
 // An alternative look of the player; it borrows the main look's skeleton.
 class PlayerStateMesh : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     ObjectLink<BonesDuplicator> m_duplicator;
 
     void Setup(platform::engine::SkinnedMeshRenderer* meshRenderer);

@@ -2,8 +2,8 @@
 // within the clamp.
 #pragma once
 
-#include "game/level/GameDataModelFwd.h"
-#include "game/player/PlayerConfig.h"
+#include "game/model/GameDataModelFwd.h"
+#include "game/model/PlayerConfig.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -21,6 +21,8 @@ class PersonMesh;
 
 class PlayerMovement : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     static constexpr const char* kOnMoveTrigger = "OnMove";
 
     // Distance from the camera at which finger movement becomes world movement.

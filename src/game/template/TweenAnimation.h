@@ -14,6 +14,8 @@ namespace Content::VaultrunContent {
 
 class TweenAnimation : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     enum class Kind { Move, Rotate, Scale };
 
     Kind m_kind = Kind::Rotate;
@@ -42,6 +44,8 @@ private:
 // Gives the tween animation on the same object a start delay drawn uniformly from the range.
 class TweenRandomDelay : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
     platform::engine::Vector2 delayRange{0, 1};
 
     void Awake() override;

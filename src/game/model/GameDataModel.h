@@ -5,17 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include "game/level/GameDataModelFwd.h"
-#include "game/player/RichMeshInfo.h"
+#include "game/model/GameDataModelFwd.h"
+#include "game/model/PlayedLevel.h"
+#include "game/model/RichMeshInfo.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "tolmo/data/DataModel.h"
 #include "tolmo/data/Record.h"
 
 namespace platform::engine {
 class GameObject;
-}
-namespace Content::VaultrunContent {
-class VaultrunLevelInfo;
 }
 
 namespace Modules::Core::Modules::Scripts::Model::GameData {
@@ -34,17 +33,34 @@ public:
     // The current level's track curve object; null while none is set or after it was destroyed.
     platform::engine::GameObject* CurrentTrackCurve() const { return m_currentTrackCurve.Get(); }
     void SetCurrentTrackCurve(platform::engine::GameObject* curve) { m_currentTrackCurve = curve; }
-    // The current level's own list, which the player edits in place; null before a level set it.
-    std::vector<Content::VaultrunContent::RichMeshInfo>* MeshesInfo() const { return m_meshesInfo; }
-    void SetMeshesInfo(std::vector<Content::VaultrunContent::RichMeshInfo>* meshesInfo) { m_meshesInfo = meshesInfo; }
-    // The level last initialised; null after it was destroyed.
-    Content::VaultrunContent::VaultrunLevelInfo* VaultrunLevelInfo() const;
-    void SetVaultrunLevelInfo(Content::VaultrunContent::VaultrunLevelInfo* level);
+    // The current level's own list, which the player edits in place; null before a level set it, after it
+    // let go of it, and once its owner has gone.
+    std::vector<Content::VaultrunContent::RichMeshInfo>* MeshesInfo() const {
+        return m_meshesOwner ? m_meshesInfo : nullptr;
+    }
+    void SetMeshesInfo(platform::engine::Component& owner, std::vector<Content::VaultrunContent::RichMeshInfo>& list) {
+        m_meshesOwner = &owner;
+        m_meshesInfo = &list;
+    }
+    void ClearMeshesInfo() {
+        m_meshesOwner.Reset();
+        m_meshesInfo = nullptr;
+    }
+    // The level last initialised, as the folders below the level see it; null after it was destroyed.
+    Content::VaultrunContent::IPlayedLevel* Level() const { return m_level ? m_levelView : nullptr; }
+    // The same level's component (its object and transform); null after it was destroyed.
+    platform::engine::Component* LevelComponent() const { return m_level.Get(); }
+    void SetLevel(platform::engine::Component& level, Content::VaultrunContent::IPlayedLevel& view) {
+        m_level = &level;
+        m_levelView = &view;
+    }
 
 private:
     platform::engine::Ref<platform::engine::GameObject> m_currentTrackCurve;
+    platform::engine::Ref<platform::engine::Component> m_meshesOwner;
     std::vector<Content::VaultrunContent::RichMeshInfo>* m_meshesInfo = nullptr;
-    platform::engine::Ref<platform::engine::Component> m_levelInfo;
+    platform::engine::Ref<platform::engine::Component> m_level;
+    Content::VaultrunContent::IPlayedLevel* m_levelView = nullptr;
 };
 
 }  // namespace Modules::Core::Modules::Scripts::Model::GameData
