@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game/GameTypes.h"
-#include "game/model/GameConfig.h"
-#include "game/model/GameDataModel.h"
 #include "game/level/GameInstaller.h"
 #include "game/level/GameLayers.h"
 #include "game/level/VaultrunLevelInfo.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GameDataModel.h"
 #include "game/states/CustomSubLevelStartState.h"
 #include "game/ui/UIPanels.h"
 #include "platform/assets/AssetCatalog.h"

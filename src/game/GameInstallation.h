@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/model/GameConfig.h"
 #include "game/level/GameInstaller.h"
+#include "game/model/GameConfig.h"
 #include "tolmo/flow/gameplay/FlowGraphCheck.h"
 #include "tolmo/setup/GameCoreInstallation.h"
 

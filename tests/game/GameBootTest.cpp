@@ -7,9 +7,9 @@
 
 #include "game/GameInstallation.h"
 #include "game/bot/PhasePlay.h"
+#include "game/level/VaultrunLevelInfo.h"
 #include "game/model/GameDataModel.h"
 #include "game/model/GameSignals.h"
-#include "game/level/VaultrunLevelInfo.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
 #include "game/states/CustomSubLevelStartState.h"

@@ -4,9 +4,9 @@
 
 #include "game/LevelFixture.h"
 #include "game/gates/GatesPlatform.h"
+#include "game/gates/PassageItem.h"
 #include "game/generation/LevelFile.h"
 #include "game/ui/BudgetObjectView.h"
-#include "game/gates/PassageItem.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"

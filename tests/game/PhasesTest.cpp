@@ -6,12 +6,12 @@
 
 #include "game/LevelFixture.h"
 #include "game/gates/GatesPlatform.h"
+#include "game/gates/PassageItem.h"
 #include "game/phases/PointTrajectory.h"
 #include "game/phases/PoolFinishPhase.h"
 #include "game/phases/PoolFinishPlatform.h"
 #include "game/phases/ShooterPhase.h"
 #include "game/pickups/MoneyItem.h"
-#include "game/gates/PassageItem.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/PlayerMovement.h"
 #include "platform/assets/AssetSystem.h"

@@ -4,11 +4,11 @@
 
 #include "game/LevelFixture.h"
 #include "game/gates/GatesPlatform.h"
+#include "game/gates/PassageItem.h"
 #include "game/model/GameSignals.h"
 #include "game/pickups/BudgetObject.h"
-#include "game/ui/BudgetObjectView.h"
 #include "game/pickups/MoneyItem.h"
-#include "game/gates/PassageItem.h"
+#include "game/ui/BudgetObjectView.h"
 #include "platform/assets/ComponentFactoryRegistry.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Collider.h"

@@ -1,7 +1,6 @@
 #include "game/camera/CameraStates.h"
 
 #include "game/template/ComponentParams.h"
-
 #include "platform/camera/RenderPipelineSettings.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"

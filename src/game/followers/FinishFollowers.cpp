@@ -1,12 +1,11 @@
 #include "game/followers/FinishFollowers.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "game/followers/Follower.h"
 #include "game/player/Player.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 

@@ -1,7 +1,6 @@
 #include "game/followers/FollowByTarget.h"
 
 #include "game/template/ComponentParams.h"
-
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
 

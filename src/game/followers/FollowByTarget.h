@@ -2,6 +2,7 @@
 // while the slot is behind it, locked to the slot once reached), or to a finish position on the ground.
 #pragma once
 
+#include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"

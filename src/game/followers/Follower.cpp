@@ -1,7 +1,5 @@
 #include "game/followers/Follower.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <cmath>
 
 #include "game/followers/FollowByTarget.h"
@@ -9,6 +7,7 @@
 #include "game/model/GameConfig.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
+#include "game/template/ComponentParams.h"
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"

@@ -1,7 +1,6 @@
 #include "game/followers/FollowerAnimator.h"
 
 #include "game/template/ComponentParams.h"
-
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"

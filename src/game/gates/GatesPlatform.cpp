@@ -1,12 +1,11 @@
 #include "game/gates/GatesPlatform.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <algorithm>
 #include <string>
 
-#include "game/ui/BudgetObjectView.h"
 #include "game/gates/PassageItem.h"
+#include "game/template/ComponentParams.h"
+#include "game/ui/BudgetObjectView.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"

@@ -1,8 +1,7 @@
 #include "game/gates/PassageItem.h"
 
-#include "game/template/ComponentParams.h"
-
 #include "game/gates/GatesPlatform.h"
+#include "game/template/ComponentParams.h"
 #include "game/ui/BudgetObjectView.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"

@@ -1,12 +1,11 @@
 #include "game/generation/LevelPlatforms.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
 #include "game/pickups/BudgetObject.h"
+#include "game/template/ComponentParams.h"
 #include "platform/assets/ConfigAsset.h"
 #include "platform/engine/GameObject.h"
 

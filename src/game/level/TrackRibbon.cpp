@@ -1,11 +1,10 @@
 #include "game/level/TrackRibbon.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "game/template/ComponentParams.h"
 #include "game/template/EngineComponents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Renderer.h"

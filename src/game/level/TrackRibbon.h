@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"

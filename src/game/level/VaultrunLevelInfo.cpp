@@ -1,7 +1,5 @@
 #include "game/level/VaultrunLevelInfo.h"
 
-#include "game/template/ComponentParams.h"
-
 #include "game/camera/CameraStates.h"
 #include "game/followers/FinishFollowers.h"
 #include "game/followers/FollowersPickuper.h"
@@ -11,6 +9,7 @@
 #include "game/pickups/BudgetObject.h"
 #include "game/player/Player.h"
 #include "game/states/CustomSubLevelStartState.h"
+#include "game/template/ComponentParams.h"
 #include "game/ui/TransactPanel.h"
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Check.h"

@@ -1,7 +1,5 @@
 #include "game/phases/Aiming.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +7,7 @@
 #include "game/phases/PointTrajectory.h"
 #include "game/pickups/MoneyItem.h"
 #include "game/player/Player.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -1,8 +1,7 @@
 #include "game/phases/PointTrajectory.h"
 
-#include "game/template/ComponentParams.h"
-
 #include "game/gates/PassageItem.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"

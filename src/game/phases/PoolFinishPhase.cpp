@@ -1,13 +1,12 @@
 #include "game/phases/PoolFinishPhase.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <algorithm>
 
 #include "game/phases/PoolFinishPlatform.h"
 #include "game/pickups/MoneyItem.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"

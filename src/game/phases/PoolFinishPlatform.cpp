@@ -1,9 +1,8 @@
 #include "game/phases/PoolFinishPlatform.h"
 
-#include "game/template/ComponentParams.h"
-
 #include "game/pickups/MoneyItem.h"
 #include "game/player/Player.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"

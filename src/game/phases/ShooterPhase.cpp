@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/gates/GatesPlatform.h"
-#include "game/pickups/MoneyItem.h"
 #include "game/gates/PassageItem.h"
+#include "game/pickups/MoneyItem.h"
 #include "game/player/Player.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"

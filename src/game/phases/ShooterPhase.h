@@ -3,8 +3,8 @@
 // the gates have opened and is lost when the player arrives with less than their price or runs out of money.
 #pragma once
 
-#include "game/template/ItemGenerator.h"
 #include "game/phases/Aiming.h"
+#include "game/template/ItemGenerator.h"
 #include "platform/assets/ObjectTemplate.h"
 
 namespace Content::VaultrunContent {

@@ -1,12 +1,12 @@
 #include "game/pickups/BudgetObject.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <cstdlib>
 
 #include "game/model/GameSignals.h"
-#include "game/ui/BudgetObjectView.h"
 #include "game/player/Player.h"
+#include "game/template/ComponentParams.h"
+#include "game/template/EngineComponents.h"
+#include "game/ui/BudgetObjectView.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Check.h"
@@ -14,7 +14,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
-#include "game/template/EngineComponents.h"
 
 namespace Content::VaultrunContent {
 

@@ -1,8 +1,7 @@
 #include "game/pickups/MoneyItem.h"
 
-#include "game/template/ComponentParams.h"
-
 #include "game/gates/PassageItem.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"

@@ -8,8 +8,8 @@ namespace Content::VaultrunContent {
 
 void RegisterPickupsTypes() {
     // Budget objects on the segments name only their amount; their look follows the amount's sign.
-    RegisterComponent<BudgetObject>("BudgetObject",
-                                    [](platform::engine::GameObject&, BudgetObject& budget) { budget.MakeLookIfNone(); });
+    RegisterComponent<BudgetObject>(
+        "BudgetObject", [](platform::engine::GameObject&, BudgetObject& budget) { budget.MakeLookIfNone(); });
     RegisterComponent<MoneyItem>("MoneyItem");
 }
 

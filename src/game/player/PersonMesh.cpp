@@ -1,10 +1,9 @@
 #include "game/player/PersonMesh.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <string>
 #include <unordered_map>
 
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"

@@ -1,7 +1,5 @@
 #include "game/player/Player.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <algorithm>
 
 #include "game/camera/CameraStates.h"
@@ -12,6 +10,7 @@
 #include "game/model/Phase.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/PlayerMovement.h"
+#include "game/template/ComponentParams.h"
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Collider.h"

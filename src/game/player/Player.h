@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "game/template/ItemGenerator.h"
 #include "game/model/GameDataModelFwd.h"
 #include "game/model/PlayedLevel.h"
 #include "game/model/PlayerConfig.h"
 #include "game/model/RichMeshInfo.h"
+#include "game/template/ItemGenerator.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"
 #include "platform/assets/IInjectable.h"
@@ -74,9 +74,7 @@ public:
 
     void Inject(platform::di::DiContainer& container) override;
 
-    const platform::rx::IReadOnlyReactiveProperty<int32_t>& ReactiveMoneyCount() const {
-        return m_reactiveMoneyCount;
-    }
+    const platform::rx::IReadOnlyReactiveProperty<int32_t>& ReactiveMoneyCount() const { return m_reactiveMoneyCount; }
     int32_t MoneyCount() const { return m_reactiveMoneyCount.Value(); }
     // The money's only writers. Collecting adds a budget object's amount (negative for a cost); paying a
     // card's price and a missed throw's fine take money down to zero at the most.

@@ -1,11 +1,10 @@
 #include "game/player/PlayerMovement.h"
 
-#include "game/template/ComponentParams.h"
-
 #include <algorithm>
 
 #include "game/model/GameDataModel.h"
 #include "game/player/PersonMesh.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/FingerInput.h"

@@ -4,6 +4,7 @@
 
 #include "game/model/GameDataModelFwd.h"
 #include "game/model/PlayerConfig.h"
+#include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"

@@ -1,7 +1,6 @@
 #include "game/template/TweenAnimation.h"
 
 #include "game/template/ComponentParams.h"
-
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"

@@ -1,7 +1,6 @@
 #include "game/ui/BudgetObjectView.h"
 
 #include "game/template/ComponentParams.h"
-
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/LayoutGroup.h"
