@@ -32,6 +32,9 @@ using platform::engine::Vector3;
 
 // An aiming phase that throws nothing, with points made by code.
 class BareAiming final : public Aiming {
+public:
+    using Aiming::m_trajectoryPoints;
+
 protected:
     platform::engine::Routine ShotCoroutine() override { co_return; }
     void CreateMoney() override {}

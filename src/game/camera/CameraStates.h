@@ -23,7 +23,6 @@ class BaseCameraState : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
-    float m_shadowDistance = 35;
 
     // `player`: the transform the cameras follow and frame.
     virtual void Init(platform::engine::Transform& player);
@@ -37,6 +36,9 @@ public:
     void OnDisable() override;
 
 protected:
+    // Settings, read by ReadParams.
+    float m_shadowDistance = 35;
+
     platform::engine::Transform* PlayerOf() const { return m_player.Get(); }
 
 private:

@@ -24,7 +24,6 @@ class FinishFollowerBounds : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
-    ObjectLink<platform::engine::BoxCollider> m_boxCollider;
 
     // The collider's own size x × size z (unscaled, ignoring its height); 0 without a collider.
     float Area() const;
@@ -32,6 +31,10 @@ public:
     std::vector<platform::engine::Vector3> GetPositions(int positionsCount) const;
 
     void Awake() override;
+
+private:
+    // Settings, read by ReadParams.
+    ObjectLink<platform::engine::BoxCollider> m_boxCollider;
 };
 
 class FinishFollowersPoints : public platform::engine::Component {

@@ -30,16 +30,6 @@ class Follower : public platform::engine::Component, public platform::assets::II
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
-    float m_decisionMakingMaxDistance = 1;
-    ObjectLink<FollowByTarget> m_followByTarget;
-    ObjectLink<FollowerAnimator> m_followerAnimator;
-    int m_terrainLayerMask = 0;
-    float m_terrainRaycastInterval = 0.1f;
-    float m_terrainChangeHeightDuration = 0.1f;
-    ObjectLink<platform::engine::Transform> m_parentRegardIdleFx;
-    ObjectLink<platform::engine::Transform> m_parentDisregardIdleFx;
-    std::vector<platform::assets::AssetReference> m_regardIdleFxAssetReferences;
-    std::vector<platform::assets::AssetReference> m_disregardIdleFxAssetReferences;
 
     void Inject(platform::di::DiContainer& container) override;
     GameConfig* GetGameConfig() const { return m_gameConfig; }
@@ -80,6 +70,18 @@ public:
     void OnDestroy() override;
 
 private:
+    // Settings, read by ReadParams.
+    float m_decisionMakingMaxDistance = 1;
+    ObjectLink<FollowByTarget> m_followByTarget;
+    ObjectLink<FollowerAnimator> m_followerAnimator;
+    int m_terrainLayerMask = 0;
+    float m_terrainRaycastInterval = 0.1f;
+    float m_terrainChangeHeightDuration = 0.1f;
+    ObjectLink<platform::engine::Transform> m_parentRegardIdleFx;
+    ObjectLink<platform::engine::Transform> m_parentDisregardIdleFx;
+    std::vector<platform::assets::AssetReference> m_regardIdleFxAssetReferences;
+    std::vector<platform::assets::AssetReference> m_disregardIdleFxAssetReferences;
+
     enum class FxKind { Regard, Disregard };
 
     void OnPlayerMoneyChanged(int32_t moneyCount);

@@ -43,16 +43,19 @@ class SizePlatform : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
-    ObjectLink<platform::engine::Transform> m_parentModel;
-    // Given by the template; when it names none, every budget object under the segment.
-    std::vector<ObjectLink<BudgetObject>> m_budgetObjects;
-    bool m_budgetObjectsGiven = false;
 
     // The local z scales of the active direct children of the parent model, added up.
     float LengthPlatform();
     std::vector<BudgetObject*> BudgetObjects() const;
 
     void Awake() override;
+
+private:
+    // Settings, read by ReadParams.
+    ObjectLink<platform::engine::Transform> m_parentModel;
+    // Given by the template; when it names none, every budget object under the segment.
+    std::vector<ObjectLink<BudgetObject>> m_budgetObjects;
+    bool m_budgetObjectsGiven = false;
 };
 
 struct LevelGenerationData {

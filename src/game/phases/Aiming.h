@@ -30,33 +30,11 @@ class PointTrajectory;
 
 class Aiming : public platform::engine::Component, public IPhase {
 public:
-    // Its params in a template (see ComponentParams.h).
-    void ReadParams(ParamReader& p);
     static constexpr const char* kOnMoveTrigger = "OnMove";
     static constexpr const char* kFollowStickTrigger = "follow_stick";
 
-    // Initial upward speed of the predicted flight.
-    float m_height = 10;
-    // Forward speed as a multiple of m_height.
-    float m_distance = 2;
-    // Seconds between two trajectory points.
-    float m_step = 0.1f;
-    // Divisor of the pitch's effect on height.
-    float m_sensitiveHeight = 10;
-    // Screen pixels of swipe per degree of aim.
-    float m_sensitiveSwipe = 50;
-    float m_limitationRotationLeftRight = 3;
-    float m_limitationRotationForward = 4;
-    float m_limitationRotationBack = -4;
-    float m_g = -9.81f;
-    // In flight order.
-    std::vector<ObjectLink<PointTrajectory>> m_trajectoryPoints;
-    std::vector<platform::assets::AssetReference> m_refMoney;
-    std::vector<ObjectLink<platform::engine::Transform>> m_spawnMoneyPosition;
-    std::string m_throwStart = "throw_start";
-    std::string m_throwEnd = "throw_end";
-    std::string m_crying = "crying";
-    std::string m_gunPose = "gun_pose";
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
 
     // Angles wrapped into -180..180.
     static float WrapAngle(float degrees);
@@ -104,6 +82,29 @@ public:
     void OnDestroy() override;
 
 protected:
+    // Settings, read by ReadParams. Initial upward speed of the predicted flight.
+    float m_height = 10;
+    // Forward speed as a multiple of m_height.
+    float m_distance = 2;
+    // Seconds between two trajectory points.
+    float m_step = 0.1f;
+    // Divisor of the pitch's effect on height.
+    float m_sensitiveHeight = 10;
+    // Screen pixels of swipe per degree of aim.
+    float m_sensitiveSwipe = 50;
+    float m_limitationRotationLeftRight = 3;
+    float m_limitationRotationForward = 4;
+    float m_limitationRotationBack = -4;
+    float m_g = -9.81f;
+    // In flight order.
+    std::vector<ObjectLink<PointTrajectory>> m_trajectoryPoints;
+    std::vector<platform::assets::AssetReference> m_refMoney;
+    std::vector<ObjectLink<platform::engine::Transform>> m_spawnMoneyPosition;
+    std::string m_throwStart = "throw_start";
+    std::string m_throwEnd = "throw_end";
+    std::string m_crying = "crying";
+    std::string m_gunPose = "gun_pose";
+
     virtual platform::engine::Routine ShotCoroutine() = 0;
     virtual void CreateMoney() = 0;
 

@@ -12,8 +12,6 @@ class PointTrajectory : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
-    // Taken from the same object when not set.
-    ObjectLink<platform::engine::Renderer> m_meshRenderer;
 
     // Inside a card.
     bool IsDisabled() const { return m_isDisabled; }
@@ -27,6 +25,9 @@ public:
     void OnTriggerExit(platform::engine::Collider& other) override;
 
 private:
+    // Settings, read by ReadParams. Taken from the same object when not set.
+    ObjectLink<platform::engine::Renderer> m_meshRenderer;
+
     bool m_isDisabled = false;
 };
 

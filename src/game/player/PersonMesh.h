@@ -49,11 +49,14 @@ class PlayerStateMesh : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
-    ObjectLink<BonesDuplicator> m_duplicator;
 
     void Setup(platform::engine::SkinnedMeshRenderer* meshRenderer);
 
     void Awake() override;
+
+private:
+    // Settings, read by ReadParams.
+    ObjectLink<BonesDuplicator> m_duplicator;
 };
 
 // Makes the skinned renderer on its object use another renderer's bones, matched by bone name.

@@ -47,9 +47,10 @@ class TweenRandomDelay : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
-    platform::engine::Vector2 delayRange{0, 1};
 
     void Awake() override;
+
+    platform::engine::Vector2 delayRange{0, 1};
 };
 
 }  // namespace Content::VaultrunContent
