@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/level/LevelFwd.h"
+#include "game/pickups/PickupsFwd.h"
+#include "game/player/PlayerFwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
@@ -14,10 +17,6 @@ class Camera;
 }
 
 namespace Content::VaultrunContent {
-
-class BudgetObject;
-class VaultrunLevelInfo;
-class Player;
 
 struct SteeringPickup {
     float lateral = 0;  // sideways offset from the track centre

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Component.h"
@@ -17,7 +18,6 @@
 namespace Content::VaultrunContent {
 
 class Follower;
-class Player;
 
 // A rectangular area on the ground (a box trigger) where followers stand at the finish.
 class FinishFollowerBounds : public platform::engine::Component {

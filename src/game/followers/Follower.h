@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/model/ModelFwd.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"
 #include "platform/assets/IInjectable.h"
@@ -23,8 +25,6 @@ namespace Content::VaultrunContent {
 
 class FollowByTarget;
 class FollowerAnimator;
-class GameConfig;
-class Player;
 
 class Follower : public platform::engine::Component, public platform::assets::IInjectable {
 public:

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "game/model/GameDataModelFwd.h"
+#include "game/model/ModelFwd.h"
+#include "game/player/PlayerFwd.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -26,7 +27,6 @@ namespace Content::VaultrunContent {
 
 class Follower;
 class FollowersPickuper;
-class Player;
 
 class FollowersManager : public platform::engine::Component, public platform::assets::IInjectable {
 public:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -15,7 +16,6 @@
 namespace Content::VaultrunContent {
 
 class Follower;
-class Player;
 
 class FollowersPickuper : public platform::engine::Component {
 public:

@@ -12,14 +12,13 @@
 #include "game/gates/PlatformBase.h"
 #include "game/template/ItemGenerator.h"
 #include "game/template/TemplateParams.h"
+#include "game/ui/UIFwd.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Renderer.h"
 #include "platform/tween/TweenHandle.h"
 
 namespace Content::VaultrunContent {
-
-class BudgetObjectView;
 
 class GatesPlatform : public PlatformBase {
 public:

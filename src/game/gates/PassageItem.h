@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "game/template/TemplateParams.h"
+#include "game/ui/UIFwd.h"
 #include "platform/engine/Component.h"
 
 namespace Content::VaultrunContent {
 
-class BudgetObjectView;
 class GatesPlatform;
 
 class PassageItem : public platform::engine::Component {

@@ -9,13 +9,12 @@
 
 #include "game/gates/GatesPlatformConfig.h"
 #include "game/gates/PlatformBase.h"
+#include "game/pickups/PickupsFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"
 #include "platform/engine/Component.h"
 
 namespace Content::VaultrunContent {
-
-class BudgetObject;
 
 class LevelPlatforms {
 public:

@@ -6,14 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "game/player/PlayerFwd.h"
 #include "platform/assets/AssetReference.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/Installer.h"
 #include "platform/engine/Event.h"
 
 namespace Content::VaultrunContent {
-
-class Player;
 
 class GameInstaller final : public platform::di::ConfigInstaller {
 public:

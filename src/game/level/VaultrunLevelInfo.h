@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "game/camera/CameraFwd.h"
+#include "game/followers/FollowersFwd.h"
 #include "game/gates/GatesPlatformConfig.h"
 #include "game/gates/PlatformBase.h"
-#include "game/model/GameDataModelFwd.h"
+#include "game/model/ModelFwd.h"
 #include "game/model/PlayedLevel.h"
 #include "game/model/RichMeshInfo.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/di/SignalBus.h"
@@ -38,11 +41,6 @@ class UIManager;
 }
 
 namespace Content::VaultrunContent {
-
-class CameraStatesManager;
-class FinishFollowersPoints;
-class GameConfig;
-class Player;
 
 class VaultrunLevelInfo : public Tolmo::GameCore::Level::LevelInfo,
                           public platform::assets::IInjectable,

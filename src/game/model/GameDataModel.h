@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/model/GameDataModelFwd.h"
+#include "game/model/ModelFwd.h"
 #include "game/model/PlayedLevel.h"
 #include "game/model/RichMeshInfo.h"
 #include "platform/engine/Component.h"

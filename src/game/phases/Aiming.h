@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/gates/GatesFwd.h"
 #include "game/model/Phase.h"
+#include "game/pickups/PickupsFwd.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"
 #include "platform/engine/Animator.h"
@@ -23,9 +26,6 @@ class Finger;
 
 namespace Content::VaultrunContent {
 
-class MoneyItem;
-class PlatformBase;
-class Player;
 class PointTrajectory;
 
 class Aiming : public platform::engine::Component, public IPhase {

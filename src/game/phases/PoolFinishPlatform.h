@@ -5,14 +5,13 @@
 #include <cstdint>
 
 #include "game/gates/PlatformBase.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/TweenHandle.h"
 
 namespace Content::VaultrunContent {
-
-class Player;
 
 class PoolFinishPlatform : public PlatformBase {
 public:

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
+#include "game/ui/UIFwd.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ParticleSystem.h"
@@ -17,9 +19,6 @@ class SignalBus;
 }
 
 namespace Content::VaultrunContent {
-
-class BudgetObjectView;
-class Player;
 
 class BudgetObject : public platform::engine::Component, public platform::assets::IInjectable {
 public:

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/gates/GatesFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Collider.h"
@@ -13,8 +14,6 @@
 #include "platform/tween/TweenHandle.h"
 
 namespace Content::VaultrunContent {
-
-class PassageItem;
 
 class MoneyItem : public platform::engine::Component {
 public:

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/model/GameDataModelFwd.h"
+#include "game/camera/CameraFwd.h"
+#include "game/gates/GatesFwd.h"
+#include "game/model/ModelFwd.h"
 #include "game/model/PlayedLevel.h"
 #include "game/model/PlayerConfig.h"
 #include "game/model/RichMeshInfo.h"
@@ -30,13 +32,9 @@ class IAnalytics;
 
 namespace Content::VaultrunContent {
 
-class CameraStatesManager;
-class GatesPlatform;
 class PersonMesh;
-class PlatformBase;
 class PlayerMovement;
 class PlayerPersonMesh;
-class ShooterPhaseCameraState;
 
 class BasePerson : public platform::engine::Component {
 public:

@@ -2,7 +2,7 @@
 // within the clamp.
 #pragma once
 
-#include "game/model/GameDataModelFwd.h"
+#include "game/model/ModelFwd.h"
 #include "game/model/PlayerConfig.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
