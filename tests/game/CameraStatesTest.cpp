@@ -121,6 +121,23 @@ TEST_F(CameraStatesTest, AGatesPhaseThePlayerCanAffordSwitchesToTheGatesCameraUn
     EXPECT_EQ(level->StepNumber(), 3);
 }
 
+// The level counts its steps from the player's own event, as its first listener: whoever hears a step after
+// it (and after "game_complete_step" was sent) finds the count risen already.
+TEST_F(CameraStatesTest, TheLevelCountsEachStepRightAfterItIsSentBeforeAnyLaterListener) {
+    std::vector<int32_t> heard;
+    std::vector<size_t> sentBefore;
+    auto listening = ThePlayer().PhaseStepped().Subscribe([&] {
+        heard.push_back(level->StepNumber());
+        sentBefore.push_back(analytics.EventsNamed("game_complete_step").size());
+    });
+    TestAiming* phase = RunIntoGates(150);
+    ASSERT_NE(phase, nullptr);
+    phase->End();
+    world.RunFrames(2);
+    EXPECT_EQ(heard, (std::vector<int32_t>{2, 3})) << "the phase's start and its end, each counted first";
+    EXPECT_EQ(sentBefore, (std::vector<size_t>{1, 2})) << "each step is counted after its event was sent";
+}
+
 TEST_F(CameraStatesTest, MoneyEqualToTheGatesPriceSwitchesToTheGatesCamera) {
     TestAiming* phase = RunIntoGates(gates->GetGatesPlatformConfig().PriceConditionPassing());
     ASSERT_NE(phase, nullptr);

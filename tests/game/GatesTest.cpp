@@ -57,6 +57,20 @@ struct PaymentCase {
     int paid;                        // the gates' collected amount after the last hit
 };
 
+// One rule for the player's phase choice, the shooter phase's loss and the gates' opening.
+TEST(GatesPriceRuleTest, MoneyAtThePriceOrAbovePasses) {
+    struct Case {
+        int price, money;
+        bool passes;
+    };
+    for (const Case& c : std::vector<Case>{
+             {100, 99, false}, {100, 100, true}, {100, 101, true}, {0, 0, true}, {0, -1, false}, {250, 0, false}}) {
+        GatesPlatformConfig config;
+        config.m_priceConditionPassing = c.price;
+        EXPECT_EQ(config.CanPass(c.money), c.passes) << "price " << c.price << ", money " << c.money;
+    }
+}
+
 TEST_F(GatesTest, CardHitsPayThePriceAndTheGatesOpenWhenItIsPaid) {
     const std::vector<PaymentCase> cases = {
         {"60 and 50 against 100", "GatesA", 100, {60, 50}, {"$100", "$40", "$0"}, 2, 110},
