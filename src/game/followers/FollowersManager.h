@@ -9,15 +9,12 @@
 #include "game/model/ModelFwd.h"
 #include "game/player/PlayerFwd.h"
 #include "platform/assets/IInjectable.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "tolmo/flow/gameplay/BaseGameStateEvent.h"
 
-namespace platform::di {
-class DiContainer;
-class SignalBus;
-}  // namespace platform::di
 namespace Tolmo::GameCore::Gameplay {
 class BaseGameState;
 class StateManagerProxy;

@@ -9,14 +9,11 @@
 #include "game/template/TemplateParams.h"
 #include "game/ui/UIFwd.h"
 #include "platform/assets/IInjectable.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenHandle.h"
-
-namespace platform::di {
-class SignalBus;
-}
 
 namespace Content::VaultrunContent {
 
