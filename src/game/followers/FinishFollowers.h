@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/followers/FollowersFwd.h"
 #include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Collider.h"
@@ -16,8 +17,6 @@
 #include "platform/engine/Object.h"
 
 namespace Content::VaultrunContent {
-
-class Follower;
 
 // A rectangular area on the ground (a box trigger) where followers stand at the finish.
 class FinishFollowerBounds : public platform::engine::Component {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/followers/FollowersFwd.h"
 #include "game/model/ModelFwd.h"
 #include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
@@ -22,9 +23,6 @@
 #include "tolmo/util/SubscribersContainer.h"
 
 namespace Content::VaultrunContent {
-
-class FollowByTarget;
-class FollowerAnimator;
 
 class Follower : public platform::engine::Component, public platform::assets::IInjectable {
 public:

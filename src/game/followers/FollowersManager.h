@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/followers/FollowersFwd.h"
 #include "game/model/ModelFwd.h"
 #include "game/player/PlayerFwd.h"
 #include "platform/assets/IInjectable.h"
@@ -21,9 +22,6 @@ class StateManagerProxy;
 }  // namespace Tolmo::GameCore::Gameplay
 
 namespace Content::VaultrunContent {
-
-class Follower;
-class FollowersPickuper;
 
 class FollowersManager : public platform::engine::Component, public platform::assets::IInjectable {
 public:

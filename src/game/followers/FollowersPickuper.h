@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/followers/FollowersFwd.h"
 #include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
@@ -14,8 +15,6 @@
 #include "platform/engine/Object.h"
 
 namespace Content::VaultrunContent {
-
-class Follower;
 
 class FollowersPickuper : public platform::engine::Component {
 public:

@@ -3,13 +3,12 @@
 
 #include <cstdint>
 
+#include "game/gates/GatesFwd.h"
 #include "game/template/TemplateParams.h"
 #include "game/ui/UIFwd.h"
 #include "platform/engine/Component.h"
 
 namespace Content::VaultrunContent {
-
-class GatesPlatform;
 
 class PassageItem : public platform::engine::Component {
 public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/gates/PlatformBase.h"
+#include "game/model/PlayedLevel.h"
 #include "game/phases/PointTrajectory.h"
 #include "game/pickups/MoneyItem.h"
 #include "game/player/Player.h"

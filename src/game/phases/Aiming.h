@@ -9,6 +9,7 @@
 
 #include "game/gates/GatesFwd.h"
 #include "game/model/Phase.h"
+#include "game/phases/PhasesFwd.h"
 #include "game/pickups/PickupsFwd.h"
 #include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
@@ -25,8 +26,6 @@ class Finger;
 }
 
 namespace Content::VaultrunContent {
-
-class PointTrajectory;
 
 class Aiming : public platform::engine::Component, public IPhase {
 public:

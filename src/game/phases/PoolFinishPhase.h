@@ -9,11 +9,10 @@
 
 #include "game/phases/Aiming.h"
 #include "game/phases/ComponentPool.h"
+#include "game/phases/PhasesFwd.h"
 #include "platform/assets/ObjectTemplate.h"
 
 namespace Content::VaultrunContent {
-
-class PoolFinishPlatform;
 
 class PoolFinishPhase : public Aiming {
 public:

@@ -8,6 +8,7 @@
 #include "game/model/GameDataModel.h"
 #include "game/model/GameSignals.h"
 #include "game/model/Phase.h"
+#include "game/model/PlayedLevel.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/PlayerMovement.h"
 #include "game/template/ComponentParams.h"

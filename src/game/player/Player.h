@@ -12,9 +12,9 @@
 #include "game/camera/CameraFwd.h"
 #include "game/gates/GatesFwd.h"
 #include "game/model/ModelFwd.h"
-#include "game/model/PlayedLevel.h"
 #include "game/model/PlayerConfig.h"
 #include "game/model/RichMeshInfo.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/ItemGenerator.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"
@@ -31,10 +31,6 @@ class IAnalytics;
 }
 
 namespace Content::VaultrunContent {
-
-class PersonMesh;
-class PlayerMovement;
-class PlayerPersonMesh;
 
 class BasePerson : public platform::engine::Component {
 public:

@@ -4,6 +4,7 @@
 
 #include "game/model/ModelFwd.h"
 #include "game/model/PlayerConfig.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -17,8 +18,6 @@ class CurveCursorMover;
 }
 
 namespace Content::VaultrunContent {
-
-class PersonMesh;
 
 class PlayerMovement : public platform::engine::Component {
 public:
