@@ -3,6 +3,7 @@
 #include "game/model/GameSignals.h"
 #include "game/player/Player.h"
 #include "platform/assets/IInjectable.h"
+#include "platform/di/DiContainer.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
