@@ -18,6 +18,7 @@
 #include "game/ui/UIPanels.h"
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
+#include "platform/di/SignalBus.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "support/TestWorld.h"

@@ -20,7 +20,7 @@
 #include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/IInjectable.h"
-#include "platform/di/SignalBus.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Routine.h"
 #include "platform/spline/CurveCursorMover.h"
@@ -124,6 +124,9 @@ private:
     // Held weakly: a set may go before the end of the track.
     std::vector<platform::engine::Ref<FinishFollowersPoints>> m_finishFollowersPoints;
     platform::engine::Ref<platform::engine::Transform> m_basePlayerParent;
+    // Every subscription but the state entries', by what it serves: the player's readiness, the session
+    // arguments, the track's points, the finish set's arrival and the player's phase steps.
+    enum class Listening { PlayerInited, Session, Track, Followers, Steps };
     Tolmo::Util::SubscribersContainer m_subscribersContainer;
     int32_t m_countPoint = 0;
     bool m_hasResult = false;
@@ -137,10 +140,6 @@ private:
             if (self) self->OnStateEntered(state);
         }};
     bool m_stateListenerSubscribed = false;
-    platform::di::SignalConnection m_sessionConnection;
-    platform::engine::Connection m_pointReachedConnection;
-    platform::engine::Connection m_followersConnection;
-    platform::engine::Connection m_phaseStepConnection;
 };
 
 }  // namespace Content::VaultrunContent

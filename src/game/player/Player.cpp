@@ -13,6 +13,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/template/ComponentParams.h"
 #include "platform/di/DiContainer.h"
+#include "platform/di/SignalBus.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
@@ -68,16 +69,19 @@ void Player::Init(GameDataModel& gameDataModel) {
     m_maxMoneyCount = static_cast<float>(MeshInfos()->back().boundaryMoneyValue);
     ++m_initSerial;
     LoadMesh();
-    m_subscribersContainer.Subscribe(m_reactiveMoneyCount,
-                                     [this](const int32_t& money) { OnMoneyCountChanged(money); });
-    m_budgetConnection = m_signalBus->SubscribeId<int>(GameSignals::kOnBudgetObjectCollected,
-                                                       [this](const int& money) { OnBudgetObjectCollected(money); });
+    m_subscribersContainer.Subscribe(
+        m_reactiveMoneyCount, [this](const int32_t& money) { OnMoneyCountChanged(money); }, Listening::Level);
+    m_subscribersContainer.Add(
+        m_signalBus->SubscribeId<int>(GameSignals::kOnBudgetObjectCollected,
+                                      [this](const int& money) { OnBudgetObjectCollected(money); }),
+        Listening::Level);
 }
 
 void Player::LoadMesh() {
     Ref<Player> self(this);
     const uint64_t serial = m_initSerial;
-    m_lookLoad = Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
+    m_subscribersContainer.FreeSubscribers(Listening::Look);
+    platform::engine::Connection load = Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
         m_personMeshReference, [self, serial](const AsyncOperationHandle<ObjectTemplate>& handle) {
             if (!self || self->m_initSerial != serial || !self->MeshInfos()) return;
             ObjectTemplate* look = handle.Result();
@@ -97,6 +101,7 @@ void Player::LoadMesh() {
             self->LoadStatesMeshes();
             self->m_isInited.SetValue(true);
         });
+    m_subscribersContainer.Add(std::move(load), Listening::Look);
 }
 
 void Player::LoadStatesMeshes() {
@@ -108,23 +113,27 @@ void Player::LoadStatesMeshes() {
     Ref<Player> self(this);
     const uint64_t serial = m_initSerial;
     for (size_t i = 1; i < MeshInfos()->size(); ++i) {
-        m_stateLookLoads.push_back(Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
-            (*MeshInfos())[i].meshReference, [self, serial, i](const AsyncOperationHandle<ObjectTemplate>& handle) {
-                if (!self || self->m_initSerial != serial || !self->MeshInfos() || !self->m_playerPersonMesh) return;
-                if (i >= self->MeshInfos()->size()) return;
-                ObjectTemplate* look = handle.Result();
-                if (!look) {
-                    platform::engine::Log::Error("Player: a look of the level did not load");
-                    return;
-                }
-                PlayerPersonMesh& mesh = *self->m_playerPersonMesh.Get();
-                GameObject* instance = look->Instantiate(mesh.RichMeshesParent(), false, nullptr);
-                if (!instance) return;
-                instance->GetTransform().SetLocalPosition({0, 0, 0});
-                instance->SetActive(false);
-                if (auto* state = instance->GetComponent<PlayerStateMesh>()) state->Setup(mesh.MainMeshRenderer());
-                (*self->MeshInfos())[i].meshObject = instance;
-            }));
+        m_subscribersContainer.Add(
+            Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
+                (*MeshInfos())[i].meshReference,
+                [self, serial, i](const AsyncOperationHandle<ObjectTemplate>& handle) {
+                    if (!self || self->m_initSerial != serial || !self->MeshInfos() || !self->m_playerPersonMesh)
+                        return;
+                    if (i >= self->MeshInfos()->size()) return;
+                    ObjectTemplate* look = handle.Result();
+                    if (!look) {
+                        platform::engine::Log::Error("Player: a look of the level did not load");
+                        return;
+                    }
+                    PlayerPersonMesh& mesh = *self->m_playerPersonMesh.Get();
+                    GameObject* instance = look->Instantiate(mesh.RichMeshesParent(), false, nullptr);
+                    if (!instance) return;
+                    instance->GetTransform().SetLocalPosition({0, 0, 0});
+                    instance->SetActive(false);
+                    if (auto* state = instance->GetComponent<PlayerStateMesh>()) state->Setup(mesh.MainMeshRenderer());
+                    (*self->MeshInfos())[i].meshObject = instance;
+                }),
+            Listening::StateLooks);
     }
 }
 
@@ -279,8 +288,12 @@ void Player::InitPhase(PlatformBase& platformBase, std::vector<platform::assets:
             phase->SetupAnimator(player.GetPersonMesh() ? player.GetPersonMesh()->Animator() : nullptr);
             phase->OnStartPhase(*platform.Get(), player);
             if (!self) return;
-            player.m_phaseEndedConnection = phase->SubscribeEnded(
-                [p = &player, phaseObject = Ref<GameObject>(items.front())] { p->OnEndedPhase(phaseObject.Get()); });
+            player.m_subscribersContainer.FreeSubscribers(Listening::Phase);
+            player.m_subscribersContainer.Add(
+                phase->SubscribeEnded([p = &player, phaseObject = Ref<GameObject>(items.front())] {
+                    p->OnEndedPhase(phaseObject.Get());
+                }),
+                Listening::Phase);
             player.m_movement->SetMoveAllowed(false);
             if (cameraState) player.SetCameraTrigger(cameraState);
         });
@@ -288,7 +301,7 @@ void Player::InitPhase(PlatformBase& platformBase, std::vector<platform::assets:
 
 void Player::OnEndedPhase(GameObject* phaseObject) {
     SendStep();
-    m_phaseEndedConnection.Disconnect();
+    m_subscribersContainer.FreeSubscribers(Listening::Phase);
     m_movement->SetMoveAllowed(true);
     SetCameraTrigger(kFollowStickTrigger);
     if (phaseObject) Destroy(*phaseObject);
@@ -301,16 +314,14 @@ void Player::OnEndedPhase(GameObject* phaseObject) {
 
 void Player::DeInit() {
     ++m_initSerial;
-    m_lookLoad.Disconnect();
-    m_stateLookLoads.clear();
+    m_subscribersContainer.FreeSubscribers(Listening::Look);
+    m_subscribersContainer.FreeSubscribers(Listening::StateLooks);
     if (m_movement) m_movement->DeInit();
     if (PersonMesh* look = GetPersonMesh()) Destroy(look->GetGameObject());
     SetPersonMesh(nullptr);
     m_playerPersonMesh.Reset();
     if (std::vector<RichMeshInfo>* infos = MeshInfos()) infos->clear();
     m_subscribersContainer.FreeAllSubscribers();
-    m_budgetConnection.Disconnect();
-    m_phaseEndedConnection.Disconnect();
     m_gatesPlatform.Reset();
     m_reactiveMoneyCount.SetValue(0);
     m_currentMeshIndex = 0;
@@ -319,7 +330,7 @@ void Player::DeInit() {
 
 void Player::OnDestroy() {
     ++m_initSerial;
-    m_budgetConnection.Disconnect();
+    m_subscribersContainer.FreeAllSubscribers();
 }
 
 void Player::ReadParams(ParamReader& p) {

@@ -19,7 +19,7 @@
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"
 #include "platform/assets/IInjectable.h"
-#include "platform/di/SignalBus.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/ParticleSystem.h"
@@ -107,6 +107,8 @@ public:
 
     void OnBudgetObjectCollected(int32_t money);
     void OnMoneyCountChanged(int32_t money);
+    // The phase carried by this object has ended: the run goes on and the object goes.
+    void OnEndedPhase(platform::engine::GameObject* phaseObject);
 
     void Awake() override;
     void OnEnable() override;
@@ -122,7 +124,6 @@ private:
     void InitPhase(PlatformBase& platformBase, std::vector<platform::assets::AssetReference>& phaseTemplates,
                    const char* cameraState);
     void SendStep();
-    void OnEndedPhase(platform::engine::GameObject* phaseObject);
     // Paying and fines: never below zero.
     void Spend(int32_t amount);
 
@@ -141,12 +142,10 @@ private:
     platform::engine::Ref<CameraStatesManager> m_cameraStates;
     platform::engine::Event<> m_phaseStepped;
     platform::engine::Ref<GatesPlatform> m_gatesPlatform;
+    // Every subscription, by what it serves: the level's money and budget signal, the running phase's end,
+    // and the loads of the looks (which call back only while the level that asked for them is there).
+    enum class Listening { Level, Phase, Look, StateLooks };
     Tolmo::Util::SubscribersContainer m_subscribersContainer;
-    platform::di::SignalConnection m_budgetConnection;
-    platform::engine::Connection m_phaseEndedConnection;
-    // Loads of the looks call back only while the level that asked for them is there.
-    platform::engine::Connection m_lookLoad;
-    std::vector<platform::engine::Connection> m_stateLookLoads;
     ItemGenerator m_itemGenerator;
     // Counts Init calls, so a look that finishes loading after its level went is not used.
     uint64_t m_initSerial = 0;
