@@ -71,9 +71,9 @@ void Follower::SetPersonForDecision(Player& player) {
     m_player = player;
     m_cachedPlayerTransform = player.GetTransform();
     m_decisionMakingMaxDistanceSqr = m_decisionMakingMaxDistance * m_decisionMakingMaxDistance;
-    m_subscribersContainer.FreeAllSubscribers();
-    m_subscribersContainer.Subscribe(player.ReactiveMoneyCount(),
-                                     [this](const int32_t& money) { OnPlayerMoneyChanged(money); });
+    m_subscribersContainer.FreeSubscribers(Listening::Money);
+    m_subscribersContainer.Subscribe(
+        player.ReactiveMoneyCount(), [this](const int32_t& money) { OnPlayerMoneyChanged(money); }, Listening::Money);
     m_isPositiveDecision = Regards(player.MoneyCount());
     MakeDecision();
 }
@@ -196,10 +196,14 @@ void Follower::Following() {
 }
 
 void Follower::SetFinishPosition(Vector3 finishPosition) {
-    m_moverFinished = m_followByTarget->EventFinishPositionReached().Subscribe([this](FollowByTarget&) {
-        m_moverFinished.Disconnect();
-        m_eventFinishPositionReached.Invoke(*this);
-    });
+    m_subscribersContainer.FreeSubscribers(Listening::Finish);
+    m_subscribersContainer.Subscribe(
+        m_followByTarget->EventFinishPositionReached(),
+        [this](FollowByTarget&) {
+            m_subscribersContainer.FreeSubscribers(Listening::Finish);
+            m_eventFinishPositionReached.Invoke(*this);
+        },
+        Listening::Finish);
     m_followByTarget->SetFinishPosition(finishPosition);
 }
 
@@ -270,7 +274,6 @@ void Follower::LateUpdate() {
 
 void Follower::OnDestroy() {
     m_subscribersContainer.FreeAllSubscribers();
-    m_moverFinished.Disconnect();
     m_raycastDownSequence.Kill();
     m_rotation.Kill();
 }

@@ -96,6 +96,8 @@ private:
     float m_decisionMakingMaxDistanceSqr = 1;
     platform::engine::Vector3 m_lastPosition{0, 0, 0};
     bool m_isPositiveDecision = false;
+    // The followed player's money, and the mover's arrival at the finish.
+    enum class Listening { Money, Finish };
     Tolmo::Util::SubscribersContainer m_subscribersContainer;
     platform::tween::TweenHandle m_raycastDownSequence;
     platform::tween::TweenHandle m_rotation;
@@ -107,7 +109,6 @@ private:
     // An effect of its content could not be shown (and was reported): no more are tried.
     bool m_fxFaulty = false;
     bool m_prevIsMovementAllowed = false;
-    platform::engine::Connection m_moverFinished;
 
     platform::engine::Event<Follower&, Player&> m_eventRegard;
     platform::engine::Event<Follower&, Player&> m_eventDisregard;
