@@ -26,6 +26,7 @@
 #include "platform/spline/CurveCursorMover.h"
 #include "tolmo/flow/gameplay/BaseGameStateEvent.h"
 #include "tolmo/flow/level/LevelInfo.h"
+#include "tolmo/ui/UIFwd.h"
 #include "tolmo/util/SubscribersContainer.h"
 
 namespace Tolmo::GameCore::Gameplay {
@@ -35,9 +36,6 @@ class StateManagerProxy;
 }  // namespace Tolmo::GameCore::Gameplay
 namespace Tolmo::GameCore::Main {
 class SessionArgs;
-}
-namespace Tolmo::UI {
-class UIManager;
 }
 
 namespace Content::VaultrunContent {
