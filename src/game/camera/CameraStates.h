@@ -61,6 +61,7 @@ class ShooterPhaseCameraState : public BaseCameraState {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     ObjectLink<platform::camera::TargetGroup> m_targetGroup;
     float m_weight = 0.5f;
     float m_radius = 1;
@@ -78,6 +79,7 @@ class CameraStatesManager : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::Animator> m_cameraStatesAnimator;
     std::vector<ObjectLink<BaseCameraState>> m_cameraStates;
 
@@ -101,6 +103,7 @@ class CameraStateSwitcher : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::Animator> m_animator;
     // Graph state name → the virtual camera it shows.
     std::map<std::string, ObjectLink<platform::camera::VirtualCamera>> m_cameras;

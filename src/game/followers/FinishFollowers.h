@@ -40,6 +40,7 @@ class FinishFollowersPoints : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     // Each bounds with the range (start, end) of a draw in [0, 1] that picks it, in list order.
     using BoundsProbabilities =
         std::vector<std::pair<platform::engine::Ref<FinishFollowerBounds>, platform::engine::Vector2>>;

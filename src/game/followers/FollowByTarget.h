@@ -14,6 +14,7 @@ class FollowByTarget : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     // x sideways, y along the followed transform's forward axis.
     platform::engine::Vector2 m_positionOffset{0, 0};
     float m_rotationSpeed = 1;

@@ -20,6 +20,7 @@ class FollowersPickuper : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     ObjectLink<Player> m_player;
     int32_t m_columnsCount = 6;
     // Column spacing (x), row spacing (y).

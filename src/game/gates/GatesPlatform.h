@@ -24,6 +24,7 @@ class GatesPlatform : public PlatformBase {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     static constexpr const char* kResetTrigger = "reset";
     static constexpr const char* kHideTrigger = "hide";
     static constexpr const char* kMoveTrigger = "move";

@@ -14,6 +14,7 @@ class PassageItem : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     int32_t m_price = 0;
     ObjectLink<BudgetObjectView> m_view;
     // The gates it belongs to, linked in the gates template.

@@ -22,6 +22,7 @@ class TrackRibbon : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     float m_width = 2.4f;
     // Raised a little above the segments' floors, so it is not hidden by them.
     float m_height = 0.02f;

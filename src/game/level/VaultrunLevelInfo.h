@@ -46,6 +46,7 @@ class VaultrunLevelInfo : public Tolmo::GameCore::Level::LevelInfo,
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     static constexpr const char* kResultTrigger = "result";
     static constexpr float kResultDelaySeconds = 2;
     static constexpr float kLevelScreenshotDelay = 1.5f;

@@ -17,6 +17,7 @@ class PoolFinishPlatform : public PlatformBase {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     static constexpr float kPileTweenSeconds = 0.2f;
 
     // The money pile.

@@ -21,6 +21,7 @@ class BudgetObject : public platform::engine::Component, public platform::assets
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::GameObject> m_viewObject;
     ObjectLink<BudgetObjectView> m_view;
     std::vector<ObjectLink<platform::engine::ParticleSystem>> m_collectParticles;

@@ -19,6 +19,7 @@ class MoneyItem : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     using FlyFinished = std::function<void(MoneyItem&)>;
 
     ObjectLink<platform::engine::Collider> m_collider;

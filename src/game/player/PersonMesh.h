@@ -15,6 +15,7 @@ class PersonMesh : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::Animator> m_animator;
 
     platform::engine::Animator* Animator() const { return m_animator.Get(); }
@@ -26,6 +27,7 @@ class PlayerPersonMesh : public PersonMesh {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::Transform> m_richMeshesParent;
     ObjectLink<platform::engine::GameObject> m_baseMeshObject;
     ObjectLink<platform::engine::SkinnedMeshRenderer> m_mainMeshRenderer;

@@ -51,6 +51,7 @@ class Player : public BasePerson, public platform::assets::IInjectable {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     static constexpr const char* kDanceTrigger = "dance";
     static constexpr const char* kWalkBlendParameter = "WalkBlend";
     static constexpr const char* kGameCompleteStepEvent = "game_complete_step";

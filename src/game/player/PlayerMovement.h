@@ -23,6 +23,7 @@ class PlayerMovement : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     static constexpr const char* kOnMoveTrigger = "OnMove";
 
     // Distance from the camera at which finger movement becomes world movement.

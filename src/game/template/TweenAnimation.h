@@ -17,6 +17,7 @@ class TweenAnimation : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     enum class Kind { Move, Rotate, Scale };
 
     Kind m_kind = Kind::Rotate;

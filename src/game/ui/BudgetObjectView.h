@@ -21,6 +21,7 @@ class BudgetObjectView : public platform::engine::Component {
 public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::HorizontalLayoutGroup> m_horizontalLayoutGroup;
     ObjectLink<platform::engine::Text> m_moneyText;
     std::string m_moneyFormat = "+${0}";
