@@ -23,13 +23,6 @@ public:
     // Its params in a template (see ComponentParams.h).
     void ReadParams(ParamReader& p);
 
-    float m_width = 2.4f;
-    // Raised a little above the segments' floors, so it is not hidden by them.
-    float m_height = 0.02f;
-    // World units between two cross sections.
-    float m_step = 0.5f;
-    platform::engine::Color m_color{0.93f, 0.93f, 0.88f, 1};
-
     void Awake() override;
     void LateUpdate() override;
 
@@ -37,6 +30,14 @@ public:
     bool Rebuild();
 
 private:
+    // Settings, read by ReadParams.
+    float m_width = 2.4f;
+    // Raised a little above the segments' floors, so it is not hidden by them.
+    float m_height = 0.02f;
+    // World units between two cross sections.
+    float m_step = 0.5f;
+    platform::engine::Color m_color{0.93f, 0.93f, 0.88f, 1};
+
     platform::engine::Ref<platform::spline::Curve> m_curve;
     platform::engine::Ref<platform::engine::MeshRenderer> m_renderer;
     uint64_t m_builtVersion = ~uint64_t{0};
