@@ -1,6 +1,7 @@
 #include "game/states/CustomSubLevelStartState.h"
 
 #include "tolmo/data/user/User.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/UserExtension.h"

@@ -5,6 +5,7 @@
 
 #include "platform/di/Installer.h"
 #include "platform/di/SignalBus.h"
+#include "platform/di/TryResolve.h"
 #include "platform/engine/Log.h"
 
 namespace platform::di {
@@ -137,6 +138,10 @@ void BinderCore::CheckSingle() const {
 DiContainer::DiContainer() = default;
 
 DiContainer::DiContainer(ChildKey, DiContainer& parent) : m_parent(&parent) {}
+
+void* TryResolveIn(DiContainer& container, const TypeKey& contract) {
+    return container.TryResolveRaw(contract, {});
+}
 
 DiContainer::~DiContainer() {
     Dispose();

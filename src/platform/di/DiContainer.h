@@ -397,6 +397,7 @@ private:
     friend class detail::BinderCore;
     template <class>
     friend class DecoratorBinder;
+    friend void* TryResolveIn(DiContainer& container, const TypeKey& contract);
 
     struct Hooked {
         IInitializable* initializable;

@@ -5,6 +5,7 @@
 #include "platform/engine/Check.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"

@@ -5,25 +5,12 @@
 
 #include <string_view>
 
+#include "platform/di/DiFwd.h"
 #include "platform/engine/StateMachineBehaviour.h"
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/StateInterfaces.h"
 #include "tolmo/modules/IContainerBound.h"
-
-namespace platform::di {
-class DiContainer;
-}
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
-namespace Tolmo::GameCore::Configs {
-class GameCoreConfig;
-}
-namespace Tolmo::GameCore::Main {
-class DataModel;
-}
-namespace Tolmo::GameCore::Level {
-class LevelLoader;
-}
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -61,6 +48,7 @@ protected:
     virtual void OnInject(platform::di::DiContainer& /*container*/) {}
 
     // For BindInContainer overrides: this object under Self and each of Interfaces, queued for injection.
+    // Defined in BaseGameStateBind.h, which the state's source file includes (it needs the whole container).
     template <class Self, class... Interfaces>
     void BindAs(platform::di::DiContainer& container);
 
@@ -109,12 +97,3 @@ private:
 };
 
 }  // namespace Tolmo::GameCore::Gameplay
-
-#include "platform/di/DiContainer.h"
-
-template <class Self, class... Interfaces>
-void Tolmo::GameCore::Gameplay::BaseGameState::BindAs(platform::di::DiContainer& container) {
-    static_assert(std::is_base_of_v<BaseGameState, Self>, "a state binds as its own class");
-    container.BindInterfacesAndSelfTo<Self, Interfaces...>().FromInstance(static_cast<Self&>(*this));
-    QueueSelfForInject(container);
-}

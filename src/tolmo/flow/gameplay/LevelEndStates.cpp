@@ -4,6 +4,7 @@
 #include "tolmo/analytics/Analytics.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/gameplay/ILevelCompleteListener.h"
 #include "tolmo/flow/level/LevelLoader.h"
@@ -140,6 +141,14 @@ void LevelFailState::OnStateComplete() {
 
 void LevelFailState::OnReturnToMenu() {
     SetTrigger(Gameplay::GameState::ToMenu);
+}
+
+void LevelCompleteState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<LevelCompleteState>(container);
+}
+
+void LevelFailState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<LevelFailState>(container);
 }
 
 }  // namespace Tolmo::GameCore::Gameplay

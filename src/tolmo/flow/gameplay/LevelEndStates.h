@@ -5,23 +5,13 @@
 
 #include <string>
 
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Object.h"
+#include "tolmo/analytics/AnalyticsFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/BaseGameState.h"
 #include "tolmo/flow/level/LevelInfo.h"
-
-namespace platform::di {
-class SignalBus;
-}
-namespace Tolmo::Analytics {
-class IAnalytics;
-}
-namespace Tolmo::Modules {
-class ModulesController;
-}
-namespace Tolmo::GameCore::Main {
-class IGameCore;
-class SessionArgs;
-}  // namespace Tolmo::GameCore::Main
+#include "tolmo/modules/ModulesFwd.h"
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -52,7 +42,7 @@ class LevelCompleteState : public LevelEndState {
 public:
     static constexpr const char* kClassName = "LevelCompleteState";
 
-    void BindInContainer(platform::di::DiContainer& container) override { BindAs<LevelCompleteState>(container); }
+    void BindInContainer(platform::di::DiContainer& container) override;
 
 protected:
     void OnInject(platform::di::DiContainer& container) override;
@@ -80,7 +70,7 @@ class LevelFailState : public LevelEndState {
 public:
     static constexpr const char* kClassName = "LevelFailState";
 
-    void BindInContainer(platform::di::DiContainer& container) override { BindAs<LevelFailState>(container); }
+    void BindInContainer(platform::di::DiContainer& container) override;
 
 protected:
     void OnInject(platform::di::DiContainer& container) override;

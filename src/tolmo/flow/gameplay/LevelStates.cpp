@@ -3,6 +3,7 @@
 #include "tolmo/analytics/Analytics.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
@@ -70,6 +71,18 @@ void SubLevelStartState::OnExit() {
 
 void SubLevelCompleteState::OnEnter() {
     SetTrigger(Gameplay::GameState::OnNext);
+}
+
+void LevelStartState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<LevelStartState>(container);
+}
+
+void SubLevelStartState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<SubLevelStartState>(container);
+}
+
+void SubLevelCompleteState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<SubLevelCompleteState>(container);
 }
 
 }  // namespace Tolmo::GameCore::Gameplay

@@ -3,6 +3,7 @@
 #include "tolmo/ads/Ads.h"
 #include "tolmo/analytics/Analytics.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/UserExtension.h"
@@ -31,6 +32,10 @@ void LoadingState::OnLeveLoaded() {
 void LoadingState::OnExit() {
     m_isComplete = true;
     m_analytics->CustomEvent("game_complete_load", nullptr, Tolmo::Analytics::AnalyticsType::Default, true);
+}
+
+void LoadingState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<LoadingState, ILoadingState>(container);
 }
 
 }  // namespace Tolmo::GameCore::Gameplay

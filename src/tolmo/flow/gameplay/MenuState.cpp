@@ -1,6 +1,7 @@
 #include "tolmo/flow/gameplay/MenuState.h"
 
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
 #include "tolmo/flow/level/LevelLoader.h"
@@ -38,6 +39,10 @@ void MenuState::OnStateComplete() {
 
 void MenuState::OnExit() {
     if (GameConfig().ShowMenu) m_uiManager->HidePanel<MenuPanel>();
+}
+
+void MenuState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<MenuState>(container);
 }
 
 }  // namespace Tolmo::GameCore::Gameplay
