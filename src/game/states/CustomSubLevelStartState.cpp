@@ -17,8 +17,7 @@ void CustomSubLevelStartState::OnEnter() {
 
 void CustomSubLevelStartState::LoadLevel() {
     LevelLoader().Show(
-        Tolmo::GameCore::Main::UserExtension::GetTargetLevelId(User(), GameConfig()),
-        [this](Tolmo::GameCore::Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
+        TargetLevelId(), [this](Tolmo::GameCore::Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
 }
 
 void CustomSubLevelStartState::OnLevelShowed(Tolmo::GameCore::Level::LevelInfo* /*levelInfo*/) {}

@@ -3,6 +3,7 @@
 // complete, level complete, level restart, return to menu) raised through StateManagerProxy.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/di/DiFwd.h"
@@ -61,6 +62,8 @@ protected:
     Main::DataModel& GameCoreDataModel() const { return *m_gameCoreDataModel; }
     Level::LevelLoader& LevelLoader() const { return *m_levelLoader; }
     ::Modules::Core::Modules::Scripts::Model::User::User& User() const { return *m_user; }
+    // The level the player plays next: the user's current level and sub-level in the game's catalogue.
+    std::string TargetLevelId() const;
 
     // During OnEnter: the state the flow came from, whichever order the engine reports a switch in (the
     // previous state still current when the next one enters first, else the one last left).

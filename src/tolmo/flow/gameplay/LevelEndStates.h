@@ -28,9 +28,13 @@ protected:
     virtual void PreConfigurateSessionData(Main::SessionArgs& sessionData) = 0;
 
     platform::di::SignalBus& Signals() const { return *m_signals; }
+    Tolmo::Analytics::IAnalytics& Analytics() const { return *m_analytics; }
+    Main::IGameCore& GameCore() const { return *m_gameCore; }
 
 private:
     platform::di::SignalBus* m_signals = nullptr;
+    Tolmo::Analytics::IAnalytics* m_analytics = nullptr;
+    Main::IGameCore* m_gameCore = nullptr;
     // The level played, as shown at entry: the state entered next (before this one is left) may already
     // show another level, which the exit must leave alone.
     std::string m_levelIdAtEntry;
@@ -54,15 +58,11 @@ protected:
     virtual void OnTrackEvent();
 
     Modules::ModulesController& ModulesController() const { return *m_modulesController; }
-    Main::IGameCore& GameCore() const { return *m_gameCore; }
-    Tolmo::Analytics::IAnalytics& Analytics() const { return *m_analytics; }
     // Null when nobody listens for won levels.
     ILevelCompleteListener* CompleteListener() const { return m_completeListener; }
 
 private:
     Modules::ModulesController* m_modulesController = nullptr;
-    Main::IGameCore* m_gameCore = nullptr;
-    Tolmo::Analytics::IAnalytics* m_analytics = nullptr;
     ILevelCompleteListener* m_completeListener = nullptr;
 };
 
@@ -73,20 +73,12 @@ public:
     void BindInContainer(platform::di::DiContainer& container) override;
 
 protected:
-    void OnInject(platform::di::DiContainer& container) override;
     void OnEnter() override;
     void OnStateComplete() override;
     void OnLevelRestart() override;
     void OnReturnToMenu() override;
     void PreConfigurateSessionData(Main::SessionArgs& sessionData) override;
     virtual void OnTrackEvent();
-
-    Tolmo::Analytics::IAnalytics& Analytics() const { return *m_analytics; }
-    Main::IGameCore& GameCore() const { return *m_gameCore; }
-
-private:
-    Tolmo::Analytics::IAnalytics* m_analytics = nullptr;
-    Main::IGameCore* m_gameCore = nullptr;
 };
 
 }  // namespace Tolmo::GameCore::Gameplay

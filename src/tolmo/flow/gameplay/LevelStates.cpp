@@ -7,7 +7,6 @@
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
-#include "tolmo/flow/main/UserExtension.h"
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -46,8 +45,7 @@ void SubLevelStartState::OnEnter() {
 
 void SubLevelStartState::LoadLevel() {
     LevelLoader().Show(
-        Main::UserExtension::GetTargetLevelId(User(), GameConfig()),
-        [this](Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
+        TargetLevelId(), [this](Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
 }
 
 void SubLevelStartState::OnLevelShowed(Level::LevelInfo* /*levelInfo*/) {}

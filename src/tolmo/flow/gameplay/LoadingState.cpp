@@ -6,7 +6,6 @@
 #include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/level/LevelLoader.h"
-#include "tolmo/flow/main/UserExtension.h"
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -18,8 +17,7 @@ void LoadingState::OnInject(platform::di::DiContainer& container) {
 void LoadingState::OnEnter() {
     m_ads->ClearInterstitialTimer();
     if (GameConfig().LevelPreLoads) {
-        LevelLoader().Load(Main::UserExtension::GetTargetLevelId(User(), GameConfig()),
-                           [this](Level::LevelResourceLoader*) { OnLeveLoaded(); });
+        LevelLoader().Load(TargetLevelId(), [this](Level::LevelResourceLoader*) { OnLeveLoaded(); });
     } else {
         SetTrigger(Gameplay::GameState::OnNext);
     }

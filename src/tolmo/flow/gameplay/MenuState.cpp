@@ -5,7 +5,6 @@
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
 #include "tolmo/flow/level/LevelLoader.h"
-#include "tolmo/flow/main/UserExtension.h"
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/ui/UIManager.h"
 
@@ -29,7 +28,7 @@ void MenuState::OnEnter() {
     data->LevelCompleted = dynamic_cast<LevelCompleteState*>(CameFrom()) != nullptr;
     m_uiManager->ShowPanel<MenuPanel>(data);
     if (GameConfig().ShowLevelOnMenu) {
-        LevelLoader().Show(Main::UserExtension::GetTargetLevelId(User(), GameConfig()), {}, false);
+        LevelLoader().Show(TargetLevelId(), {}, false);
     }
 }
 
