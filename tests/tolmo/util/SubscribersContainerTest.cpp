@@ -143,6 +143,15 @@ protected:
     void FireAll() {
         for (Source source : {Source::Stream, Source::Property, Source::Event, Source::Signal}) Fire(source);
     }
+    // Nothing is heard any more and no source keeps a handler.
+    void ExpectAllEnded() {
+        seen.clear();
+        FireAll();
+        EXPECT_TRUE(seen.empty());
+        EXPECT_FALSE(stream.HasObservers());
+        EXPECT_TRUE(event.Empty());
+        EXPECT_FALSE(bus.HasSubscribers<int>());
+    }
 
     testing_support::TestWorld world;
     platform::rx::Subject<int> stream;
@@ -158,13 +167,8 @@ TEST_F(UtilSubscribersContainerKindsTest, OneContainerHearsEveryKindAndDroppingI
     FireAll();
     EXPECT_EQ(seen, (std::vector<std::string>{"stream", "property", "event", "signal"}));
 
-    seen.clear();
     container.reset();
-    FireAll();
-    EXPECT_TRUE(seen.empty());
-    EXPECT_FALSE(stream.HasObservers());
-    EXPECT_TRUE(event.Empty());
-    EXPECT_FALSE(bus.HasSubscribers<int>());
+    ExpectAllEnded();
 }
 
 TEST(UtilSubscribersContainerSourcesTest, SourcesGoneFirstLeaveHandlesThatEndQuietly) {
@@ -212,12 +216,7 @@ TEST_F(UtilSubscribersContainerKindsTest, AHandlerDroppingTheContainerWhileItRun
             if (container) SubscribeAll();
             Fire(source);
             EXPECT_EQ(seen.size(), 1u);
-            seen.clear();
-            FireAll();
-            EXPECT_TRUE(seen.empty());
-            EXPECT_FALSE(stream.HasObservers());
-            EXPECT_TRUE(event.Empty());
-            EXPECT_FALSE(bus.HasSubscribers<int>());
+            ExpectAllEnded();
         }
     }
 }
