@@ -11,15 +11,10 @@
 
 #include "game/level/GameInstaller.h"
 #include "game/model/GameConfig.h"
+#include "platform/engine/EngineFwd.h"
 #include "tolmo/flow/gameplay/FlowGraphCheck.h"
 #include "tolmo/setup/GameCoreInstallation.h"
-
-namespace Tolmo::Boot {
-class GameBoot;
-}
-namespace platform::engine {
-class Camera;
-}
+#include "tolmo/setup/SetupFwd.h"
 
 namespace Content::VaultrunContent {
 

@@ -9,12 +9,9 @@
 #include "game/level/LevelFwd.h"
 #include "game/pickups/PickupsFwd.h"
 #include "game/player/PlayerFwd.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-
-namespace platform::engine {
-class Camera;
-}
 
 namespace Content::VaultrunContent {
 

@@ -14,12 +14,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/BaseGameStateEvent.h"
-
-namespace Tolmo::GameCore::Gameplay {
-class BaseGameState;
-class StateManagerProxy;
-}  // namespace Tolmo::GameCore::Gameplay
 
 namespace Content::VaultrunContent {
 

@@ -6,15 +6,10 @@
 
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-
-namespace platform::engine {
-class MeshRenderer;
-}
-namespace platform::spline {
-class Curve;
-}
+#include "platform/spline/SplineFwd.h"
 
 namespace Content::VaultrunContent {
 

@@ -24,19 +24,11 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Routine.h"
 #include "platform/spline/CurveCursorMover.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/BaseGameStateEvent.h"
 #include "tolmo/flow/level/LevelInfo.h"
 #include "tolmo/ui/UIFwd.h"
 #include "tolmo/util/SubscribersContainer.h"
-
-namespace Tolmo::GameCore::Gameplay {
-class BaseGameState;
-class ILevelResult;
-class StateManagerProxy;
-}  // namespace Tolmo::GameCore::Gameplay
-namespace Tolmo::GameCore::Main {
-class SessionArgs;
-}
 
 namespace Content::VaultrunContent {
 

@@ -9,13 +9,10 @@
 #include "game/model/PlayedLevel.h"
 #include "game/model/RichMeshInfo.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Object.h"
 #include "tolmo/data/DataModel.h"
 #include "tolmo/data/Record.h"
-
-namespace platform::engine {
-class GameObject;
-}
 
 namespace Modules::Core::Modules::Scripts::Model::GameData {
 

@@ -4,11 +4,8 @@
 
 #include <functional>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
-
-namespace platform::engine {
-class Animator;
-}
 
 namespace Content::VaultrunContent {
 

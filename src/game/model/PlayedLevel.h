@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-namespace platform::engine {
-class Component;
-}
+#include "platform/engine/EngineFwd.h"
 
 namespace Content::VaultrunContent {
 

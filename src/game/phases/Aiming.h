@@ -20,10 +20,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
-
-namespace platform::input {
-class Finger;
-}
+#include "platform/input/InputFwd.h"
 
 namespace Content::VaultrunContent {
 

@@ -24,11 +24,8 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/rx/ReactiveProperty.h"
+#include "tolmo/analytics/AnalyticsFwd.h"
 #include "tolmo/util/SubscribersContainer.h"
-
-namespace Tolmo::Analytics {
-class IAnalytics;
-}
 
 namespace Content::VaultrunContent {
 

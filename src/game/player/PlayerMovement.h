@@ -9,13 +9,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
-
-namespace platform::input {
-class Finger;
-}
-namespace platform::spline {
-class CurveCursorMover;
-}
+#include "platform/input/InputFwd.h"
+#include "platform/spline/SplineFwd.h"
 
 namespace Content::VaultrunContent {
 

@@ -8,12 +8,8 @@
 
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
-
-namespace platform::engine {
-class HorizontalLayoutGroup;
-class Text;
-}  // namespace platform::engine
 
 namespace Content::VaultrunContent {
 
