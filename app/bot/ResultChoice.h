@@ -9,21 +9,11 @@
 #include <optional>
 #include <random>
 
+#include "platform/di/DiFwd.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform::di {
-class DiContainer;
-}
-namespace platform::engine {
-class Button;
-}
-namespace Tolmo::UI {
-class UIManager;
-class UIPanel;
-}  // namespace Tolmo::UI
-namespace Tolmo::ResultScreen::UI::Panels {
-class MoneyProfitWidget;
-}
+#include "tolmo/result/ResultFwd.h"
+#include "tolmo/ui/UIFwd.h"
 
 namespace app::bot {
 

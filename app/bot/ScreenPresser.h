@@ -6,11 +6,8 @@
 #include <optional>
 
 #include "bot/FingerPhase.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform::engine {
-class Button;
-}
 
 namespace app::bot {
 

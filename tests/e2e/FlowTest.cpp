@@ -8,6 +8,7 @@
 
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
+#include "platform/di/SignalBus.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"

@@ -5,30 +5,17 @@
 
 #include <string_view>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "tolmo/ads/AdsFwd.h"
+#include "tolmo/analytics/AnalyticsFwd.h"
+#include "tolmo/flow/FlowFwd.h"
+#include "tolmo/result/ResultFwd.h"
 #include "tolmo/result/ResultPanelsData.h"
 #include "tolmo/ui/UIPanel.h"
 
-namespace platform::engine {
-class Button;
-}
-namespace Tolmo::Ads {
-class IAds;
-}
-namespace Tolmo::Analytics {
-class IAnalytics;
-}
-namespace Tolmo::GameCore::Configs {
-class GameCoreConfig;
-}
-namespace Tolmo::GameCore::Gameplay {
-class ILevelResult;
-}
-
 namespace Tolmo::ResultScreen::UI::Panels {
-
-class TimerWidget;
 
 class LosePanel : public Tolmo::UI::UiPanel<LosePanelData> {
 public:

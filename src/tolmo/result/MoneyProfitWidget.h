@@ -7,42 +7,20 @@
 #include <string>
 
 #include "platform/assets/IInjectable.h"
+#include "platform/di/DiFwd.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/TweenHandle.h"
+#include "tolmo/ads/AdsFwd.h"
+#include "tolmo/analytics/AnalyticsFwd.h"
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/flow/FlowFwd.h"
+#include "tolmo/result/ResultFwd.h"
 #include "tolmo/result/ResultPanelsData.h"
+#include "tolmo/ui/UIFwd.h"
 #include "tolmo/ui/UiAnimatedWidget.h"
-
-namespace platform::di {
-class SignalBus;
-}
-namespace platform::engine {
-class Button;
-class GameObject;
-class LayoutGroup;
-class RectTransform;
-class Text;
-class Transform;
-}  // namespace platform::engine
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
-namespace Tolmo::Ads {
-class IAds;
-}
-namespace Tolmo::Analytics {
-class IAnalytics;
-}
-namespace Tolmo::GameCore::Gameplay {
-class ILevelResult;
-}
-namespace Tolmo::UI {
-class UIManager;
-}
-namespace Tolmo::ResultScreen::DataModel {
-class ResultScreenData;
-}
 
 namespace Tolmo::ResultScreen::UI::Panels {
 

@@ -7,15 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Object.h"
 #include "tolmo/result/ResultPanelsData.h"
 #include "tolmo/ui/UIPanel.h"
 #include "tolmo/ui/UiAnimatedWidget.h"
 #include "tolmo/util/SubscribersContainer.h"
-
-namespace platform::engine {
-class GameObject;
-}
 
 namespace Tolmo::ResultScreen::UI::Panels {
 

@@ -6,15 +6,9 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/assets/AssetsFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/ui/UIPanelData.h"
-
-namespace platform::assets {
-class ObjectTemplate;
-}
-
-namespace Tolmo::GameCore::Main {
-class SessionArgs;
-}
 
 namespace Tolmo::ResultScreen::UI::Panels {
 

@@ -2,16 +2,10 @@
 // number when missing, and always the multiplier on offer and the outcome.
 #pragma once
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/SignalBus.h"
-
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
-namespace Tolmo::GameCore::Main {
-class SessionArgs;
-struct SessionArgsSignal;
-}  // namespace Tolmo::GameCore::Main
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 
 namespace Tolmo::ResultScreen {
 
@@ -32,7 +26,7 @@ private:
     ::Modules::Core::Modules::Scripts::Model::User::User& m_user;
     DataModel::ResultScreenData& m_resultScreenData;
     LevelMultipliersConfig& m_levelMultipliersConfig;
-    platform::di::SignalConnection m_subscription;
+    platform::engine::Connection m_subscription;
 };
 
 }  // namespace Tolmo::ResultScreen

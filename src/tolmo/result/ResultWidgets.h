@@ -8,25 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetsFwd.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/tween/TweenHandle.h"
 #include "tolmo/result/ResultPanelsData.h"
+#include "tolmo/ui/UIFwd.h"
 #include "tolmo/ui/UiAnimatedWidget.h"
-
-namespace platform::engine {
-class Animator;
-class Button;
-class GameObject;
-class Image;
-class Slider;
-class Text;
-}  // namespace platform::engine
-namespace Tolmo::UI {
-class UI3DObject;
-class UICurveLayoutGroup;
-}  // namespace Tolmo::UI
 
 namespace Tolmo::ResultScreen::UI::Panels {
 

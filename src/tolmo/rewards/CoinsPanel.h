@@ -8,24 +8,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/di/SignalBus.h"
+#include "platform/di/DiFwd.h"
+#include "platform/engine/EngineFwd.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "tolmo/data/DataFwd.h"
 #include "tolmo/rewards/CoinsAwaiter.h"
 #include "tolmo/rewards/FlyItemLogic.h"
 #include "tolmo/ui/UIPanel.h"
 #include "tolmo/ui/UIPanelData.h"
-
-namespace platform::engine {
-class LayoutGroup;
-class ParticleSystem;
-class RectTransform;
-class Text;
-class Transform;
-}  // namespace platform::engine
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
 
 namespace Modules::Core::Modules::Scripts::UI::Panels {
 
@@ -76,7 +68,7 @@ private:
     platform::di::SignalBus* m_signalBus = nullptr;
     std::optional<Tolmo::Rewards::CoinsAwaiter> m_pendingAwaiter;
     double m_showedCoins = 0;
-    platform::di::SignalConnection m_awaiterSubscription;
+    platform::engine::Connection m_awaiterSubscription;
 };
 
 // Builds the coins panel's look under its registry key (a counter at the top of the screen).

@@ -5,14 +5,10 @@
 #include <functional>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
-
-namespace platform::engine {
-class Animator;
-class Camera;
-}  // namespace platform::engine
 
 namespace Tolmo::Rewards {
 

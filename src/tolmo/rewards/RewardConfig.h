@@ -10,13 +10,7 @@
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Component.h"
 #include "tolmo/analytics/Analytics.h"
-
-namespace Modules::Core::Modules::Scripts::Model::Item {
-class IItem;
-}
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
+#include "tolmo/data/DataFwd.h"
 
 namespace Tolmo::Rewards {
 

@@ -13,10 +13,7 @@
 #include "platform/assets/AsyncOperationHandle.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "tolmo/rewards/RewardConfig.h"
-
-namespace Tolmo::Util {
-class AssetsProvider;
-}
+#include "tolmo/util/UtilFwd.h"
 
 namespace Tolmo::Rewards {
 

@@ -15,6 +15,7 @@
 #include "tolmo/flow/main/SessionArgs.h"
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/modules/LoadingModuleConfig.h"
+#include "tolmo/modules/ModulePart.h"
 #include "tolmo/modules/ModulesContainer.h"
 #include "tolmo/modules/ModulesController.h"
 #include "tolmo/modules/PrefabModuleInstaller.h"
