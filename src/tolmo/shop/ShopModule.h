@@ -9,6 +9,7 @@
 #include "platform/di/Lifecycle.h"
 #include "platform/engine/Event.h"
 #include "tolmo/modules/DependedUi.h"
+#include "tolmo/modules/ModulePart.h"
 #include "tolmo/modules/ModuleShowValidator.h"
 #include "tolmo/modules/ScriptableModuleInstaller.h"
 #include "tolmo/shop/ShopItems.h"
