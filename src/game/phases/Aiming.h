@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/gates/GatesFwd.h"
-#include "game/model/Phase.h"
 #include "game/phases/PhasesFwd.h"
 #include "game/pickups/PickupsFwd.h"
+#include "game/player/Phase.h"
 #include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"

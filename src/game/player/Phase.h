@@ -4,13 +4,12 @@
 
 #include <functional>
 
+#include "game/gates/GatesFwd.h"
+#include "game/player/PlayerFwd.h"
 #include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 
 namespace Content::VaultrunContent {
-
-class PlatformBase;
-class Player;
 
 class IPhase {
 public:
