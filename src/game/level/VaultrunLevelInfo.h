@@ -81,6 +81,7 @@ public:
     bool IsRunStarted() const { return m_runStarted; }
 
     int32_t StepNumber() const override { return m_stepNumber; }
+    void SetStepNumber(int32_t stepNumber) override { m_stepNumber = stepNumber; }
 
     void Awake() override;
 

@@ -12,6 +12,8 @@ class IPlayedLevel {
 public:
     // The number the next "game_complete_step" carries; the level counts it from the player's phase steps.
     virtual int32_t StepNumber() const = 0;
+    // Read-write: the level-complete state lowers it by one before it reports the level.
+    virtual void SetStepNumber(int32_t stepNumber) = 0;
     // Reports the result two seconds from now, timed by a routine of `host` (a phase object), which stops it
     // when it goes.
     virtual void ApplyLevelResult(bool isWin, platform::engine::Component& host) = 0;
