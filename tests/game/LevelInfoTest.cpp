@@ -9,6 +9,7 @@
 #include "game/followers/FinishFollowers.h"
 #include "game/followers/FollowersPickuper.h"
 #include "game/generation/LevelFile.h"
+#include "game/model/GameSignals.h"
 #include "game/player/PlayerMovement.h"
 #include "game/ui/TransactPanel.h"
 #include "platform/spline/Curve.h"
@@ -193,6 +194,21 @@ TEST_F(LevelInfoTest, TakenDownTheLevelHandsThePlayerBack) {
     ShowShort();
     EnterSubLevelStart();
     ASSERT_TRUE(RunToTrackEnd(2000)) << "the next level plays with the same player";
+}
+
+// The player's money listening ends with each level: a pickup heard between levels changes nothing, and the
+// next level's player, subscribed afresh, counts each pickup once.
+TEST_F(LevelInfoTest, ThePlayerHearsEachPickupOncePerLevelAndNoneBetweenLevels) {
+    ShowShort();
+    bus->FireId<int>(GameSignals::kOnBudgetObjectCollected, 50);
+    EXPECT_EQ(ThePlayer().MoneyCount(), 50);
+    HideLevel();
+    bus->FireId<int>(GameSignals::kOnBudgetObjectCollected, 50);
+    EXPECT_EQ(ThePlayer().MoneyCount(), 0) << "no level, no listening";
+    world.RunFrames(2);
+    ShowShort();
+    bus->FireId<int>(GameSignals::kOnBudgetObjectCollected, 50);
+    EXPECT_EQ(ThePlayer().MoneyCount(), 50) << "one subscription, not one per level shown";
 }
 
 }  // namespace
