@@ -32,7 +32,7 @@
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsResourcesCheck.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
-#include "tolmo/ua/AnalyticsInstallers.h"
+#include "tolmo/setup/GameBoot.h"
 
 namespace app {
 
@@ -53,7 +53,7 @@ void RegisterContentConfigTypes() {
     // The game's configuration types and the components its templates name.
     Content::VaultrunContent::RegisterGameTypes();
     Tolmo::Boot::CoreLoaderConfigs::RegisterConfigType();
-    Tolmo::Analytics::RegisterAnalyticsInstallers();
+    Tolmo::Boot::GameBoot::RegisterComponentInstallers();
     Tolmo::Modules::LoaderConfigs::RegisterConfigTypes();
 }
 
