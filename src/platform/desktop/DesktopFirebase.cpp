@@ -20,7 +20,7 @@ bool ParseRemoteValues(std::string_view text, std::map<std::string, std::string,
     try {
         // As deep as a stored record may be: deeper text is refused before it is built.
         root = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
-            if (depth > ::platform::json::kMaxDepth) {
+            if (depth >= ::platform::json::kMaxDepth) {
                 throw std::invalid_argument("nested deeper than " + std::to_string(::platform::json::kMaxDepth) +
                                             " levels");
             }

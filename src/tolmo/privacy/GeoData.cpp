@@ -24,7 +24,7 @@ bool GeoData::FromJson(std::string_view text, GeoData& data) {
     const auto root = nlohmann::json::parse(
         text.begin(), text.end(),
         [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > platform::json::kMaxDepth) tooDeep = true;
+            if (depth >= platform::json::kMaxDepth) tooDeep = true;
             return !tooDeep;
         },
         false);

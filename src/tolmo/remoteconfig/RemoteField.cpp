@@ -146,7 +146,7 @@ bool RemoteJSONField::ParseLimited(std::string_view text, nlohmann::json& parsed
     parsed = nlohmann::json::parse(
         text.begin(), text.end(),
         [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > platform::json::kMaxDepth) tooDeep = true;
+            if (depth >= platform::json::kMaxDepth) tooDeep = true;
             // Nothing below the limit is kept, so a deep text never builds a deep value.
             return !tooDeep;
         },
