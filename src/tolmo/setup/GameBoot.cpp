@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "tolmo/firebase/FirebaseInstaller.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/mopub/MoPubAdManager.h"
 #include "tolmo/privacy/IdfaController.h"
 #include "tolmo/ua/AnalyticsInstallers.h"
 #include "tolmo/util/AssetsProvider.h"
@@ -36,6 +37,7 @@ void GameBoot::RegisterComponentInstallers() {
     Analytics::RegisterAnalyticsInstallers();
     Privacy::RegisterPrivacyInstallers();
     Firebase::FirebaseInstaller::Register();
+    Ads::MoPubInstaller::Register();
 }
 
 // The game's objects go first, while the project-wide services they undo their work with still live
