@@ -16,8 +16,10 @@ struct NetworkWaits::State {
     struct PumpEntry {
         uint64_t id;
         std::function<void()> pump;
+        uint64_t lastRound = 0;
     };
     int holds = 0;
+    uint64_t round = 0;
     uint64_t nextId = 1;
     std::vector<Deadline> deadlines;
     std::vector<PumpEntry> pumps;
@@ -69,13 +71,15 @@ bool NetworkWaits::IsHolding() const {
 void NetworkWaits::Pump() {
     // Kept alive across the callbacks, which may end the world's services.
     const std::shared_ptr<State> state = m_state;
-    // By id, so a pump that removes itself or another is safe.
-    std::vector<uint64_t> ids;
-    for (const State::PumpEntry& p : state->pumps) ids.push_back(p.id);
-    for (const uint64_t id : ids) {
+    // Each pump there at the start runs once, found afresh after every call, since a pump may add or remove
+    // others (itself included); nothing is allocated, as this runs every frame.
+    const uint64_t round = ++state->round;
+    const uint64_t newest = state->nextId;
+    for (;;) {
         const auto it = std::find_if(state->pumps.begin(), state->pumps.end(),
-                                     [id](const State::PumpEntry& p) { return p.id == id; });
-        if (it == state->pumps.end()) continue;
+                                     [&](const State::PumpEntry& p) { return p.lastRound != round && p.id < newest; });
+        if (it == state->pumps.end()) break;
+        it->lastRound = round;
         const std::function<void()> pump = it->pump;
         pump();
     }
