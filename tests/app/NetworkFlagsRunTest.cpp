@@ -176,6 +176,22 @@ TEST_F(NetworkFlagsRunTest, RemoteValuesChangeTheGameAndTheLastGoodOnesStandInWh
     EXPECT_NE(log.find("level_03"), std::string::npos);
 }
 
+TEST_F(NetworkFlagsRunTest, ARemoteLevelListNamingSubLevelsTheGameLacksIsAppliedLoggedAndPlayedPast) {
+    const json levels = json::array({{{"level_id", "x"}, {"repeat_level", true}, {"sublevel_ids", {"no_such_level"}}}});
+    std::ofstream(Path("remote.json")) << json{{"levels_config_list", levels.dump()}}.dump();
+    const auto run = RunVaultrun("play --headless --autoplay --levels 2 --seed 1 --max-frames 20000 --data-dir " +
+                                 Path("d") + " --events-out " + Path("e") + " --remote-config " + Path("remote.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("levels: 2 (won 2"), std::string::npos) << run.out;
+    EXPECT_EQ(LinesStartingWith(run.err, R"(entry 0 (level_id "x") names sub-level "no_such_level")"), 1u) << run.err;
+    EXPECT_NE(run.err.find("Game state entered: MenuState"), std::string::npos);
+    const auto events = Events(Path("e"));
+    EXPECT_EQ(Named(events, "remote_config_applied").size(), 1u);
+    const auto starts = Named(events, "game_start_level");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0]["params"]["sublevel_id"], "level_01") << "the authored catalogue stands in";
+}
+
 TEST_F(NetworkFlagsRunTest, AnUnusableSourceIsAFailedFetchAndAMissingFileABadFlag) {
     std::ofstream(Path("broken.json")) << "{\"levels_config_list\": ";
     const auto broken = RunVaultrun(std::string(kRun) + " --data-dir " + Path("d1") + " --events-out " + Path("e1") +
