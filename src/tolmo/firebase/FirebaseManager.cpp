@@ -54,7 +54,8 @@ void FirebaseManager::Start() {
     auto& waits = platform::net::NetworkWaits::Current();
     // The SDK answers from its Update: every frame, and while a headless boot waits on the network.
     m_sdkPump = waits.AddPump([this] { m_sdk->Update(); });
-    if (IsRemoteConfigEnable()) m_bootWork = waits.Hold();
+    // Bounded like the boot's wait, so an SDK that never answers cannot hold a headless run for good.
+    if (IsRemoteConfigEnable()) m_bootWork = waits.After(m_config->WaitRemotesTimeout(), [] {});
     m_sdk->CheckAndFixDependencies(
         Guarded<sdk::DependencyStatus>([this](sdk::DependencyStatus status) { OnDependencies(status); }));
 }

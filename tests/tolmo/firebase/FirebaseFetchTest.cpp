@@ -7,6 +7,7 @@
 
 #include "FirebaseWorld.h"
 #include "platform/engine/Application.h"
+#include "platform/net/NetworkWaits.h"
 #include "tolmo/firebase/FirebaseEventsHandler.h"
 #include "tolmo/remoteconfig/RemoteConfig.h"
 
@@ -328,6 +329,35 @@ TEST(FirebaseFetchTest, AnAppThatCannotBeHadEndsTheFetchAsTriedAndFailed) {
     f.world.RunFrames(2);
     EXPECT_TRUE(waiter->IsCompleted());
     EXPECT_EQ(f.EventNames(), std::vector<std::string>{"remote_config_timeout"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FirebaseFetchTest, TheStartUpHoldsAHeadlessBootUntilTheFetchEndsOrTheWaitLimit) {
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the fetch answers" : "the SDK never answers");
+        firebase_testing::FirebaseWorld f;
+        f.sdk.fetchAnswers = answers;
+        f.Install();
+        f.world.RunFrames(1);
+        platform::engine::WorldScope scope(f.world.Engine());
+        auto& waits = platform::net::NetworkWaits::Current();
+        EXPECT_TRUE(waits.IsHolding());
+        // What a headless run does while held: pumps, without a frame.
+        for (int i = 0; i < 10; ++i) waits.Pump();
+        EXPECT_EQ(waits.IsHolding(), !answers);
+        EXPECT_EQ(f.manager->IsFetchTried().Value(), answers);
+        f.world.WallClock().AdvanceSeconds(10);
+        waits.Pump();
+        EXPECT_FALSE(waits.IsHolding());
+    }
+    firebase_testing::FirebaseWorld off(false);
+    off.Install();
+    off.world.RunFrames(1);
+    platform::engine::WorldScope scope(off.world.Engine());
+    EXPECT_FALSE(platform::net::NetworkWaits::Current().IsHolding()) << "nothing to wait for";
 }
 
 }  // namespace
