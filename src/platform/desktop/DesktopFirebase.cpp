@@ -73,10 +73,15 @@ void DesktopFirebaseSdk::GetInstallationToken(bool, std::function<void(bool ok, 
     Later([done = std::move(done)] { done(true, "desktop-installation"); });
 }
 
+std::string DesktopFirebaseSdk::SourceForLog() const {
+    // A URL may carry credentials: the line shows it as every web log line does.
+    return IsRemoteConfigUrl(m_source) ? net::LoggableUrl(m_source) : m_source;
+}
+
 bool DesktopFirebaseSdk::TakeAnswer(std::string_view text) {
     std::string error;
     if (ParseRemoteValues(text, m_fetched, error)) return true;
-    Log::Warning("Remote config from " + m_source + " is not usable: " + error);
+    Log::Warning("Remote config from " + SourceForLog() + " is not usable: " + error);
     return false;
 }
 
@@ -109,7 +114,7 @@ void DesktopFirebaseSdk::FetchRemoteConfig(double, std::function<void(bool ok)> 
         m_request = 0;
         bool ok = false;
         if (!r.ok) {
-            Log::Warning("Remote config from " + m_source + " failed: " + r.error);
+            Log::Warning("Remote config from " + SourceForLog() + " failed: " + r.error);
         } else {
             ok = TakeAnswer(r.body);
         }

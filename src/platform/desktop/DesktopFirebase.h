@@ -48,6 +48,7 @@ public:
 private:
     // Parses an answer into the fetched values; a failure is one warning naming the source.
     bool TakeAnswer(std::string_view text);
+    std::string SourceForLog() const;
     void Later(std::function<void()> action) { m_due.push_back(std::move(action)); }
 
     std::string m_source;

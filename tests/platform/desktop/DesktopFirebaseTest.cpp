@@ -132,6 +132,25 @@ TEST(DesktopFirebaseTest, AUrlSourceGoesThroughTheRunsWebClientAndHoldsTheHeadle
     }
 }
 
+TEST(DesktopFirebaseTest, AUrlSourcesCredentialsNeverReachALogLine) {
+    TestWorld world;
+    engine::WorldScope scope(world.Engine());
+    net::FakeWebClient web;
+    const std::string url = "https://reader:s3cret-pass@127.0.0.1:8443/rc?token=t0ken-value#frag";
+    for (const auto& response : {net::ScriptedResponse::Http(503), net::ScriptedResponse::Ok("[]")}) {
+        web.SetResponse(url, response);
+        DesktopFirebaseSdk sdk(url, &web, false, 10);
+        sdk.FetchRemoteConfig(0, [](bool) {});
+        Pump(sdk, &web);
+    }
+    ASSERT_EQ(world.Logs().Count(engine::LogLevel::Warning), 2u);
+    EXPECT_TRUE(world.Logs().Contains("Remote config from https://127.0.0.1:8443/rc failed: HTTP 503"));
+    EXPECT_TRUE(world.Logs().Contains("Remote config from https://127.0.0.1:8443/rc is not usable: not a JSON object"));
+    for (const char* secret : {"s3cret-pass", "reader", "t0ken-value", "frag"}) {
+        EXPECT_FALSE(world.Logs().Contains(secret)) << secret;
+    }
+}
+
 TEST(DesktopFirebaseTest, ANonFatalReportIsOneLogLineOnceCollectionIsOn) {
     TestWorld world;
     engine::WorldScope scope(world.Engine());
