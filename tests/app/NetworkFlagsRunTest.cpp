@@ -125,6 +125,38 @@ TEST_F(NetworkFlagsRunTest, TheBootsWaitsOnTheNetworkNeverMoveTheGame) {
     EXPECT_FALSE(streams[0].empty());
 }
 
+TEST_F(NetworkFlagsRunTest, ARemoteSourceAnsweringAtOnceOrLateGivesTheSameGame) {
+    const std::string body = R"({"group_id": "B", "show_multiplier_each_level": "2"})";
+    LocalHttpServer server;
+    server.Handle("/at-once", Reply(200, body));
+    HttpReply late = Reply(200, body);
+    late.delay = std::chrono::milliseconds(700);
+    server.Handle("/late", late);
+    server.Start();
+    std::vector<std::string> summaries;
+    std::vector<std::vector<json>> streams;
+    for (const char* path : {"/at-once", "/late"}) {
+        SCOPED_TRACE(path);
+        const std::string name = std::string(path + 1);
+        const auto run = RunVaultrun(std::string(kRun) + " --data-dir " + Path("d-" + name) + " --events-out " +
+                                     Path("e-" + name) + " --remote-config " + server.Url(path));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        summaries.push_back(GameSummary(run.out));
+        std::vector<json> stream;
+        for (json e : Events(Path("e-" + name))) {
+            if (e["service"] != "appmetrica") continue;
+            e["params"].erase("secs_in_game");
+            e["params"].erase("appsflyer_device_id");
+            stream.push_back(e);
+        }
+        ASSERT_EQ(Named(stream, "ab_segment").size(), 1u);
+        ASSERT_EQ(Named(stream, "remote_config_applied").size(), 1u);
+        streams.push_back(stream);
+    }
+    EXPECT_EQ(summaries[0], summaries[1]);
+    EXPECT_EQ(streams[0], streams[1]);
+}
+
 TEST_F(NetworkFlagsRunTest, RemoteValuesChangeTheGameAndTheLastGoodOnesStandInWhenTheSourceNeverAnswers) {
     const json levels = json::array({
         {{"level_id", "level_03"}, {"repeat_level", true}, {"sublevel_ids", {"level_03"}}},
