@@ -272,7 +272,10 @@ void MoPubAdManager::After(platform::rx::Disposable& slot, double seconds, std::
         action();
         return;
     }
-    slot = platform::rx::Timer(seconds, platform::rx::TimeMode::Unscaled).Subscribe([action](int64_t) { action(); });
+    slot =
+        platform::rx::Timer(seconds, platform::rx::TimeMode::Unscaled).Subscribe([action = std::move(action)](int64_t) {
+            action();
+        });
 }
 
 void MoPubAdManager::CheckInternet(std::function<void(bool)> done) {
@@ -285,14 +288,14 @@ void MoPubAdManager::CheckInternet(std::function<void(bool)> done) {
         return;
     }
     Util::NetworkExtension::CheckInternetConnection(
-        [alive = std::weak_ptr<bool>(m_alive), done](bool online) {
+        [alive = std::weak_ptr<bool>(m_alive), done = std::move(done)](bool online) {
             if (alive.lock()) done(online);
         },
         m_config->m_internetProbeUrl, *m_web);
 }
 
 void MoPubAdManager::WhenOnline(platform::rx::Disposable& slot, std::function<void()> online) {
-    CheckInternet([this, &slot, online](bool connected) {
+    CheckInternet([this, &slot, online = std::move(online)](bool connected) {
         if (connected) {
             online();
             return;

@@ -24,17 +24,18 @@ RemoteConfig::RemoteConfig(const RemoteConfig& other) : m_remoteFields(other.m_r
     Register();
 }
 
+// The list entry stays with the object: assigning changes the fields, not which configuration is alive.
 RemoteConfig& RemoteConfig::operator=(const RemoteConfig& other) {
-    m_remoteFields = other.m_remoteFields;
+    if (this != &other) m_remoteFields = other.m_remoteFields;
     return *this;
 }
 
-RemoteConfig::RemoteConfig(RemoteConfig&& other) : m_remoteFields(std::move(other.m_remoteFields)) {
+RemoteConfig::RemoteConfig(RemoteConfig&& other) noexcept : m_remoteFields(std::move(other.m_remoteFields)) {
     Register();
 }
 
-RemoteConfig& RemoteConfig::operator=(RemoteConfig&& other) {
-    m_remoteFields = std::move(other.m_remoteFields);
+RemoteConfig& RemoteConfig::operator=(RemoteConfig&& other) noexcept {
+    if (this != &other) m_remoteFields = std::move(other.m_remoteFields);
     return *this;
 }
 

@@ -53,8 +53,8 @@ protected:
     // A copy is a configuration of its own, alive in the world current when it is made.
     RemoteConfig(const RemoteConfig& other);
     RemoteConfig& operator=(const RemoteConfig& other);
-    RemoteConfig(RemoteConfig&& other);
-    RemoteConfig& operator=(RemoteConfig&& other);
+    RemoteConfig(RemoteConfig&& other) noexcept;
+    RemoteConfig& operator=(RemoteConfig&& other) noexcept;
 
     // Told after a remote or fallback value has been set into the field bound to `key`.
     virtual void OnRemoteValueApplied(std::string_view /*key*/) {}
