@@ -1,7 +1,6 @@
 #include "platform/tween/TweenManager.h"
 
-#include <cassert>
-
+#include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 
 namespace platform::tween {
@@ -51,7 +50,8 @@ Tween* TweenManager::Find(const detail::TweenSlotRef& ref) const {
 }
 
 std::unique_ptr<Tween> TweenManager::Adopt(Tween& tween) {
-    assert(tween.m_manager == this && tween.m_activeIndex >= 0);
+    ENGINE_CHECK_V(tween.m_manager == this && tween.m_activeIndex >= 0, nullptr,
+                   "adopting a tween this manager does not run");
     std::unique_ptr<Tween> owned = std::move(m_active[static_cast<size_t>(tween.m_activeIndex)]);
     tween.m_activeIndex = -1;
     m_needsCompact = true;
