@@ -119,7 +119,7 @@ void DesktopFirebaseSdk::FetchRemoteConfig(double, std::function<void(bool ok)> 
             ok = TakeAnswer(r.body);
         }
         done(ok);
-        m_requestHold.Dispose();
+        m_requestHold.Disconnect();
     });
 }
 

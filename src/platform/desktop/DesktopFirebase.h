@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Connection.h"
 #include "platform/net/IWebClient.h"
-#include "platform/rx/Disposable.h"
 #include "platform/sdk/FirebaseSdk.h"
 
 namespace platform::desktop {
@@ -61,7 +61,7 @@ private:
     std::map<std::string, std::string, std::less<>> m_active;
     std::vector<std::function<void()>> m_due;
     net::RequestId m_request = 0;
-    rx::Disposable m_requestHold;
+    engine::Connection m_requestHold;
 };
 
 }  // namespace platform::desktop

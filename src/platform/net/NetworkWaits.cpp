@@ -35,29 +35,29 @@ NetworkWaits& NetworkWaits::Current() {
     return engine::Engine::Require().Service<NetworkWaits>();
 }
 
-rx::Disposable NetworkWaits::Hold() {
+engine::Connection NetworkWaits::Hold() {
     ++m_state->holds;
     // The handle may outlive the world: it then finds nothing to release.
-    return rx::Disposable([weak = std::weak_ptr<State>(m_state)] {
+    return engine::Connection([weak = std::weak_ptr<State>(m_state)] {
         if (const auto state = weak.lock()) --state->holds;
     });
 }
 
-rx::Disposable NetworkWaits::After(double seconds, std::function<void()> callback) {
+engine::Connection NetworkWaits::After(double seconds, std::function<void()> callback) {
     const uint64_t id = m_state->nextId++;
     const int64_t due = engine::Time::UtcNowTicks() + static_cast<int64_t>(seconds * engine::kTicksPerSecond);
     m_state->deadlines.push_back({id, due, std::move(callback)});
-    return rx::Disposable([weak = std::weak_ptr<State>(m_state), id] {
+    return engine::Connection([weak = std::weak_ptr<State>(m_state), id] {
         if (const auto state = weak.lock()) {
             std::erase_if(state->deadlines, [id](const State::Deadline& d) { return d.id == id; });
         }
     });
 }
 
-rx::Disposable NetworkWaits::AddPump(std::function<void()> pump) {
+engine::Connection NetworkWaits::AddPump(std::function<void()> pump) {
     const uint64_t id = m_state->nextId++;
     m_state->pumps.push_back({id, std::move(pump)});
-    return rx::Disposable([weak = std::weak_ptr<State>(m_state), id] {
+    return engine::Connection([weak = std::weak_ptr<State>(m_state), id] {
         if (const auto state = weak.lock()) {
             std::erase_if(state->pumps, [id](const State::PumpEntry& p) { return p.id == id; });
         }

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/engine/Connection.h"
 #include "platform/engine/Engine.h"
-#include "platform/rx/Disposable.h"
 
 namespace platform::net {
 
@@ -22,13 +22,13 @@ public:
     static NetworkWaits& Current();
 
     // Holds until the handle is disposed.
-    [[nodiscard]] rx::Disposable Hold();
+    [[nodiscard]] engine::Connection Hold();
     // Calls back once `seconds` of the world's wall clock have passed, holding meanwhile; disposing the handle
     // cancels it. Checked every frame and by Pump().
-    [[nodiscard]] rx::Disposable After(double seconds, std::function<void()> callback);
+    [[nodiscard]] engine::Connection After(double seconds, std::function<void()> callback);
 
     // Runs `pump` (an outside service's delivery of its answers) every frame and whenever the boot waits.
-    [[nodiscard]] rx::Disposable AddPump(std::function<void()> pump);
+    [[nodiscard]] engine::Connection AddPump(std::function<void()> pump);
 
     bool IsHolding() const;
     // Runs the pumps, then fires the time-outs that are due; a callback may add or cancel others.

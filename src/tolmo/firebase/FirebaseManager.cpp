@@ -111,7 +111,7 @@ void FirebaseManager::Fetch() {
 }
 
 void FirebaseManager::EndBootWork() {
-    m_bootWork.Dispose();
+    m_bootWork.Disconnect();
 }
 
 std::string FirebaseManager::GetConfig(std::string_view key) const {

@@ -11,8 +11,8 @@
 
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Connection.h"
 #include "platform/engine/Event.h"
-#include "platform/rx/Disposable.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/sdk/FirebaseSdk.h"
 #include "platform/store/IKeyValueStore.h"
@@ -108,9 +108,9 @@ private:
     std::map<std::string, std::string, std::less<>> m_defaultConfigs;
     platform::engine::Event<bool> m_eventOnConfigUpdated;
     platform::engine::Event<const ConfigIssue&> m_eventOnConfigIssue;
-    platform::rx::Disposable m_sdkPump;
+    platform::engine::Connection m_sdkPump;
     // While the start-up and fetch are under way, a headless boot waits for them rather than stepping.
-    platform::rx::Disposable m_bootWork;
+    platform::engine::Connection m_bootWork;
     ValueSource m_valueSource{*this};
     std::shared_ptr<FirebaseManager*> m_alive = std::make_shared<FirebaseManager*>(this);
 };

@@ -36,8 +36,8 @@ void FirebaseWaiter::Execute() {
 void FirebaseWaiter::Finish(bool isTimeOut) {
     if (m_finished) return;
     m_finished = true;
-    m_fetchTried.Dispose();
-    m_timeout.Dispose();
+    m_fetchTried.Disconnect();
+    m_timeout.Disconnect();
     m_firebaseManager->UpdateConfigs(isTimeOut);
     Complete(true);
 }

@@ -2,7 +2,7 @@
 // last good ones after WaitRemotesTimeout seconds of wall time, whichever comes first.
 #pragma once
 
-#include "platform/rx/Disposable.h"
+#include "platform/engine/Connection.h"
 #include "tolmo/boot/Waiter.h"
 #include "tolmo/firebase/FirebaseManager.h"
 
@@ -23,8 +23,8 @@ private:
 
     const FirebaseConfig* m_config = nullptr;
     FirebaseManager* m_firebaseManager = nullptr;
-    platform::rx::Disposable m_fetchTried;
-    platform::rx::Disposable m_timeout;
+    platform::engine::Connection m_fetchTried;
+    platform::engine::Connection m_timeout;
     bool m_finished = false;
 };
 

@@ -266,8 +266,8 @@ void MoPubAdManager::HideBanner() {
     m_sdk->ShowBanner(BannerUnit(), false);
 }
 
-void MoPubAdManager::After(platform::rx::Disposable& slot, double seconds, std::function<void()> action) {
-    slot.Dispose();
+void MoPubAdManager::After(platform::engine::Connection& slot, double seconds, std::function<void()> action) {
+    slot.Disconnect();
     if (seconds <= 0) {
         action();
         return;
@@ -294,7 +294,7 @@ void MoPubAdManager::CheckInternet(std::function<void(bool)> done) {
         m_config->m_internetProbeUrl, *m_web);
 }
 
-void MoPubAdManager::WhenOnline(platform::rx::Disposable& slot, std::function<void()> online) {
+void MoPubAdManager::WhenOnline(platform::engine::Connection& slot, std::function<void()> online) {
     CheckInternet([this, &slot, online = std::move(online)](bool connected) {
         if (connected) {
             online();

@@ -10,9 +10,9 @@
 
 #include "platform/di/DiFwd.h"
 #include "platform/di/Installer.h"
+#include "platform/engine/Connection.h"
 #include "platform/net/IReachability.h"
 #include "platform/net/IWebClient.h"
-#include "platform/rx/Disposable.h"
 #include "platform/sdk/MoPubSdk.h"
 #include "tolmo/ads/AbstractAdManager.h"
 #include "tolmo/boot/Waiter.h"
@@ -94,10 +94,10 @@ private:
     void ImpressionTracked(const std::string& json);
     // Calls `online` once the internet check passes, checking again every m_delayMiliseconds while offline;
     // `slot` owns the pending wait.
-    void WhenOnline(platform::rx::Disposable& slot, std::function<void()> online);
+    void WhenOnline(platform::engine::Connection& slot, std::function<void()> online);
     void CheckInternet(std::function<void(bool)> done);
     // Calls `action` after `seconds` of unscaled game time (at once for none).
-    void After(platform::rx::Disposable& slot, double seconds, std::function<void()> action);
+    void After(platform::engine::Connection& slot, double seconds, std::function<void()> action);
     double SpacingWait(double spacingSeconds, std::optional<double> lastRequest) const;
     std::string Unit(const char* testKey, const CrossPlatformKey& key) const;
 
@@ -110,9 +110,9 @@ private:
     // Unscaled game time of the last load request of each kind.
     std::optional<double> m_lastRequestInterstitialAdDateTime;
     std::optional<double> m_lastRequestBannerAdDateTime;
-    platform::rx::Disposable m_interstitialLoad;
-    platform::rx::Disposable m_bannerLoad;
-    platform::rx::Disposable m_rewardedRetry;
+    platform::engine::Connection m_interstitialLoad;
+    platform::engine::Connection m_bannerLoad;
+    platform::engine::Connection m_rewardedRetry;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

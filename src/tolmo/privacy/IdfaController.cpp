@@ -27,7 +27,7 @@ void IdfaController::ShowRequest() {
     m_disposable = platform::rx::EveryUpdate().Subscribe([this](int64_t) {
         const auto status = m_plugin->CompletedStatus();
         if (!status) return;
-        m_disposable.Dispose();
+        m_disposable.Disconnect();
         OnStatus(*status);
     });
 }
@@ -68,7 +68,7 @@ void IdfaWaiter::Inject(platform::di::DiContainer& container) {
 void IdfaWaiter::Execute() {
     m_watcher = platform::rx::EveryUpdate().Subscribe([this](int64_t) {
         if (!m_controller->Completed()) return;
-        m_watcher.Dispose();
+        m_watcher.Disconnect();
         Complete(true);
     });
     m_controller->ShowRequest();

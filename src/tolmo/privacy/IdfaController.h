@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/di/Installer.h"
-#include "platform/rx/Disposable.h"
+#include "platform/engine/Connection.h"
 #include "platform/sdk/TrackingAuthorizationSdk.h"
 #include "platform/store/IKeyValueStore.h"
 #include "tolmo/analytics/Analytics.h"
@@ -35,7 +35,7 @@ private:
     Analytics::IAnalytics* m_analytics = nullptr;
     platform::sdk::ITrackingAuthorizationSdk* m_plugin = nullptr;
     Analytics::ParameterTable m_analyticsParams;
-    platform::rx::Disposable m_disposable;
+    platform::engine::Connection m_disposable;
 };
 
 class IdfaWaiter final : public Boot::AbstractWaiter {
@@ -48,7 +48,7 @@ protected:
 
 private:
     IdfaController* m_controller = nullptr;
-    platform::rx::Disposable m_watcher;
+    platform::engine::Connection m_watcher;
 };
 
 class IdfaInstaller final : public platform::di::ComponentInstaller {

@@ -47,7 +47,7 @@ void GeoRequest::OnAnswer(const platform::net::WebResponse& answer) {
 }
 
 void GeoRequest::End(const GeoData& data) {
-    m_hold.Dispose();
+    m_hold.Disconnect();
     // The response may end this request (its owner starts another lookup): nothing is touched after it.
     Response response = std::move(m_response);
     m_response = nullptr;

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/di/Installer.h"
+#include "platform/engine/Connection.h"
 #include "platform/net/IReachability.h"
 #include "platform/net/IWebClient.h"
-#include "platform/rx/Disposable.h"
 #include "tolmo/boot/Waiter.h"
 #include "tolmo/privacy/GeoData.h"
 
@@ -50,7 +50,7 @@ private:
     int m_requestCount = 0;
     platform::net::RequestId m_request = 0;
     // A headless boot waits for the answer rather than stepping the game.
-    platform::rx::Disposable m_hold;
+    platform::engine::Connection m_hold;
 };
 
 class IpApiService {

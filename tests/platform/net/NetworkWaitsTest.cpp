@@ -16,21 +16,21 @@ TEST(NetworkWaitsTest, HoldsAndTimeOutsLastUntilReleasedOrDueOnTheWallClock) {
     engine::WorldScope scope(world.Engine());
     NetworkWaits& waits = NetworkWaits::Current();
     EXPECT_FALSE(waits.IsHolding());
-    rx::Disposable hold = waits.Hold();
+    engine::Connection hold = waits.Hold();
     EXPECT_TRUE(waits.IsHolding());
-    hold.Dispose();
+    hold.Disconnect();
     EXPECT_FALSE(waits.IsHolding());
 
     std::vector<std::string> fired;
-    rx::Disposable first = waits.After(10, [&] { fired.push_back("10 s"); });
-    rx::Disposable cancelled = waits.After(5, [&] { fired.push_back("cancelled"); });
-    rx::Disposable second = waits.After(3, [&] {
+    engine::Connection first = waits.After(10, [&] { fired.push_back("10 s"); });
+    engine::Connection cancelled = waits.After(5, [&] { fired.push_back("cancelled"); });
+    engine::Connection second = waits.After(3, [&] {
         fired.push_back("3 s");
         // A time-out may start another; it is due no earlier than its own time.
         waits.After(1, [&] { fired.push_back("3 s + 1 s"); }).Release();
     });
     EXPECT_TRUE(waits.IsHolding());
-    cancelled.Dispose();
+    cancelled.Disconnect();
     world.RunFrames(600);  // game time is nothing to it
     EXPECT_TRUE(fired.empty());
     world.WallClock().AdvanceSeconds(3);
@@ -52,9 +52,9 @@ TEST(NetworkWaitsTest, PumpsRunEveryFrameAndOnEachPumpAndMayEndThemselves) {
     NetworkWaits& waits = NetworkWaits::Current();
     int a = 0;
     int b = 0;
-    rx::Disposable pumpB;
-    rx::Disposable pumpA = waits.AddPump([&] {
-        if (++a == 2) pumpB.Dispose();
+    engine::Connection pumpB;
+    engine::Connection pumpA = waits.AddPump([&] {
+        if (++a == 2) pumpB.Disconnect();
     });
     pumpB = waits.AddPump([&] { ++b; });
     world.RunFrames(1);
@@ -66,16 +66,16 @@ TEST(NetworkWaitsTest, PumpsRunEveryFrameAndOnEachPumpAndMayEndThemselves) {
 
 TEST(NetworkWaitsTest, HandlesOutlivingTheirWorldAreHarmless) {
     auto world = std::make_unique<TestWorld>();
-    rx::Disposable hold;
-    rx::Disposable timeout;
+    engine::Connection hold;
+    engine::Connection timeout;
     {
         engine::WorldScope scope(world->Engine());
         hold = NetworkWaits::Current().Hold();
         timeout = NetworkWaits::Current().After(1, [] {});
     }
     world.reset();
-    hold.Dispose();
-    timeout.Dispose();
+    hold.Disconnect();
+    timeout.Disconnect();
 }
 
 TEST(FakeWebClientTimeOutTest, AScriptedTimeOutFailsOnceTheRequestsTimeOutHasPassedOnTheWallClock) {

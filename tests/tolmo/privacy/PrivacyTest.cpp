@@ -98,7 +98,7 @@ public:
     platform::net::SettableReachability reachability{true};
     IpApiConfig config;
     IpApiService* service = nullptr;
-    platform::rx::Disposable pump;
+    platform::engine::Connection pump;
 };
 
 TEST(GeoLookupTest, FailedRequestsAreRetriedThreeTimesThenTheDefaultsGo) {
