@@ -2,35 +2,63 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
+#include "platform/desktop/DesktopFirebase.h"
 #include "platform/desktop/DesktopSdks.h"
 #include "platform/di/DiContainer.h"
+#include "platform/net/NetworkWaits.h"
 #include "platform/rx/FrameStreams.h"
 #include "platform/sdk/DeviceId.h"
+#include "tolmo/firebase/FirebaseManager.h"
+#include "tolmo/privacy/IpApiService.h"
 
 namespace app {
 
 namespace sdk = platform::sdk;
 namespace desktop = platform::desktop;
 
+namespace {
+
+// Longest wait of the boot for remote configuration, and so the time-out of its GET.
+constexpr double kWaitRemotesTimeout = 10.0;
+
+// One line naming the fault of an http(s) URL flag, or empty.
+std::string CheckUrl(const std::string& flag, const std::string& url) {
+    const size_t scheme = url.rfind("http://", 0) == 0 ? 7 : url.rfind("https://", 0) == 0 ? 8 : 0;
+    if (scheme == 0) return flag + " must be an http:// or https:// URL";
+    // Without a host every request would fail as a network error.
+    std::string host = url.substr(scheme, url.find_first_of("/?#", scheme) - scheme);
+    if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    if (host.empty() || host[0] == ':') return flag + " names no host";
+    return {};
+}
+
+}  // namespace
+
 std::string CheckAnalyticsFlags(const PlayOptions& play) {
     if (play.analyticsUrl.empty() != play.analyticsKey.empty()) {
         return "--analytics-url and --analytics-key go together";
     }
-    const std::string& url = play.analyticsUrl;
-    if (url.empty()) return {};
-    const size_t scheme = url.rfind("http://", 0) == 0 ? 7 : url.rfind("https://", 0) == 0 ? 8 : 0;
-    if (scheme == 0) return "--analytics-url must be an http:// or https:// URL";
-    // Without a host every post would fail as a network error, backing off for the whole run.
-    std::string host = url.substr(scheme, url.find_first_of("/?#", scheme) - scheme);
-    if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
-    if (host.empty() || host[0] == ':') return "--analytics-url names no host";
+    if (play.analyticsUrl.empty()) return {};
+    return CheckUrl("--analytics-url", play.analyticsUrl);
+}
+
+std::string CheckNetworkFlags(const PlayOptions& play) {
+    if (!play.geoUrl.empty()) {
+        if (std::string fault = CheckUrl("--geo-url", play.geoUrl); !fault.empty()) return fault;
+    }
+    const std::string& source = play.remoteConfig;
+    if (source.empty()) return {};
+    if (platform::desktop::IsRemoteConfigUrl(source)) return CheckUrl("--remote-config", source);
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(source, failure)) return "--remote-config: no file " + source;
     return {};
 }
 
 AnalyticsServices::AnalyticsServices(const PlayOptions& play, platform::store::IKeyValueStore& store)
-    : m_play(play), m_store(store) {}
+    : m_play(play), m_store(store), m_reachability(!play.offline) {}
 
 AnalyticsServices::~AnalyticsServices() = default;
 
@@ -61,10 +89,26 @@ void AnalyticsServices::InstallBindings() {
     c.Bind<sdk::IFacebookSdk>().FromInstance(std::make_unique<desktop::LoggedFacebookSdk>(m_log));
     c.Bind<sdk::IFirebaseAnalyticsSdk>().FromInstance(std::make_unique<desktop::LoggedFirebaseAnalyticsSdk>(m_log));
     c.Bind<sdk::IInstallReferrerBridge>().FromInstance(std::make_unique<desktop::NoInstallReferrerBridge>());
+    c.Bind<platform::net::IReachability>().FromInstance(m_reachability);
+    // Without a source remote configuration is off for the run; Firebase still comes up, so its analytics flow.
+    Tolmo::Firebase::FirebaseConfig firebase;
+    firebase.m_isRemoteConfigEnable = !m_play.remoteConfig.empty();
+    firebase.m_waitRemotesTimeout = static_cast<float>(kWaitRemotesTimeout);
+    c.BindInstance(std::move(firebase));
+    c.Bind<sdk::IFirebaseSdk>().FromInstance(std::make_unique<desktop::DesktopFirebaseSdk>(
+        m_play.remoteConfig, m_web.get(), m_play.offline, kWaitRemotesTimeout));
+    Tolmo::Privacy::IpApiConfig geo;
+    geo.m_url = m_play.geoUrl;
+    c.BindInstance(std::move(geo));
     m_pump = platform::rx::EveryUpdate().Subscribe([this](int64_t) {
         m_web->Update();
         m_amplitude->Update();
     });
+}
+
+void AnalyticsServices::PumpNetwork() {
+    m_web->Update();
+    platform::net::NetworkWaits::Current().Pump();
 }
 
 void AnalyticsServices::Finish() {

@@ -1,7 +1,9 @@
 // What `vaultrun play` gives the analytics services on the desktop: the events log (--events-out), the
 // one web client of the run (pumped every frame), the Amplitude collector client (--analytics-url and
 // --analytics-key; nothing is posted without them or with --offline) and the other services' stand-ins,
-// all bound before the analytics installation looks for them.
+// all bound before the analytics installation looks for them; also the network's reachability (reachable
+// unless --offline), Firebase with its remote source (--remote-config; remote configuration is off without
+// it) and the geo lookup's endpoint (--geo-url; no lookup without it).
 #pragma once
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include "platform/desktop/CurlWebClient.h"
 #include "platform/di/Installer.h"
 #include "platform/engine/Time.h"
+#include "platform/net/IReachability.h"
 #include "platform/rx/Disposable.h"
 #include "platform/sdk/EventsLog.h"
 #include "platform/store/IKeyValueStore.h"
@@ -20,6 +23,9 @@ namespace app {
 
 // One line naming the fault, or empty: the URL and the key go together, and the URL is http(s).
 std::string CheckAnalyticsFlags(const PlayOptions& play);
+// One line naming the fault, or empty: --geo-url is an http(s) URL with a host; --remote-config is one too,
+// or names a file that exists.
+std::string CheckNetworkFlags(const PlayOptions& play);
 
 class AnalyticsServices final : public platform::di::Installer {
 public:
@@ -33,6 +39,9 @@ public:
     void Finish();
 
     platform::sdk::EventsLog& Log() { return m_log; }
+    // While the boot waits on the network: what the web client and the outside services have answered, and
+    // the wall-clock time-outs that are due, without a game frame.
+    void PumpNetwork();
 
 private:
     const PlayOptions& m_play;
@@ -41,6 +50,7 @@ private:
     platform::sdk::EventsLog m_log;
     std::unique_ptr<platform::desktop::CurlWebClient> m_web;
     std::unique_ptr<platform::desktop::AmplitudeCollectorClient> m_amplitude;
+    platform::net::SettableReachability m_reachability;
     platform::rx::Disposable m_pump;
 };
 

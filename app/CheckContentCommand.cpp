@@ -34,9 +34,9 @@
 #include "tolmo/modules/MetaCoreInstaller.h"
 #include "tolmo/result/LevelMultipliersConfig.h"
 #include "tolmo/rewards/RewardsResources.h"
+#include "tolmo/setup/GameBoot.h"
 #include "tolmo/shop/ShopConfig.h"
 #include "tolmo/shop/ShopModule.h"
-#include "tolmo/ua/AnalyticsInstallers.h"
 
 namespace app {
 
@@ -57,7 +57,7 @@ void RegisterContentConfigTypes() {
     // The game's configuration types and the components its templates name.
     Content::VaultrunContent::RegisterGameTypes();
     Tolmo::Boot::CoreLoaderConfigs::RegisterConfigType();
-    Tolmo::Analytics::RegisterAnalyticsInstallers();
+    Tolmo::Boot::GameBoot::RegisterComponentInstallers();
     Tolmo::Modules::LoaderConfigs::RegisterConfigTypes();
     Tolmo::Modules::Shop::RegisterShopTypes();
 }

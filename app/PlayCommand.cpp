@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "AnalyticsServices.h"
@@ -34,6 +35,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/net/NetworkWaits.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
@@ -261,8 +263,26 @@ private:
     bool m_coinsSeen = false;
 };
 
+// While the boot waits on the network a headless run does not step the game: the answers and time-outs come
+// in wall time, so the frames and game time of a run never depend on the network. A recorded session's wall
+// clock follows the time waited.
+void WaitOnNetwork(AnalyticsServices& network, platform::engine::ManualWallClock* sessionWallClock) {
+    auto& waits = platform::net::NetworkWaits::Current();
+    auto last = std::chrono::steady_clock::now();
+    while (waits.IsHolding()) {
+        network.PumpNetwork();
+        if (!waits.IsHolding()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (sessionWallClock) {
+            const auto now = std::chrono::steady_clock::now();
+            sessionWallClock->AdvanceSeconds(std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+    }
+}
+
 int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::ManualClock& clock, ScreenshotWriter& shots,
-                RunControl& control) {
+                RunControl& control, AnalyticsServices& network, platform::engine::ManualWallClock* sessionWallClock) {
     // Off-screen drawing only for screenshots, and only in the frames that take one, so a headless run
     // costs the same with or without them.
     SdlFrontEnd front;
@@ -277,6 +297,7 @@ int RunHeadless(const PlayOptions& play, Engine& engine, platform::engine::Manua
     control.Start(pointer, shots);
     const float dt = static_cast<float>(play.fixedDt);
     for (int64_t frame = 0; (play.maxFrames == 0 || frame < play.maxFrames) && !control.IsDone(); ++frame) {
+        WaitOnNetwork(network, sessionWallClock);
         if (!control.BeforeFrame()) return kExitUsage;
         const float step = control.TimeStep(dt);
         clock.Advance(step);
@@ -372,7 +393,8 @@ private:
 int RunPlay(const PlayOptions& given, const CommonOptions& givenCommon) {
     PlayOptions play = given;
     CommonOptions common = givenCommon;
-    if (const std::string fault = CheckAnalyticsFlags(play); !fault.empty()) {
+    for (const std::string& fault : {CheckAnalyticsFlags(play), CheckNetworkFlags(play)}) {
+        if (fault.empty()) continue;
         std::fprintf(stderr, "vaultrun: %s\n", fault.c_str());
         return kExitUsage;
     }
@@ -507,7 +529,8 @@ int RunPlay(const PlayOptions& given, const CommonOptions& givenCommon) {
     RunControl control(play, boot,
                        {recording ? &recorder : nullptr, replaying ? &replay : nullptr, store.get(), &sentEvents,
                         session ? &sessionWallClock : nullptr});
-    const int code = play.headless ? RunHeadless(play, engine, headlessClock, shots, control)
+    const int code = play.headless ? RunHeadless(play, engine, headlessClock, shots, control, analytics,
+                                                 session ? &sessionWallClock : nullptr)
                                    : RunWindow(play, engine, session ? &headlessClock : nullptr, shots, control);
     if (code == kExitOk) analytics.Finish();
     return code;

@@ -214,7 +214,11 @@ void LocalHttpServer::Serve(int fd) {
             reply = it->second[std::min(served, it->second.size() - 1)];
             ++served;
         }
-        m_requests.push_back({method, path, body, reply.status});
+        m_requests.push_back({method, path, body, reply.neverReply ? 0 : reply.status});
+        if (reply.neverReply) {
+            m_stopSignal.wait(lock, [this] { return m_stopping.load(); });
+            return;
+        }
         if (reply.delay.count() > 0) {
             if (m_stopSignal.wait_for(lock, reply.delay, [this] { return m_stopping.load(); })) return;
         }

@@ -26,6 +26,8 @@ struct HttpReply {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::milliseconds delay{0};
+    // Takes the request and never answers (a hung server) until the server stops.
+    bool neverReply = false;
 };
 
 class LocalHttpServer {

@@ -14,10 +14,15 @@ std::string LoadShippedCatalog() {
     return assets.Catalog().LoadFromFile(content + "/catalog.json", content);
 }
 
-BootedGame::BootedGame(platform::store::IKeyValueStore& store)
+BootedGame::BootedGame(platform::store::IKeyValueStore& store, std::vector<platform::di::InstallerBase*> host)
     : m_boot(std::make_unique<Tolmo::Boot::GameBoot>(store)) {
+    for (platform::di::InstallerBase* installer : host) m_boot->AddInstaller(*installer);
     m_game = Content::VaultrunContent::InstallGame(*m_boot);
     m_boot->Start();
+}
+
+bool BootedGame::IsBootFinished() const {
+    return m_boot && m_boot->IsFinished();
 }
 
 void BootedGame::Shutdown() {

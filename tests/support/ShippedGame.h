@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/GameInstallation.h"
 #include "platform/di/DiContainer.h"
@@ -19,12 +20,14 @@ std::string LoadShippedCatalog();
 // registered, so another game may boot later in the same process; whatever holds on to its container goes before.
 class BootedGame {
 public:
-    explicit BootedGame(platform::store::IKeyValueStore& store);
+    // `host` installers (not owned) go first, as a host's services would: what they bind the game keeps.
+    explicit BootedGame(platform::store::IKeyValueStore& store, std::vector<platform::di::InstallerBase*> host = {});
     ~BootedGame() { Shutdown(); }
     BootedGame(const BootedGame&) = delete;
     BootedGame& operator=(const BootedGame&) = delete;
 
     platform::di::DiContainer& Container() { return m_boot->Container(); }
+    bool IsBootFinished() const;
     void Shutdown();
 
 private:

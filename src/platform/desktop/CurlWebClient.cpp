@@ -43,18 +43,6 @@ struct Transfer {
 
 namespace {
 
-// A URL as a log line may show it: without a password (or user) before the host, and without the query and
-// fragment, where tokens travel.
-std::string LoggableUrl(std::string url) {
-    url = url.substr(0, url.find_first_of("?#"));
-    const size_t scheme = url.find("://");
-    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    const size_t end = url.find('/', start);
-    const size_t at = url.rfind('@', end == std::string::npos ? std::string::npos : end);
-    if (at != std::string::npos && at >= start) url.erase(start, at + 1 - start);
-    return url;
-}
-
 using detail::Transfer;
 
 CURLcode InitialiseCurl() {
@@ -174,7 +162,7 @@ struct CurlWebClient::Impl {
             char* url = nullptr;
             curl_easy_getinfo(transfer->easy.get(), CURLINFO_EFFECTIVE_URL, &url);
             engine::Log::Warning("web: " + std::string(transfer->method) + " " +
-                                 LoggableUrl(url != nullptr ? url : "?") + " failed: " + response.error);
+                                 net::LoggableUrl(url != nullptr ? url : "?") + " failed: " + response.error);
         }
         finished.push_back({nextSequence++, std::move(transfer), std::move(response)});
     }
@@ -280,7 +268,7 @@ WebResponse CurlWebClient::GetBlocking(const std::string& url, double timeoutSec
     CURLcode rc = Configure(*transfer, url, timeoutSeconds, m_impl->options);
     if (rc == CURLE_OK) rc = curl_easy_perform(transfer->easy.get());
     WebResponse response = Finish(*transfer, rc);
-    if (!response.ok) engine::Log::Warning("web: GET " + LoggableUrl(url) + " failed: " + response.error);
+    if (!response.ok) engine::Log::Warning("web: GET " + net::LoggableUrl(url) + " failed: " + response.error);
     return response;
 }
 

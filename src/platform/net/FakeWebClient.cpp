@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Time.h"
+
 namespace platform::net {
 
 ScriptedResponse ScriptedResponse::Http(long status, std::string body, int delayFrames) {
@@ -14,6 +16,10 @@ ScriptedResponse ScriptedResponse::Failure(std::string error, int delayFrames) {
 
 ScriptedResponse ScriptedResponse::Never() {
     return {MakeTransportFailure("timed out"), 0, true};
+}
+
+ScriptedResponse ScriptedResponse::TimeOut() {
+    return {MakeTransportFailure("timed out"), 0, true, true};
 }
 
 FakeWebClient::FakeWebClient() = default;
@@ -60,7 +66,12 @@ RequestId FakeWebClient::Start(RecordedRequest request, WebCallback callback) {
     const RequestId id = m_nextId++;
     std::optional<std::uint64_t> due;
     if (!scripted.never) due = m_updates + 1 + static_cast<std::uint64_t>(std::max(0, scripted.delayFrames));
-    m_pending.push_back({id, due, std::move(scripted.response), std::move(callback)});
+    std::optional<std::int64_t> timeout;
+    if (scripted.timesOut && m_requests.back().timeoutSeconds > 0) {
+        timeout = engine::Time::UtcNowTicks() +
+                  static_cast<std::int64_t>(m_requests.back().timeoutSeconds * engine::kTicksPerSecond);
+    }
+    m_pending.push_back({id, due, timeout, std::move(scripted.response), std::move(callback)});
     return id;
 }
 
@@ -72,9 +83,13 @@ void FakeWebClient::Update() {
     ++m_updates;
     // One at a time, re-scanning after each callback, because a callback may cancel or add requests;
     // requests added now are due on a later Update().
+    const bool anyTimeout =
+        std::any_of(m_pending.begin(), m_pending.end(), [](const Pending& p) { return p.timeoutTicks.has_value(); });
+    const std::int64_t now = anyTimeout ? engine::Time::UtcNowTicks() : 0;
     for (;;) {
-        const auto it = std::find_if(m_pending.begin(), m_pending.end(),
-                                     [this](const Pending& p) { return p.dueUpdate && *p.dueUpdate <= m_updates; });
+        const auto it = std::find_if(m_pending.begin(), m_pending.end(), [this, now](const Pending& p) {
+            return (p.dueUpdate && *p.dueUpdate <= m_updates) || (p.timeoutTicks && *p.timeoutTicks <= now);
+        });
         if (it == m_pending.end()) return;
         Pending done = std::move(*it);
         m_pending.erase(it);

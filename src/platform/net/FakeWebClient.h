@@ -17,6 +17,9 @@ struct ScriptedResponse {
     int delayFrames = 0;
     // Never answers (a hung server); GetBlocking reports a time-out instead.
     bool never = false;
+    // Answers nothing until the request's time-out has passed on the world's wall clock, then a transport
+    // failure "timed out" (a request without a time-out hangs as with `never`).
+    bool timesOut = false;
 
     static ScriptedResponse Http(long status, std::string body = {}, int delayFrames = 0);
     static ScriptedResponse Ok(std::string body, int delayFrames = 0) {
@@ -24,6 +27,7 @@ struct ScriptedResponse {
     }
     static ScriptedResponse Failure(std::string error, int delayFrames = 0);
     static ScriptedResponse Never();
+    static ScriptedResponse TimeOut();
 };
 
 struct RecordedRequest {
@@ -62,7 +66,8 @@ public:
 private:
     struct Pending {
         RequestId id;
-        std::optional<std::uint64_t> dueUpdate;  // empty: never answers
+        std::optional<std::uint64_t> dueUpdate;    // empty: never answers, unless it times out
+        std::optional<std::int64_t> timeoutTicks;  // wall-clock ticks at which it fails as timed out
         WebResponse response;
         WebCallback callback;
     };

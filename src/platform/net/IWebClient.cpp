@@ -22,4 +22,14 @@ WebResponse MakeTransportFailure(std::string error, long status) {
     return response;
 }
 
+std::string LoggableUrl(std::string url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    const size_t scheme = url.find("://");
+    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = url.find('/', start);
+    const size_t at = url.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at != std::string::npos && at >= start) url.erase(start, at + 1 - start);
+    return url;
+}
+
 }  // namespace platform::net

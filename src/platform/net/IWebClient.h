@@ -25,6 +25,9 @@ bool IsSuccessStatus(long status);
 WebResponse MakeHttpResponse(long status, std::string body);
 // A transfer that failed before a complete response arrived.
 WebResponse MakeTransportFailure(std::string error, long status = 0);
+// A URL as a log line may show it: without a password (or user) before the host, and without the query and
+// fragment, where tokens travel.
+std::string LoggableUrl(std::string url);
 
 using WebCallback = std::function<void(const WebResponse&)>;
 using RequestId = std::uint64_t;

@@ -86,6 +86,8 @@ protected:
     void InterstitialAdReadyEvent() { m_interstitialReloadAttempts = 0; }
     void InterstitialAdClickedEvent() { m_eventInterstitialAdClicked.Invoke(); }
     void BannerAdLoadedEvent() { m_isBannerLoaded = true; }
+    // An adapter whose interstitial load replaces the banner asks for a new banner on the next display.
+    void MarkBannerNotLoaded() { m_isBannerLoaded = false; }
     void BannerAdClickedEvent() { m_eventBannerAdClicked.Invoke(); }
     void BannerAdLoadFailedEvent(const std::string& errorCode);
 

@@ -1,6 +1,69 @@
 #include "tolmo/remoteconfig/RemoteConfig.h"
 
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/WorldValue.h"
+
 namespace Tolmo::RemoteConfig {
+
+namespace {
+using Registry = platform::engine::WorldValue<std::shared_ptr<std::vector<RemoteConfig*>>, RemoteConfig>;
+
+const std::vector<RemoteConfig*>* CurrentList() {
+    const auto* slot = Registry::Find();
+    return slot && *slot ? slot->get() : nullptr;
+}
+}  // namespace
+
+RemoteConfig::RemoteConfig() {
+    Register();
+}
+
+RemoteConfig::RemoteConfig(const RemoteConfig& other) : m_remoteFields(other.m_remoteFields) {
+    Register();
+}
+
+// The list entry stays with the object: assigning changes the fields, not which configuration is alive.
+RemoteConfig& RemoteConfig::operator=(const RemoteConfig& other) {
+    if (this != &other) m_remoteFields = other.m_remoteFields;
+    return *this;
+}
+
+RemoteConfig::RemoteConfig(RemoteConfig&& other) noexcept : m_remoteFields(std::move(other.m_remoteFields)) {
+    Register();
+}
+
+RemoteConfig& RemoteConfig::operator=(RemoteConfig&& other) noexcept {
+    if (this != &other) m_remoteFields = std::move(other.m_remoteFields);
+    return *this;
+}
+
+RemoteConfig::~RemoteConfig() {
+    Unregister();
+}
+
+void RemoteConfig::Register() {
+    if (!platform::engine::Engine::Current()) return;
+    auto& list = Registry::Value();
+    if (!list) list = std::make_shared<std::vector<RemoteConfig*>>();
+    list->push_back(this);
+    m_registry = list;
+}
+
+void RemoteConfig::Unregister() {
+    if (const auto list = m_registry.lock()) std::erase(*list, this);
+}
+
+std::vector<RemoteConfig*> RemoteConfig::LiveConfigs() {
+    const std::vector<RemoteConfig*>* live = CurrentList();
+    return live ? *live : std::vector<RemoteConfig*>{};
+}
+
+bool RemoteConfig::IsLive(const RemoteConfig* config) {
+    const std::vector<RemoteConfig*>* live = CurrentList();
+    return live && std::find(live->begin(), live->end(), config) != live->end();
+}
 
 bool RemoteConfig::HasRemoteField(std::string_view key) const {
     for (const FieldBinding& field : m_remoteFields) {

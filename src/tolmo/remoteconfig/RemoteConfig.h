@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,7 +27,13 @@ public:
         std::function<std::string(const RemoteConfig& self)> ToJson;
     };
 
-    virtual ~RemoteConfig() = default;
+    virtual ~RemoteConfig();
+
+    // Every remote configuration alive in the current world (made while it was current), loaded from
+    // content or made in code, in the order made. Empty without a world.
+    static std::vector<RemoteConfig*> LiveConfigs();
+    // Whether `config` is still one of them (a walk over LiveConfigs() may end some).
+    static bool IsLive(const RemoteConfig* config);
 
     // Declaration order, base classes first (their constructors run first).
     const std::vector<FieldBinding>& RemoteFields() const { return m_remoteFields; }
@@ -42,11 +49,12 @@ public:
     bool ApplyRemoteValue(std::string_view key, std::string_view text) { return SetJsonToConfig(key, text); }
 
 protected:
-    RemoteConfig() = default;
-    RemoteConfig(const RemoteConfig&) = default;
-    RemoteConfig& operator=(const RemoteConfig&) = default;
-    RemoteConfig(RemoteConfig&&) = default;
-    RemoteConfig& operator=(RemoteConfig&&) = default;
+    RemoteConfig();
+    // A copy is a configuration of its own, alive in the world current when it is made.
+    RemoteConfig(const RemoteConfig& other);
+    RemoteConfig& operator=(const RemoteConfig& other);
+    RemoteConfig(RemoteConfig&& other) noexcept;
+    RemoteConfig& operator=(RemoteConfig&& other) noexcept;
 
     // Told after a remote or fallback value has been set into the field bound to `key`.
     virtual void OnRemoteValueApplied(std::string_view /*key*/) {}
@@ -63,6 +71,19 @@ protected:
     template <class Self>
     void DeclareRemoteFloatField(std::string key, float Self::*member) {
         Declare<Self, float>(std::move(key), RemoteFieldKind::Float, member, &RemoteFloatField::TryParse);
+    }
+    // A bool marker on a member that is not a bool (a list, say): a text that parses as a boolean still
+    // cannot be stored there, so the field never changes and the other fields are applied as usual.
+    template <class Self, class T>
+    void DeclareRemoteBoolMarker(std::string key, T Self::*member) {
+        FieldBinding binding;
+        binding.Name = std::move(key);
+        binding.Kind = RemoteFieldKind::Bool;
+        binding.TrySet = [](RemoteConfig&, std::string_view) { return false; };
+        binding.ToJson = [member](const RemoteConfig& self) {
+            return typename detail::JsonOf<T>::type(static_cast<const Self&>(self).*member).dump();
+        };
+        m_remoteFields.push_back(std::move(binding));
     }
     // T must be readable and writable by nlohmann::json (from_json / to_json). The file that declares remote
     // fields includes <nlohmann/json.hpp>.
@@ -90,7 +111,12 @@ private:
         m_remoteFields.push_back(std::move(binding));
     }
 
+    void Register();
+    void Unregister();
+
     std::vector<FieldBinding> m_remoteFields;
+    // The list of the world it was made in; gone with that world.
+    std::weak_ptr<std::vector<RemoteConfig*>> m_registry;
 };
 
 }  // namespace Tolmo::RemoteConfig

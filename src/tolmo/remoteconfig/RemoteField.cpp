@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/json/Codec.h"
 
 namespace Tolmo::RemoteConfig {
 
@@ -136,6 +139,19 @@ bool RemoteFloatField::TryParse(std::string_view text, float& value) {
 
 bool RemoteJSONField::IsBlank(std::string_view text) {
     return Trim(text).empty();
+}
+
+bool RemoteJSONField::ParseLimited(std::string_view text, nlohmann::json& parsed) {
+    bool tooDeep = false;
+    parsed = nlohmann::json::parse(
+        text.begin(), text.end(),
+        [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth >= platform::json::kMaxDepth) tooDeep = true;
+            // Nothing below the limit is kept, so a deep text never builds a deep value.
+            return !tooDeep;
+        },
+        false);
+    return !tooDeep && !parsed.is_discarded();
 }
 
 }  // namespace Tolmo::RemoteConfig

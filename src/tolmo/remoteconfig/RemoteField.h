@@ -35,14 +35,19 @@ struct RemoteFloatField {
 };
 
 // Empty or blank text fails; otherwise the text deserialised into T, any error failing with no value.
+// Text nested deeper than a stored record may be fails too, before it is built.
 struct RemoteJSONField {
     static bool IsBlank(std::string_view text);
+    // False when the text is no JSON or nested too deeply.
+    static bool ParseLimited(std::string_view text, nlohmann::json& parsed);
 
     template <class T>
     static bool TryParse(std::string_view text, T& value) {
         if (IsBlank(text)) return false;
         try {
-            value = detail::JsonOf<T>::type::parse(text).template get<T>();
+            typename detail::JsonOf<T>::type parsed;
+            if (!ParseLimited(text, parsed)) return false;
+            value = parsed.template get<T>();
             return true;
         } catch (const std::exception&) {
             return false;

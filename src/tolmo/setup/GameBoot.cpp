@@ -3,7 +3,10 @@
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
+#include "tolmo/firebase/FirebaseInstaller.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/mopub/MoPubAdManager.h"
+#include "tolmo/privacy/IdfaController.h"
 #include "tolmo/ua/AnalyticsInstallers.h"
 #include "tolmo/util/AssetsProvider.h"
 
@@ -24,10 +27,17 @@ GameBoot::GameBoot(platform::store::IKeyValueStore& store)
       m_platform(std::make_unique<PlatformInstaller>(store)) {
     m_project.Lists().installers.push_back(m_platform.get());
     // Before the core loader's configuration is read: it names them.
-    Analytics::RegisterAnalyticsInstallers();
+    RegisterComponentInstallers();
     CoreLoadingInstaller::AddHookTo(m_project);
     Util::AssetsInstaller::AddHookTo(m_project);
     Modules::LoaderConfigs::AddHookTo(m_project);
+}
+
+void GameBoot::RegisterComponentInstallers() {
+    Analytics::RegisterAnalyticsInstallers();
+    Privacy::RegisterPrivacyInstallers();
+    Firebase::FirebaseInstaller::Register();
+    Ads::MoPubInstaller::Register();
 }
 
 // The game's objects go first, while the project-wide services they undo their work with still live

@@ -39,6 +39,9 @@ public:
     // What the main scene holds; empty by default.
     void SetMainScene(std::function<void(platform::engine::Scene)> build) { m_mainScene = std::move(build); }
 
+    // Names the framework's component installers in their registry, as content lists them. Idempotent.
+    static void RegisterComponentInstallers();
+
     // Installs the project container, sets the build's scenes and loads the start scene.
     void Start();
     bool IsFinished() const;

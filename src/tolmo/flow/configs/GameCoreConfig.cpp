@@ -43,7 +43,14 @@ GameCoreConfig::GameCoreConfig()
       m_levelsConfigAddressable(std::make_shared<Configs::LevelsConfigAddressable>()) {}
 
 void GameCoreConfig::Init(platform::di::DiContainer& container) {
-    if (m_levelsConfig) m_levelsConfig->Init(container);
+    if (!m_levelsConfig) return;
+    m_levelsConfig->Init(container);
+    // A remote catalogue may name sub-levels no level holds; the catalogue skips those entries when played.
+    m_levelsConfig->SetSubLevelCheck(
+        [levels = std::weak_ptr<Configs::LevelsConfigAddressable>(m_levelsConfigAddressable)](std::string_view id) {
+            const auto held = levels.lock();
+            return !held || held->IndexOf(id) >= 0;
+        });
 }
 
 namespace {

@@ -96,17 +96,48 @@ void LevelsConfig::Init(platform::di::DiContainer& container) {
 }
 
 const LevelsConfig::LevelConfig& LevelsConfig::Checked(const LevelConfig& entry, int levelIndex) {
-    if (!entry.SubLevels.empty()) return entry;
+    if (IsPlayable(entry)) return entry;
     int position = static_cast<int>(Levels.size());
     if (!Levels.empty() && &entry >= Levels.data() && &entry < Levels.data() + Levels.size()) {
         position = static_cast<int>(&entry - Levels.data());
     }
-    const LevelConfig& fallback = FallbackEntry(Levels, position);
+    // A remote catalogue none of whose entries can be played gives way to the authored one, at the index.
+    const LevelConfig* playable = PlayableNear(Levels, position);
+    if (!playable) playable = PlayableNear(m_authoredLevels, levelIndex);
+    const LevelConfig& fallback = playable ? *playable : FallbackEntry(Levels, position);
+    std::string problem = "has an empty sub-level list";
+    for (const std::string& subLevel : entry.SubLevels) {
+        if (m_isHeldSubLevel && !m_isHeldSubLevel(subLevel)) {
+            problem = "names sub-level " + Quoted(subLevel) + ", which no level holds";
+            break;
+        }
+    }
     ReportOnce(levelIndex, "LevelsConfig: level index " + std::to_string(levelIndex) + " (level_id " +
-                               Quoted(entry.LevelId) + ") has an empty sub-level list; answering level_id " +
+                               Quoted(entry.LevelId) + ") " + problem + "; answering level_id " +
                                Quoted(fallback.LevelId) +
                                (fallback.SubLevels.empty() ? ", which has none either" : ""));
     return fallback;
+}
+
+bool LevelsConfig::IsPlayable(const LevelConfig& entry) const {
+    if (entry.SubLevels.empty()) return false;
+    if (!m_isHeldSubLevel) return true;
+    return std::all_of(entry.SubLevels.begin(), entry.SubLevels.end(),
+                       [this](const std::string& subLevel) { return m_isHeldSubLevel(subLevel); });
+}
+
+const LevelsConfig::LevelConfig* LevelsConfig::PlayableNear(const std::vector<LevelConfig>& levels,
+                                                            int position) const {
+    const int count = static_cast<int>(levels.size());
+    if (count == 0) return nullptr;
+    const int start = std::clamp(position, 0, count - 1);
+    for (int i = start; i >= 0; --i) {
+        if (IsPlayable(levels[static_cast<size_t>(i)])) return &levels[static_cast<size_t>(i)];
+    }
+    for (int i = start + 1; i < count; ++i) {
+        if (IsPlayable(levels[static_cast<size_t>(i)])) return &levels[static_cast<size_t>(i)];
+    }
+    return nullptr;
 }
 
 void LevelsConfig::ReportOnce(int levelIndex, const std::string& message) {
@@ -161,6 +192,15 @@ void LevelsConfig::OnRemoteValueApplied(std::string_view key) {
     for (const std::string& problem : Validate()) {
         Log::Error("LevelsConfig: remote " + Quoted(kLevelsRemoteKey) + ": " + problem);
     }
+    if (!m_isHeldSubLevel) return;
+    for (size_t i = 0; i < Levels.size(); ++i) {
+        for (const std::string& subLevel : Levels[i].SubLevels) {
+            if (m_isHeldSubLevel(subLevel)) continue;
+            Log::Error("LevelsConfig: remote " + Quoted(kLevelsRemoteKey) + ": entry " + std::to_string(i) +
+                       " (level_id " + Quoted(Levels[i].LevelId) + ") names sub-level " + Quoted(subLevel) +
+                       ", which no level holds; it is skipped when played");
+        }
+    }
 }
 
 std::unique_ptr<LevelsConfig> LevelsConfig::FromJson(const json& document,
@@ -176,6 +216,7 @@ std::unique_ptr<LevelsConfig> LevelsConfig::FromJson(const json& document,
             config->Levels.push_back(entry.get<LevelConfig>());
         }
     }
+    config->m_authoredLevels = config->Levels;
     if (auto it = document.find("repeat_levels_config"); it != document.end() && !it->is_null()) {
         if (!it->is_string()) throw std::invalid_argument("LevelsConfig: repeat_levels_config must be an asset key");
         config->m_repeatLevelsConfigKey = it->get<std::string>();

@@ -5,6 +5,7 @@
 // level index (or the stored key) and answer a usable entry, see LevelsConfig::GetLevelConfig.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <set>
@@ -56,6 +57,12 @@ public:
     // Has the container inject the strategy (its key-value store).
     void Init(platform::di::DiContainer& container);
 
+    // Whether a sub-level id names a level the game holds; every id counts as held until one is set. An entry
+    // naming one it does not hold (a remote catalogue may) is answered like an entry without sub-levels.
+    void SetSubLevelCheck(std::function<bool(std::string_view)> isHeld) { m_isHeldSubLevel = std::move(isHeld); }
+    // It has sub-levels, and the game holds each.
+    bool IsPlayable(const LevelConfig& entry) const;
+
     RepeatLevelsConfig* RepeatLevels() const { return m_repeatLevelsConfig.get(); }
     void SetRepeatLevelsConfig(std::shared_ptr<RepeatLevelsConfig> strategy) {
         m_repeatLevelsConfig = std::move(strategy);
@@ -97,8 +104,14 @@ private:
     // The catalogue is asked for the same index many times per level: one error line per index is enough.
     void ReportOnce(int levelIndex, const std::string& message);
 
+    // The nearest playable entry of `levels` at or before position, else after it; null when none is.
+    const LevelConfig* PlayableNear(const std::vector<LevelConfig>& levels, int position) const;
+
     std::string m_repeatLevelsConfigKey;
     std::set<int> m_reportedIndexes;
+    std::function<bool(std::string_view)> m_isHeldSubLevel;
+    // As content gave it: what a remote catalogue without a playable entry falls back to.
+    std::vector<LevelConfig> m_authoredLevels;
 };
 
 // An entry's JSON form (see LevelConfig); to_json writes all three keys.

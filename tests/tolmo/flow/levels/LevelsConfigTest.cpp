@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "LevelsCatalogue.h"
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
@@ -277,6 +279,57 @@ TEST(LevelsResourcesCheckTest, ReportsUnknownIdsAndInvalidKeysInCatalogueOrder) 
                                         "gone[ec:RuntimeKey Is not Valid]", "short[ec:RuntimeKey Is not Valid]"}));
     EXPECT_EQ(LevelsResourcesCheck::UsedLevels(config, table),
               (std::vector<const platform::assets::AssetReference*>{&table.Levels[0]}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelsConfigRemoteSubLevelsTest,
+     EntriesNamingSubLevelsNoLevelHoldsAreSkippedAndAllOfThemGiveWayToTheAuthoredList) {
+    struct Case {
+        const char* name;
+        const char* remote;
+        std::vector<std::string> answers;  // the level_id answered for indexes 0, 1, 2
+        size_t skippedLines;
+    };
+    const std::vector<Case> cases = {
+        {"one entry is unknown",
+         R"([{"level_id": "x", "sublevel_ids": ["gone"]}, {"level_id": "r", "sublevel_ids": ["b"]}])",
+         {"r", "r", "r"},
+         1},
+        {"a known and an unknown sub-level in one entry",
+         R"([{"level_id": "r", "sublevel_ids": ["a"]}, {"level_id": "x", "sublevel_ids": ["b", "gone"]}])",
+         {"r", "r", "r"},
+         1},
+        {"no entry can be played",
+         R"([{"level_id": "x", "sublevel_ids": ["gone"]}, {"level_id": "y", "sublevel_ids": ["lost"]}])",
+         {"authored_a", "authored_b", "authored_b"},
+         2},
+        {"every entry can be played", R"([{"level_id": "r", "sublevel_ids": ["b", "a"]}])", {"r", "r", "r"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestWorld world;
+        auto config = LevelsConfig::FromJson(nlohmann::json::parse(
+            R"({"levels_config_list": [{"level_id": "authored_a", "sublevel_ids": ["a"]},
+                                       {"level_id": "authored_b", "sublevel_ids": ["b"]}]})"));
+        config->SetSubLevelCheck([](std::string_view id) { return id == "a" || id == "b"; });
+        ASSERT_TRUE(config->SetJsonToConfig("levels_config_list", c.remote)) << "a well-formed list is applied";
+        size_t skipped = 0;
+        for (const auto& entry : world.Logs().Entries()) {
+            skipped += entry.message.find("which no level holds; it is skipped when played") != std::string::npos;
+        }
+        EXPECT_EQ(skipped, c.skippedLines);
+        std::vector<std::string> answers;
+        for (int index = 0; index < 3; ++index) answers.push_back(config->GetLevelConfig(index).LevelId);
+        EXPECT_EQ(answers, c.answers);
+        for (int index = 0; index < 3; ++index) {
+            for (const std::string& subLevel : config->GetLevelConfig(index).SubLevels) {
+                EXPECT_TRUE(subLevel == "a" || subLevel == "b") << subLevel;
+            }
+        }
+    }
 }
 
 }  // namespace
