@@ -28,6 +28,7 @@ struct Scene {
     GameObject& object = world.Create("mover");
     Host& host = object.AddComponent<Host>();
     int calls = 0;
+    int cycles = 0;
     float value = 0;
 };
 
@@ -80,6 +81,14 @@ const Case kCases[] = {
          TweenHandle move = TweenLocalMoveX(s.object.GetTransform(), 5, 1.0f);
          s.world.Step();
          move.Kill();
+     }},
+    {"tweens that end together, after they had ended one by one",
+     [](Scene& s) {
+         const bool together = s.cycles++ >= 3;
+         for (int i = 0; i < 6; ++i) {
+             const float duration = together ? 0.05f : 0.02f * static_cast<float>(i + 1);
+             TweenLocalMoveZ(s.object.GetTransform(), static_cast<float>(i), duration);
+         }
      }},
     {"a routine", [](Scene& s) { s.host.StartRoutine(WaitFrames(2)); }},
     {"a routine with a child that starts another",

@@ -78,6 +78,8 @@ detail::TweenSlotRef TweenManager::Add(TweenPtr tween) {
     tween->m_slot = index;
     tween->m_activeIndex = static_cast<int64_t>(m_active.size());
     m_active.push_back(std::move(tween));
+    // Room for every tween to die in one compaction, so that one never allocates.
+    if (m_spareDead.capacity() < m_active.capacity()) m_spareDead.reserve(m_active.capacity());
     return {index, slot.generation, m_identity};
 }
 
@@ -178,6 +180,7 @@ void TweenManager::SetCapacity(int tweeners, int sequences) {
     m_active.reserve(total);
     m_slots.reserve(total);
     m_freeSlots.reserve(total);
+    m_spareDead.reserve(total);
 }
 
 void TweenManager::Update() {
