@@ -210,6 +210,7 @@ private:
     // Looks again at which colliders are being destroyed, if the engine has marked anything since.
     void RefreshAlive();
     void SetValid(size_t slot, bool valid);
+    static void SetValid(SweepBox& box, bool valid, Vector3 min, Vector3 max);
     void Pack(size_t slot);
     // Lists the entries placed since the last query in the cells they cover now: only queries read the grid.
     void UpdateGrid();
@@ -539,18 +540,30 @@ void PhysicsWorld::PlaceMoved() {
     for (size_t i = 0; i < m_moved.size(); ++i) {
         Collider& c = *m_moved[i];
         Entry& e = m_entries[static_cast<size_t>(c.m_slot)];
-        m_boxes[static_cast<size_t>(c.m_slot)].moved = false;
+        SweepBox& box = m_boxes[static_cast<size_t>(c.m_slot)];
+        box.moved = false;
         // Destruction is asked of each step and query: the shape is the Transform's either way.
-        c.ShapeAt(WorldPlacement::Of(*e.transform), e.shape);
-        if (e.shape.kind == WorldShape::Kind::Sphere) {
-            e.min = e.shape.center - Vector3(e.shape.radius);
-            e.max = e.shape.center + Vector3(e.shape.radius);
+        // Shape and bounds are worked out in registers and written once: read back from the entry just
+        // written, they would wait for the stores to land.
+        Vector3 min;
+        Vector3 max;
+        if (c.m_kind == WorldShape::Kind::Sphere) {
+            const SphereCollider::Placed placed =
+                static_cast<const SphereCollider&>(c).PlacedAt(WorldPlacement::Of(*e.transform));
+            e.shape.kind = WorldShape::Kind::Sphere;
+            e.shape.center = placed.center;
+            e.shape.radius = placed.radius;
+            min = placed.center - Vector3(placed.radius);
+            max = placed.center + Vector3(placed.radius);
         } else {
+            c.ShapeAt(WorldPlacement::Of(*e.transform), e.shape);
             const Bounds b = e.shape.ComputeBounds();
-            e.min = b.Min();
-            e.max = b.Max();
+            min = b.Min();
+            max = b.Max();
         }
-        SetValid(static_cast<size_t>(c.m_slot), m_boxes[static_cast<size_t>(c.m_slot)].valid);
+        e.min = min;
+        e.max = max;
+        SetValid(box, box.valid, min, max);
         if (!e.gridStale) {
             e.gridStale = true;
             m_gridStale.push_back(&c);
@@ -615,13 +628,16 @@ void PhysicsWorld::Pack(size_t slot) {
 }
 
 void PhysicsWorld::SetValid(size_t slot, bool valid) {
-    constexpr float kInf = std::numeric_limits<float>::infinity();
     const Entry& e = m_entries[slot];
-    SweepBox& box = m_boxes[slot];
+    SetValid(m_boxes[slot], valid, e.min, e.max);
+}
+
+void PhysicsWorld::SetValid(SweepBox& box, bool valid, Vector3 min, Vector3 max) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
     box.valid = valid;
     // Parked past every live box, so the sweep never pairs it.
-    box.min = valid ? e.min : Vector3(kInf);
-    box.max = valid ? e.max : Vector3(kInf);
+    box.min = valid ? min : Vector3(kInf);
+    box.max = valid ? max : Vector3(kInf);
 }
 
 void PhysicsWorld::RefreshAlive() {
@@ -670,10 +686,11 @@ void PhysicsWorld::SortOrder() {
     }
     OrderItem* order = m_order.data();
     const size_t n = m_order.size();
-    for (size_t i = 0; i < n; ++i) order[i].key = boxes[order[i].slot].min[kAxis];
     // Things move little between steps: the previous order is nearly sorted and insertion sort is linear.
-    for (size_t i = 1; i < n; ++i) {
-        const OrderItem item = order[i];
+    // Each item takes its new key as the sort reaches it; whole items are written, so the moves that follow
+    // read what was just stored without waiting.
+    for (size_t i = 0; i < n; ++i) {
+        const OrderItem item{boxes[order[i].slot].min[kAxis], order[i].slot};
         size_t j = i;
         for (; j > 0 && order[j - 1].key > item.key; --j) order[j] = order[j - 1];
         order[j] = item;
