@@ -67,7 +67,8 @@ void* AllocateRoutineFrame(size_t size) {
         if (head) block = std::exchange(head, head->next);
         ++blocks->live;
     }
-    if (!block) block = ::operator new(blockClass* kBlockStep);
+    const size_t bytes = blockClass * kBlockStep;
+    if (!block) block = ::operator new(bytes);
     auto* header = new (block) FrameHeader{blocks};
     return header + 1;
 }

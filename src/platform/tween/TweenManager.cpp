@@ -26,7 +26,8 @@ void* TweenManager::TakeBlock(uint32_t blockClass) {
     if (blockClass >= m_freeBlocks.size()) m_freeBlocks.resize(blockClass + 1, nullptr);
     ++m_blocksInUse;
     FreeBlock*& head = m_freeBlocks[blockClass];
-    if (!head) return ::operator new(blockClass* kBlockStep);
+    const size_t bytes = blockClass * kBlockStep;
+    if (!head) return ::operator new(bytes);
     return std::exchange(head, head->next);
 }
 
