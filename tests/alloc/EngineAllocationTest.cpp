@@ -91,6 +91,14 @@ const Case kCases[] = {
          }
      }},
     {"a routine", [](Scene& s) { s.host.StartRoutine(WaitFrames(2)); }},
+    {"routines stopped with their object's deactivation",
+     [](Scene& s) {
+         s.host.StartRoutine(WaitFrames(100));
+         s.host.StartRoutine(WaitFrames(100));
+         s.world.Step();
+         s.object.SetActive(false);
+         s.object.SetActive(true);
+     }},
     {"a routine with a child that starts another",
      [](Scene& s) { s.host.StartRoutine(WithChildAndSibling(s.host, s.calls)); }},
 };

@@ -438,13 +438,18 @@ void Engine::StopRoutine(const RoutineHandle& handle) {
 
 void Engine::StopRoutines(const Component* owner) {
     if (owner && !owner->m_startedRoutine) return;
-    std::vector<std::coroutine_handle<>> stopped;
-    for (auto& slot : m_routines) {
-        if (slot->owner != owner || slot->stopped) continue;
-        slot->stopped = true;
-        if (!slot->running && slot->root) stopped.push_back(std::exchange(slot->root, {}));
+    // All are marked before any frame dies: a frame's locals may stop or start routines as they die. Then
+    // the marked frames die in list order, found again by index (routines started meanwhile are left alone).
+    const size_t n = m_routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        detail::RoutineSlot& slot = *m_routines[i];
+        if (slot.owner == owner && !slot.stopped) slot.stopped = true;
     }
-    for (const auto root : stopped) root.destroy();
+    for (size_t i = 0; i < n && i < m_routines.size(); ++i) {
+        detail::RoutineSlot& slot = *m_routines[i];
+        if (slot.owner != owner || !slot.stopped || slot.running || !slot.root) continue;
+        std::exchange(slot.root, {}).destroy();
+    }
 }
 
 bool Engine::IsRoutineRunning(uint64_t id) const {
