@@ -1,10 +1,9 @@
 #include "platform/engine/Routine.h"
 
 #include <new>
-#include <utility>
-#include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/KeptBlocks.h"
 
 namespace platform::engine {
 
@@ -12,13 +11,10 @@ namespace detail {
 
 namespace {
 
-// The kept blocks of one world, by size. A frame may outlive its world (a routine made and never started),
-// so the blocks' list lives until its world and every frame from it have gone.
+// The kept blocks of one world. A frame may outlive its world (a routine made and never started), so they
+// live until the world and every frame from it have gone.
 struct FrameBlocks {
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-    std::vector<FreeBlock*> byClass;
+    KeptBlocks blocks;
     size_t live = 0;  // frames out
     bool worldGone = false;
 };
@@ -28,20 +24,14 @@ struct alignas(__STDCPP_DEFAULT_NEW_ALIGNMENT__) FrameHeader {
     FrameBlocks* blocks;
 };
 
-constexpr size_t kBlockStep = 64;
-
 size_t BlockClass(size_t frameSize) {
-    return (frameSize + sizeof(FrameHeader) + kBlockStep - 1) / kBlockStep;
+    return KeptBlocks::ClassOf(frameSize + sizeof(FrameHeader));
 }
 
 class RoutineFrames final : public WorldService {
 public:
     RoutineFrames() : m_blocks(new FrameBlocks) {}
     ~RoutineFrames() override {
-        for (FrameBlocks::FreeBlock* head : m_blocks->byClass) {
-            while (head) ::operator delete(std::exchange(head, head->next));
-        }
-        m_blocks->byClass.clear();
         m_blocks->worldGone = true;
         if (m_blocks->live == 0) delete m_blocks;
     }
@@ -62,13 +52,11 @@ void* AllocateRoutineFrame(size_t size) {
     const size_t blockClass = BlockClass(size);
     void* block = nullptr;
     if (blocks) {
-        if (blockClass >= blocks->byClass.size()) blocks->byClass.resize(blockClass + 1, nullptr);
-        FrameBlocks::FreeBlock*& head = blocks->byClass[blockClass];
-        if (head) block = std::exchange(head, head->next);
+        block = blocks->blocks.Take(blockClass);
         ++blocks->live;
+    } else {
+        block = ::operator new(blockClass* KeptBlocks::kStep);
     }
-    const size_t bytes = blockClass * kBlockStep;
-    if (!block) block = ::operator new(bytes);
     auto* header = new (block) FrameHeader{blocks};
     return header + 1;
 }
@@ -81,13 +69,12 @@ void FreeRoutineFrame(void* frame, size_t size) noexcept {
         return;
     }
     --blocks->live;
-    if (blocks->worldGone) {
-        ::operator delete(header);
-        if (blocks->live == 0) delete blocks;
+    if (!blocks->worldGone) {
+        blocks->blocks.Give(header, BlockClass(size));
         return;
     }
-    FrameBlocks::FreeBlock*& head = blocks->byClass[BlockClass(size)];
-    head = new (header) FrameBlocks::FreeBlock{head};
+    ::operator delete(header);
+    if (blocks->live == 0) delete blocks;
 }
 
 void StampWait(RoutineWait& wait) {

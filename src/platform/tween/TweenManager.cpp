@@ -17,24 +17,6 @@ TweenManager::~TweenManager() {
     m_active.clear();
     // Every tween lives in the update list or in a sequence there: all the blocks are back.
     assert(m_blocksInUse == 0);
-    for (FreeBlock* head : m_freeBlocks) {
-        while (head) ::operator delete(std::exchange(head, head->next));
-    }
-}
-
-void* TweenManager::TakeBlock(uint32_t blockClass) {
-    if (blockClass >= m_freeBlocks.size()) m_freeBlocks.resize(blockClass + 1, nullptr);
-    ++m_blocksInUse;
-    FreeBlock*& head = m_freeBlocks[blockClass];
-    const size_t bytes = blockClass * kBlockStep;
-    if (!head) return ::operator new(bytes);
-    return std::exchange(head, head->next);
-}
-
-void TweenManager::GiveBlock(void* block, uint32_t blockClass) {
-    --m_blocksInUse;
-    FreeBlock*& head = m_freeBlocks[blockClass];
-    head = new (block) FreeBlock{head};
 }
 
 void TweenManager::Destroy(Tween* tween) {
@@ -43,7 +25,8 @@ void TweenManager::Destroy(Tween* tween) {
     // The block starts where the whole object does, whatever class the tween is.
     void* block = dynamic_cast<void*>(tween);
     tween->~Tween();
-    manager.GiveBlock(block, blockClass);
+    --manager.m_blocksInUse;
+    manager.m_blocks.Give(block, blockClass);
 }
 
 namespace detail {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/KeptBlocks.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenId.h"
 
@@ -86,16 +87,8 @@ private:
         Tween* tween = nullptr;
         uint32_t generation = 1;
     };
-    // A kept block, linked through its own first bytes.
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-    static constexpr size_t kBlockStep = 64;
-
     static bool Matches(const Tween& tween, const TweenId& key);
     void Compact();
-    void* TakeBlock(uint32_t blockClass);
-    void GiveBlock(void* block, uint32_t blockClass);
     static void Destroy(Tween* tween);
 
     engine::Engine& m_engine;
@@ -103,7 +96,7 @@ private:
     engine::Connection m_phase;
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_freeSlots;
-    std::vector<FreeBlock*> m_freeBlocks;  // by block class: blocks of class * kBlockStep bytes
+    engine::detail::KeptBlocks m_blocks;  // the tweens' memory
     size_t m_blocksInUse = 0;
     std::vector<TweenPtr> m_active;
     std::vector<TweenPtr> m_spareDead;  // the dead list's storage between compactions
@@ -116,15 +109,16 @@ template <class T, class... Args>
 TweenPtr TweenManager::Make(Args&&... args) {
     static_assert(std::is_base_of_v<Tween, T>);
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks have the heap's alignment");
-    constexpr auto blockClass = static_cast<uint32_t>((sizeof(T) + kBlockStep - 1) / kBlockStep);
-    void* block = TakeBlock(blockClass);
+    constexpr auto blockClass = static_cast<uint32_t>(engine::detail::KeptBlocks::ClassOf(sizeof(T)));
+    void* block = m_blocks.Take(blockClass);
     T* made = nullptr;
     try {
         made = new (block) T(std::forward<Args>(args)...);
     } catch (...) {
-        GiveBlock(block, blockClass);
+        m_blocks.Give(block, blockClass);
         throw;
     }
+    ++m_blocksInUse;
     Tween& tween = *made;
     tween.m_manager = this;
     tween.m_blockClass = blockClass;
