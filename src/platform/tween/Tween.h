@@ -117,7 +117,7 @@ protected:
     float CurrentProgress(int& loopOffset) const;
     // Eased progress at `position` seconds into a loop.
     float EaseAt(double position) const;
-    bool HasDefaultLinearEase() const { return !m_customEase && m_ease == Ease::Linear; }
+    bool HasDefaultLinearEase() const { return !m_customEase && !m_hasCurveEase && m_ease == Ease::Linear; }
     bool IsRelative() const { return m_relative; }
     bool StartupDone() const { return m_startupDone; }
     LoopType GetLoopType() const { return m_loopType; }
@@ -154,6 +154,9 @@ private:
     float m_overshoot = kDefaultOvershoot;
     float m_period = 0;
     std::function<float(float)> m_customEase;
+    engine::AnimationCurve m_curveEase;  // eases when m_hasCurveEase, read over [0, m_curveSpan]
+    float m_curveSpan = 0;
+    bool m_hasCurveEase = false;
     bool m_ignoreTimeScale = false;
     bool m_autoKill = true;
     bool m_relative = false;
