@@ -1,4 +1,6 @@
 // `vaultrun play`: runs the engine loop, in a window or headless at a fixed time step.
+// Sections: window size; ScreenshotWriter; RunControl (the run's frames, levels and summary); ScratchDataDir;
+// RunPlay, the command.
 #include <SDL.h>
 
 #include <algorithm>

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "game/GameTypes.h"
-#include "game/level/GameConfig.h"
-#include "game/level/GameDataModel.h"
 #include "game/level/GameInstaller.h"
 #include "game/level/GameLayers.h"
 #include "game/level/VaultrunLevelInfo.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GameDataModel.h"
 #include "game/states/CustomSubLevelStartState.h"
 #include "game/ui/UIPanels.h"
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"
+#include "platform/di/SignalBus.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "support/TestWorld.h"

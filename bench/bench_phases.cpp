@@ -52,7 +52,7 @@ public:
         world.RunFrames(3);
         EnterSubLevelStart();
         world.RunFrames(2);
-        player->ReactiveMoneyCount().SetValue(1 << 30);
+        player->ResetMoney(1 << 30);
         world.RunUntil([&] { return (phase = dynamic_cast<PoolFinishPhase*>(PhasePlay::RunningPhase(*player))); },
                        3000);
 

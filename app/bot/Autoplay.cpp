@@ -5,9 +5,9 @@
 #include "front/PointerFeed.h"
 #include "game/followers/FollowersPickuper.h"
 #include "game/gates/GatesPlatform.h"
-#include "game/level/GameDataModel.h"
-#include "game/level/GameSignals.h"
 #include "game/level/VaultrunLevelInfo.h"
+#include "game/model/GameDataModel.h"
+#include "game/model/GameSignals.h"
 #include "game/player/Player.h"
 #include "game/states/CustomSubLevelStartState.h"
 #include "platform/di/DiContainer.h"
@@ -39,7 +39,7 @@ Content::VaultrunContent::Player* BotContext::LookUpPlayer() const {
 
 Content::VaultrunContent::VaultrunLevelInfo* BotContext::LookUpLevel() const {
     const GameDataModel* data = m_container.TryResolve<GameDataModel>();
-    return data ? data->VaultrunLevelInfo() : nullptr;
+    return data ? dynamic_cast<Content::VaultrunContent::VaultrunLevelInfo*>(data->LevelComponent()) : nullptr;
 }
 
 bool BotContext::LookUpInSubLevel() const {

@@ -3,21 +3,15 @@
 // in the pool, ...), and with none active the finger is lifted and the bot presses through the screens.
 #pragma once
 
+#include "platform/di/DiFwd.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
+#include "tolmo/flow/FlowFwd.h"
 
-namespace platform::di {
-class DiContainer;
-}
-namespace platform::engine {
-class Camera;
-}
 namespace Content::VaultrunContent {
 class Player;
 class VaultrunLevelInfo;
 }  // namespace Content::VaultrunContent
-namespace Tolmo::GameCore::Gameplay {
-class StateManagerProxy;
-}
 
 namespace app::bot {
 

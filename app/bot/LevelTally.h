@@ -5,14 +5,8 @@
 // a while after that end when it never does.
 #pragma once
 
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/BaseGameStateEvent.h"
-
-namespace Tolmo::GameCore::Gameplay {
-class StateManagerProxy;
-}
-namespace Tolmo::GameCore::Main {
-class DataModel;
-}
 
 namespace app::bot {
 

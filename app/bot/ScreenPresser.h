@@ -4,11 +4,8 @@
 #pragma once
 
 #include "bot/FingerPhase.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform::engine {
-class Button;
-}
 
 namespace app::bot {
 

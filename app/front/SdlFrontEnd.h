@@ -12,12 +12,9 @@
 #include "front/PointerFeed.h"
 #include "front/SdlDebugConsolePanel.h"
 #include "front/WorldDraw.h"
+#include "platform/engine/EngineFwd.h"
 
 struct ImFont;
-
-namespace platform::engine {
-class Camera;
-}
 
 namespace app {
 

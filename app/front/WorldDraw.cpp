@@ -1,3 +1,5 @@
+// World drawing: primitive shapes per detail level; colours and hashes; the view (projection, world UI);
+// drawing (scene walk, renderers, meshes, particles, clipping and emitting triangles).
 #include "front/WorldDraw.h"
 
 #include <algorithm>

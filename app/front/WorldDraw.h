@@ -20,16 +20,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
-
-namespace platform::engine {
-struct UiDrawItem;
-struct UiDrawList;
-class Camera;
-class Mesh;
-class ParticleSystem;
-class Renderer;
-}  // namespace platform::engine
 
 namespace app {
 

@@ -9,17 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/level/GameConfig.h"
 #include "game/level/GameInstaller.h"
+#include "game/model/GameConfig.h"
+#include "platform/engine/EngineFwd.h"
 #include "tolmo/flow/gameplay/FlowGraphCheck.h"
 #include "tolmo/setup/GameCoreInstallation.h"
-
-namespace Tolmo::Boot {
-class GameBoot;
-}
-namespace platform::engine {
-class Camera;
-}
+#include "tolmo/setup/SetupFwd.h"
 
 namespace Content::VaultrunContent {
 

@@ -74,7 +74,7 @@ protected:
     // Runs into the gates with this money; the phase object once it exists.
     TestAiming* RunIntoGates(int money) {
         EnterSubLevelStart();
-        ThePlayer().ReactiveMoneyCount().SetValue(money);
+        ThePlayer().ResetMoney(money);
         // Budget objects on the way would change the money: the test keeps it.
         for (auto* budget : level->GetGameObject().GetComponentsInChildren<BudgetObject>()) {
             budget->GetGameObject().SetActive(false);
@@ -121,6 +121,23 @@ TEST_F(CameraStatesTest, AGatesPhaseThePlayerCanAffordSwitchesToTheGatesCameraUn
     EXPECT_EQ(level->StepNumber(), 3);
 }
 
+// The level counts its steps from the player's own event, as its first listener: whoever hears a step after
+// it (and after "game_complete_step" was sent) finds the count risen already.
+TEST_F(CameraStatesTest, TheLevelCountsEachStepRightAfterItIsSentBeforeAnyLaterListener) {
+    std::vector<int32_t> heard;
+    std::vector<size_t> sentBefore;
+    auto listening = ThePlayer().PhaseStepped().Subscribe([&] {
+        heard.push_back(level->StepNumber());
+        sentBefore.push_back(analytics.EventsNamed("game_complete_step").size());
+    });
+    TestAiming* phase = RunIntoGates(150);
+    ASSERT_NE(phase, nullptr);
+    phase->End();
+    world.RunFrames(2);
+    EXPECT_EQ(heard, (std::vector<int32_t>{2, 3})) << "the phase's start and its end, each counted first";
+    EXPECT_EQ(sentBefore, (std::vector<size_t>{1, 2})) << "each step is counted after its event was sent";
+}
+
 TEST_F(CameraStatesTest, MoneyEqualToTheGatesPriceSwitchesToTheGatesCamera) {
     TestAiming* phase = RunIntoGates(gates->GetGatesPlatformConfig().PriceConditionPassing());
     ASSERT_NE(phase, nullptr);
@@ -137,7 +154,7 @@ TEST_F(CameraStatesTest, MissingPiecesOfTheGatesAndTheirCameraFailLoudly) {
         {"the gates camera without its target group at Init",
          [this] {
              shooter->m_targetGroup.Set(nullptr);
-             shooter->Init(*level);
+             shooter->Init(ThePlayer().GetTransform());
          },
          "has no target group"},
         {"cards framed without a target group",
@@ -187,7 +204,7 @@ TEST_F(CameraStatesTest, MissingPiecesOfTheGatesAndTheirCameraFailLoudly) {
 TEST_F(CameraStatesTest, ACameraTriggerOnALevelThatLostItsCameraStatesFailsLoudly) {
     TestAiming* phase = RunIntoGates(150);
     ASSERT_NE(phase, nullptr);
-    level->m_statesManager.Set(nullptr);
+    platform::engine::Object::DestroyImmediate(*manager);
     EXPECT_CHECK_FAILS(world.Logs(), phase->End(), "the camera trigger 'follow_stick' outside a level with camera");
 }
 
@@ -213,14 +230,15 @@ TEST_F(CameraStatesTest, ACameraStateRemovedBeforeInitIsSkipped) {
     platform::engine::Object::DestroyImmediate(
         *Camera("FollowCamera")->GetGameObject().GetComponent<FollowPlayerCameraState>());
     Camera("ResultCamera")->SetFollow(nullptr);
-    manager->Init(*level);
+    manager->Init(ThePlayer().GetTransform());
     EXPECT_EQ(Camera("ResultCamera")->Follow(), &ThePlayer().GetTransform()) << "the others still get their targets";
 }
 
 // A camera state that takes another one away while the states are being initialised.
 class DestroyingCameraState final : public BaseCameraState {
 public:
-    void Init(VaultrunLevelInfo&) override {
+    void Init(platform::engine::Transform& player) override {
+        BaseCameraState::Init(player);
         if (victim) platform::engine::Object::DestroyImmediate(*victim);
     }
     platform::engine::Ref<BaseCameraState> victim;
@@ -234,7 +252,7 @@ TEST_F(CameraStatesTest, AStateThatRemovesAnotherDuringInitLeavesTheRestInitiali
     link.Set(&first);
     manager->m_cameraStates.insert(manager->m_cameraStates.begin(), link);
     Camera("ResultCamera")->SetFollow(nullptr);
-    manager->Init(*level);
+    manager->Init(ThePlayer().GetTransform());
     EXPECT_FALSE(first.victim);
     EXPECT_EQ(Camera("ResultCamera")->Follow(), &ThePlayer().GetTransform());
 }

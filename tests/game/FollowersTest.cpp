@@ -49,7 +49,7 @@ protected:
         return *object->GetComponent<Follower>();
     }
     void SetRunning(bool running) { ThePlayer().Movement()->SetMoveAllowed(running); }
-    void SetMoney(int money) { ThePlayer().ReactiveMoneyCount().SetValue(money); }
+    void SetMoney(int money) { ThePlayer().ResetMoney(money); }
 
     FollowersPickuper* pickuper = nullptr;
 };

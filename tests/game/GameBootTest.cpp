@@ -7,9 +7,9 @@
 
 #include "game/GameInstallation.h"
 #include "game/bot/PhasePlay.h"
-#include "game/level/GameDataModel.h"
-#include "game/level/GameSignals.h"
 #include "game/level/VaultrunLevelInfo.h"
+#include "game/model/GameDataModel.h"
+#include "game/model/GameSignals.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
 #include "game/states/CustomSubLevelStartState.h"
@@ -105,7 +105,7 @@ TEST_F(GameBootTest, TheFirstLevelIsRunFromTheMenuToTheWin) {
         << "the level shown before the state's entry heard it: the run started";
     EXPECT_TRUE(level->IsRunStarted());
     EXPECT_EQ(TrackPoints(*level), static_cast<int>(level->m_roadPositions.size())) << "one track, laid once";
-    EXPECT_EQ(boot->Container().Resolve<GameDataModel>().VaultrunLevelInfo(), level);
+    EXPECT_EQ(boot->Container().Resolve<GameDataModel>().LevelComponent(), level);
 
     // The bot's finger plays it, fed to the finger input as a person's would be.
     LevelPlay play(1);

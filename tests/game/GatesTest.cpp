@@ -4,9 +4,9 @@
 
 #include "game/LevelFixture.h"
 #include "game/gates/GatesPlatform.h"
+#include "game/gates/PassageItem.h"
 #include "game/generation/LevelFile.h"
-#include "game/pickups/BudgetObjectView.h"
-#include "game/pickups/PassageItem.h"
+#include "game/ui/BudgetObjectView.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
@@ -56,6 +56,20 @@ struct PaymentCase {
     int opensAtHit;                  // 1-based
     int paid;                        // the gates' collected amount after the last hit
 };
+
+// One rule for the player's phase choice, the shooter phase's loss and the gates' opening.
+TEST(GatesPriceRuleTest, MoneyAtThePriceOrAbovePasses) {
+    struct Case {
+        int price, money;
+        bool passes;
+    };
+    for (const Case& c : std::vector<Case>{
+             {100, 99, false}, {100, 100, true}, {100, 101, true}, {0, 0, true}, {0, -1, false}, {250, 0, false}}) {
+        GatesPlatformConfig config;
+        config.m_priceConditionPassing = c.price;
+        EXPECT_EQ(config.CanPass(c.money), c.passes) << "price " << c.price << ", money " << c.money;
+    }
+}
 
 TEST_F(GatesTest, CardHitsPayThePriceAndTheGatesOpenWhenItIsPaid) {
     const std::vector<PaymentCase> cases = {

@@ -2,7 +2,7 @@
 
 #include "game/GameTypes.h"
 #include "game/level/GameLayers.h"
-#include "game/level/GameSignals.h"
+#include "game/model/GameSignals.h"
 #include "game/ui/UIPanels.h"
 #include "platform/assets/AssetCatalog.h"
 #include "platform/assets/AssetSystem.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "game/level/GameConfig.h"
-#include "game/level/GameDataModel.h"
 #include "game/level/GameInstaller.h"
 #include "game/level/VaultrunLevelInfo.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GameDataModel.h"
 #include "game/player/Player.h"
 #include "game/states/CustomSubLevelStartState.h"
 #include "platform/di/SignalBus.h"

@@ -170,10 +170,10 @@ TEST_F(LevelInfoTest, ALevelDestroyedWithoutDeInitializeLeavesNothingPointingInt
     ThePlayer().GetTransform().SetParent(nullptr, true);
     platform::engine::Object::DestroyImmediate(level->GetGameObject());
     EXPECT_EQ(gameData->MeshesInfo(), nullptr);
-    EXPECT_EQ(gameData->VaultrunLevelInfo(), nullptr);
+    EXPECT_EQ(gameData->LevelComponent(), nullptr);
     // The player still hears money changes: it finds no looks instead of reading the gone list.
-    ThePlayer().ReactiveMoneyCount().SetValue(500);
-    ThePlayer().ReactiveMoneyCount().SetValue(100);
+    ThePlayer().ResetMoney(500);
+    ThePlayer().ResetMoney(100);
     world.RunFrames(3);
 }
 

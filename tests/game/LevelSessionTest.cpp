@@ -5,7 +5,7 @@
 
 #include "game/LevelFixture.h"
 #include "game/generation/LevelFile.h"
-#include "game/level/GameSignals.h"
+#include "game/model/GameSignals.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/PlayerMovement.h"
 #include "platform/spline/Curve.h"

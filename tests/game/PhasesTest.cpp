@@ -6,12 +6,12 @@
 
 #include "game/LevelFixture.h"
 #include "game/gates/GatesPlatform.h"
+#include "game/gates/PassageItem.h"
 #include "game/phases/PointTrajectory.h"
 #include "game/phases/PoolFinishPhase.h"
 #include "game/phases/PoolFinishPlatform.h"
 #include "game/phases/ShooterPhase.h"
 #include "game/pickups/MoneyItem.h"
-#include "game/pickups/PassageItem.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/PlayerMovement.h"
 #include "platform/assets/AssetSystem.h"
@@ -32,6 +32,9 @@ using platform::engine::Vector3;
 
 // An aiming phase that throws nothing, with points made by code.
 class BareAiming final : public Aiming {
+public:
+    using Aiming::m_trajectoryPoints;
+
 protected:
     platform::engine::Routine ShotCoroutine() override { co_return; }
     void CreateMoney() override {}
@@ -71,7 +74,7 @@ protected:
     // The player runs into the platform; the phase it starts.
     template <class Phase>
     Phase* Arrive(platform::engine::Component& platform, int money) {
-        ThePlayer().ReactiveMoneyCount().SetValue(money);
+        ThePlayer().ResetMoney(money);
         ThePlayer().Movement()->SetMoveAllowed(true);
         ThePlayer().OnTriggerEnter(*platform.GetComponent<platform::engine::Collider>());
         Phase* phase = nullptr;

@@ -4,11 +4,11 @@
 
 #include "game/LevelFixture.h"
 #include "game/gates/GatesPlatform.h"
-#include "game/level/GameSignals.h"
+#include "game/gates/PassageItem.h"
+#include "game/model/GameSignals.h"
 #include "game/pickups/BudgetObject.h"
-#include "game/pickups/BudgetObjectView.h"
 #include "game/pickups/MoneyItem.h"
-#include "game/pickups/PassageItem.h"
+#include "game/ui/BudgetObjectView.h"
 #include "platform/assets/ComponentFactoryRegistry.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Collider.h"
@@ -68,7 +68,7 @@ TEST_F(PickupsTest, ABudgetObjectIsCollectedByThePlayerWhenItsAmountCanBePaid) {
     };
     for (const CollectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ThePlayer().ReactiveMoneyCount().SetValue(c.moneyBefore);
+        ThePlayer().ResetMoney(c.moneyBefore);
         BudgetObject& budget = MakeBudget(c.addedMoney);
         platform::engine::Ref<BudgetObject> alive(budget);
         world.Step();

@@ -59,13 +59,13 @@ TEST_F(PlayerTest, LooksFollowTheMoneyAtTheThresholds) {
     };
     for (const LookCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ThePlayer().ReactiveMoneyCount().SetValue(0);
+        ThePlayer().ResetMoney(0);
         if (c.skinChangesOff) ThePlayer().DisableSkinChanges();
         const float blendBefore = WalkBlend();
         int bursts = 0;
         for (int money : c.money) {
             const int lookBefore = ThePlayer().CurrentMeshIndex();
-            ThePlayer().ReactiveMoneyCount().SetValue(money);
+            ThePlayer().ResetMoney(money);
             world.Step();
             if (ThePlayer().CurrentMeshIndex() != lookBefore) {
                 ++bursts;
@@ -97,6 +97,39 @@ struct DragCase {
     bool controlAllowed;
     float expected;  // NAN: some offset strictly inside the clamp, towards the drag
 };
+
+// The player's money changes only through its own operations: collecting adds (a cost is negative),
+// paying and fines never take it below zero, and each change is heard once.
+TEST_F(PlayerTest, TheMoneyChangesThroughThePlayersOwnOperations) {
+    struct Case {
+        const char* name;
+        int before;
+        void (Player::*operation)(int32_t);
+        int amount;
+        int after;
+    };
+    const Case cases[] = {
+        {"collecting adds", 100, &Player::CollectMoney, 50, 150},
+        {"a collected cost takes away", 100, &Player::CollectMoney, -30, 70},
+        {"paying a card's price", 100, &Player::PayMoney, 40, 60},
+        {"paying more than there is leaves nothing", 100, &Player::PayMoney, 150, 0},
+        {"a fine", 300, &Player::FineMoney, 100, 200},
+        {"a fine larger than the money leaves nothing", 60, &Player::FineMoney, 100, 0},
+        {"a free card", 80, &Player::PayMoney, 0, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThePlayer().ResetMoney(c.before);
+        std::vector<int> heard;
+        auto watching = ThePlayer().ReactiveMoneyCount().Subscribe([&](const int& money) { heard.push_back(money); });
+        heard.clear();  // the current value, delivered at once
+        (ThePlayer().*c.operation)(c.amount);
+        EXPECT_EQ(ThePlayer().MoneyCount(), c.after);
+        EXPECT_EQ(heard, c.after == c.before ? std::vector<int>{} : std::vector<int>{c.after});
+    }
+    ThePlayer().ResetMoney();
+    EXPECT_EQ(ThePlayer().MoneyCount(), 0) << "a level starts with none";
+}
 
 TEST_F(PlayerTest, TheFingerMovesThePlayerSidewaysWithinTheClamp) {
     const float clamp = ThePlayer().Config().ClampOffset();

@@ -5,7 +5,7 @@
 #include "game/LevelFixture.h"
 #include "game/bot/Steering.h"
 #include "game/generation/LevelFile.h"
-#include "game/level/GameSignals.h"
+#include "game/model/GameSignals.h"
 #include "platform/input/FingerInput.h"
 
 namespace {

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::assets {
-class AssetCatalog;
-}
+#include "platform/assets/AssetsFwd.h"
 
 namespace testing_support {
 

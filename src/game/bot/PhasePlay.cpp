@@ -6,12 +6,12 @@
 
 #include "game/bot/Steering.h"
 #include "game/gates/GatesPlatform.h"
+#include "game/gates/PassageItem.h"
 #include "game/level/LevelAffordability.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "game/phases/PointTrajectory.h"
 #include "game/phases/PoolFinishPhase.h"
 #include "game/phases/ShooterPhase.h"
-#include "game/pickups/PassageItem.h"
 #include "game/player/PersonMesh.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"

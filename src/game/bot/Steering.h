@@ -6,18 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/level/LevelFwd.h"
+#include "game/pickups/PickupsFwd.h"
+#include "game/player/PlayerFwd.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
-namespace platform::engine {
-class Camera;
-}
-
 namespace Content::VaultrunContent {
-
-class BudgetObject;
-class VaultrunLevelInfo;
-class Player;
 
 struct SteeringPickup {
     float lateral = 0;  // sideways offset from the track centre

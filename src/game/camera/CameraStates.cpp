@@ -1,9 +1,7 @@
 #include "game/camera/CameraStates.h"
 
-#include "game/level/VaultrunLevelInfo.h"
-#include "game/player/Player.h"
+#include "game/template/ComponentParams.h"
 #include "platform/camera/RenderPipelineSettings.h"
-#include "platform/di/DiContainer.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -17,9 +15,8 @@ using platform::engine::Transform;
 
 // ---- camera states ----
 
-void BaseCameraState::Inject(platform::di::DiContainer& container) {
-    m_player = container.TryResolve<Player>();
-    ENGINE_CHECK(m_player, "camera state '" + GetGameObject().Name() + "': no player to inject");
+void BaseCameraState::Init(Transform& player) {
+    m_player = &player;
 }
 
 VirtualCamera* BaseCameraState::VirtualCamera() {
@@ -47,20 +44,21 @@ void BaseCameraState::SetShadowDistance(float shadowDistance) {
 }
 
 namespace {
-void FollowAndLookAt(platform::camera::VirtualCamera* camera, Player* player) {
+void FollowAndLookAt(platform::camera::VirtualCamera* camera, Transform* player) {
     ENGINE_CHECK(camera, "a camera state without a virtual camera beside it");
     ENGINE_CHECK(player, "a camera state without a player");
-    camera->SetFollow(&player->GetTransform());
-    camera->SetLookAt(&player->GetTransform());
+    camera->SetFollow(player);
+    camera->SetLookAt(player);
 }
 }  // namespace
 
-void FollowPlayerCameraState::Init(VaultrunLevelInfo& /*levelInfo*/) {
+void FollowPlayerCameraState::Init(Transform& player) {
+    BaseCameraState::Init(player);
     FollowAndLookAt(VirtualCamera(), PlayerOf());
 }
 
-void ResultCameraState::Init(VaultrunLevelInfo& levelInfo) {
-    BaseCameraState::Init(levelInfo);
+void ResultCameraState::Init(Transform& player) {
+    BaseCameraState::Init(player);
     FollowAndLookAt(VirtualCamera(), PlayerOf());
 }
 
@@ -68,15 +66,14 @@ void ShooterPhaseCameraState::Awake() {
     ResolveLink(m_targetGroup, *this, "targetGroup");
 }
 
-void ShooterPhaseCameraState::Init(VaultrunLevelInfo& levelInfo) {
-    BaseCameraState::Init(levelInfo);
+void ShooterPhaseCameraState::Init(Transform& player) {
+    BaseCameraState::Init(player);
     platform::camera::VirtualCamera* camera = VirtualCamera();
     ENGINE_CHECK(camera && PlayerOf(), "the gates camera state has no virtual camera or no player");
     ENGINE_CHECK(m_targetGroup, "the gates camera state has no target group");
-    camera->SetFollow(&PlayerOf()->GetTransform());
+    camera->SetFollow(PlayerOf());
     // The group it frames: the cards of the gates being played and the player.
     camera->SetLookAt(&m_targetGroup->GetTransform());
-    PlayerOf()->GetShooterPhaseCameraState(this);
 }
 
 void ShooterPhaseCameraState::InitializeTargetPassageItem(const std::vector<Transform*>& positionPassageItems) {
@@ -84,7 +81,7 @@ void ShooterPhaseCameraState::InitializeTargetPassageItem(const std::vector<Tran
     for (Transform* position : positionPassageItems) {
         if (position) m_targetGroup->AddMember(position, m_weight, m_radius);
     }
-    if (PlayerOf()) m_targetGroup->AddMember(&PlayerOf()->GetTransform(), m_weight, m_radius);
+    if (PlayerOf()) m_targetGroup->AddMember(PlayerOf(), m_weight, m_radius);
 }
 
 void ShooterPhaseCameraState::DeInitializeTargetPassageItem(const std::vector<Transform*>& positionPassageItems) {
@@ -92,7 +89,7 @@ void ShooterPhaseCameraState::DeInitializeTargetPassageItem(const std::vector<Tr
     for (Transform* position : positionPassageItems) {
         if (position) m_targetGroup->RemoveMember(position);
     }
-    if (PlayerOf()) m_targetGroup->RemoveMember(&PlayerOf()->GetTransform());
+    if (PlayerOf()) m_targetGroup->RemoveMember(PlayerOf());
 }
 
 // ---- manager ----
@@ -107,9 +104,15 @@ void CameraStatesManager::Awake() {
     }
 }
 
-void CameraStatesManager::Init(VaultrunLevelInfo& levelInfo) {
+void CameraStatesManager::Init(Transform& player) {
     for (auto& state : m_cameraStates) {
-        if (state) state->Init(levelInfo);
+        BaseCameraState* initialised = state.Get();
+        if (!initialised) continue;
+        initialised->Init(player);
+        // The gates camera the player frames the cards with: the last one initialised.
+        if (auto* shooter = dynamic_cast<ShooterPhaseCameraState*>(initialised); shooter && state) {
+            m_shooterState = shooter;
+        }
     }
 }
 
@@ -160,6 +163,35 @@ void TriggerSchedule::OnStateUpdate(platform::engine::Animator& animator, const 
     if (m_delay >= 0) return;
     animator.SetTrigger(m_triggerName);
     m_delay = 999;
+}
+
+void CameraStatesManager::ReadParams(ParamReader& p) {
+    ReadLink(p, "cameraStatesAnimator", m_cameraStatesAnimator);
+    ReadLinks(p, "cameraStates", m_cameraStates);
+}
+
+void BaseCameraState::ReadParams(ParamReader& p) {
+    p.Read("shadowDistance", m_shadowDistance);
+}
+
+void ShooterPhaseCameraState::ReadParams(ParamReader& p) {
+    BaseCameraState::ReadParams(p);
+    ReadLink(p, "targetGroup", m_targetGroup);
+    p.Read("weight", m_weight);
+    p.Read("radius", m_radius);
+}
+
+void CameraStateSwitcher::ReadParams(ParamReader& p) {
+    ReadLink(p, "animator", m_animator);
+    if (const nlohmann::json* cameras = p.Raw("cameras")) {
+        if (!cameras->is_object()) p.Fail("cameras", "must map graph states to camera paths");
+        for (const auto& [state, path] : cameras->items()) {
+            if (!path.is_string()) p.Fail("cameras", "must map graph states to camera paths");
+            m_cameras[state] = ObjectLink<platform::camera::VirtualCamera>(path.get<std::string>());
+        }
+    }
+    p.Read("livePriority", m_livePriority);
+    p.Read("idlePriority", m_idlePriority);
 }
 
 }  // namespace Content::VaultrunContent

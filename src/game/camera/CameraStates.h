@@ -1,5 +1,6 @@
 // The level's camera-state machine: game code sets named triggers on an animation graph whose states pick
-// the virtual camera; the camera states give their cameras the player as target once it is ready.
+// the virtual camera; the camera states give their cameras the player as target once it is ready (the level
+// hands them the player's transform).
 // Also the three small state behaviours of the characters' graphs.
 #pragma once
 
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "game/template/TemplateParams.h"
-#include "platform/assets/IInjectable.h"
 #include "platform/camera/TargetGroup.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/engine/Animator.h"
@@ -19,16 +19,13 @@
 
 namespace Content::VaultrunContent {
 
-class Player;
-class VaultrunLevelInfo;
-
-class BaseCameraState : public platform::engine::Component, public platform::assets::IInjectable {
+class BaseCameraState : public platform::engine::Component {
 public:
-    float m_shadowDistance = 35;
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
 
-    void Inject(platform::di::DiContainer& container) override;
-
-    virtual void Init(VaultrunLevelInfo& /*abstractCustomLevelInfo*/) {}
+    // `player`: the transform the cameras follow and frame.
+    virtual void Init(platform::engine::Transform& player);
     virtual void OnCameraLive();
     virtual void SetShadowDistance(float shadowDistance);
 
@@ -39,31 +36,37 @@ public:
     void OnDisable() override;
 
 protected:
-    Player* PlayerOf() const { return m_player.Get(); }
+    // Settings, read by ReadParams.
+    float m_shadowDistance = 35;
+
+    platform::engine::Transform* PlayerOf() const { return m_player.Get(); }
 
 private:
-    platform::engine::Ref<Player> m_player;
+    platform::engine::Ref<platform::engine::Transform> m_player;
     platform::engine::Ref<platform::camera::VirtualCamera> m_virtualCamera;
     platform::engine::Connection m_cameraLive;
 };
 
 class FollowPlayerCameraState : public BaseCameraState {
 public:
-    void Init(VaultrunLevelInfo& levelInfo) override;
+    void Init(platform::engine::Transform& player) override;
 };
 
 class ResultCameraState : public BaseCameraState {
 public:
-    void Init(VaultrunLevelInfo& levelInfo) override;
+    void Init(platform::engine::Transform& player) override;
 };
 
 class ShooterPhaseCameraState : public BaseCameraState {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     ObjectLink<platform::camera::TargetGroup> m_targetGroup;
     float m_weight = 0.5f;
     float m_radius = 1;
 
-    void Init(VaultrunLevelInfo& levelInfo) override;
+    void Init(platform::engine::Transform& player) override;
     void InitializeTargetPassageItem(const std::vector<platform::engine::Transform*>& positionPassageItems);
     void DeInitializeTargetPassageItem(const std::vector<platform::engine::Transform*>& positionPassageItems);
 
@@ -74,24 +77,33 @@ public:
 
 class CameraStatesManager : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::Animator> m_cameraStatesAnimator;
     std::vector<ObjectLink<BaseCameraState>> m_cameraStates;
 
-    void Init(VaultrunLevelInfo& levelInfo);
+    void Init(platform::engine::Transform& player);
     void SetAnimatorTrigger(const std::string& triggerName);
 
     platform::engine::Animator* CameraStatesAnimator() const { return m_cameraStatesAnimator.Get(); }
+    // The gates camera state, once Init has initialised it; null before and after it went.
+    ShooterPhaseCameraState* ShooterState() const { return m_shooterState.Get(); }
 
     void Awake() override;
 
 private:
     bool m_withoutAnimator = false;
+    platform::engine::Ref<ShooterPhaseCameraState> m_shooterState;
 };
 
 // Makes the virtual camera named for the camera graph's current state the live one: it raises that camera
 // above the others whenever the state changes.
 class CameraStateSwitcher : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::Animator> m_animator;
     // Graph state name → the virtual camera it shows.
     std::map<std::string, ObjectLink<platform::camera::VirtualCamera>> m_cameras;

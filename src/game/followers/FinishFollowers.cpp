@@ -5,6 +5,7 @@
 
 #include "game/followers/Follower.h"
 #include "game/player/Player.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 
@@ -158,6 +159,14 @@ void FinishFollowersPoints::OnFollowerArrived(Follower& follower) {
     if (arrived && m_player) arrived->RotateTo(m_player->GetTransform().Position(), 0.5f);
     if (arrived) arrived->PlayDance();
     if (self && m_finishFollowers.empty()) m_eventFollowersPositionReached.Invoke(*this);
+}
+
+void FinishFollowersPoints::ReadParams(ParamReader& p) {
+    p.Read("successRatioRange", m_successRatioRange);
+}
+
+void FinishFollowerBounds::ReadParams(ParamReader& p) {
+    ReadLink(p, "boxCollider", m_boxCollider);
 }
 
 }  // namespace Content::VaultrunContent

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/followers/FollowersFwd.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Component.h"
@@ -16,13 +18,11 @@
 
 namespace Content::VaultrunContent {
 
-class Follower;
-class Player;
-
 // A rectangular area on the ground (a box trigger) where followers stand at the finish.
 class FinishFollowerBounds : public platform::engine::Component {
 public:
-    ObjectLink<platform::engine::BoxCollider> m_boxCollider;
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
 
     // The collider's own size x × size z (unscaled, ignoring its height); 0 without a collider.
     float Area() const;
@@ -30,10 +30,17 @@ public:
     std::vector<platform::engine::Vector3> GetPositions(int positionsCount) const;
 
     void Awake() override;
+
+private:
+    // Settings, read by ReadParams.
+    ObjectLink<platform::engine::BoxCollider> m_boxCollider;
 };
 
 class FinishFollowersPoints : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     // Each bounds with the range (start, end) of a draw in [0, 1] that picks it, in list order.
     using BoundsProbabilities =
         std::vector<std::pair<platform::engine::Ref<FinishFollowerBounds>, platform::engine::Vector2>>;

@@ -1,5 +1,6 @@
 #include "game/followers/FollowByTarget.h"
 
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
 
@@ -55,6 +56,13 @@ void FollowByTarget::MoveToFinishPosition() {
     if (m_toPositionVectorSqrMagnitude >= m_maxReachDistanceSqr) return;
     m_isReachedFinishPosition = true;
     m_eventFinishPositionReached.Invoke(*this);
+}
+
+void FollowByTarget::ReadParams(ParamReader& p) {
+    p.Read("positionOffset", m_positionOffset);
+    p.Read("rotationSpeed", m_rotationSpeed);
+    p.Read("moveSpeed", m_moveSpeed);
+    p.Read("maxReachDistanceSqr", m_maxReachDistanceSqr);
 }
 
 }  // namespace Content::VaultrunContent

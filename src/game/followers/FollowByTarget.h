@@ -2,6 +2,7 @@
 // while the slot is behind it, locked to the slot once reached), or to a finish position on the ground.
 #pragma once
 
+#include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
@@ -11,6 +12,9 @@ namespace Content::VaultrunContent {
 
 class FollowByTarget : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     // x sideways, y along the followed transform's forward axis.
     platform::engine::Vector2 m_positionOffset{0, 0};
     float m_rotationSpeed = 1;

@@ -4,9 +4,10 @@
 
 #include "game/followers/FollowByTarget.h"
 #include "game/followers/FollowerAnimator.h"
-#include "game/level/GameConfig.h"
+#include "game/model/GameConfig.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
+#include "game/template/ComponentParams.h"
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
@@ -70,9 +71,9 @@ void Follower::SetPersonForDecision(Player& player) {
     m_player = player;
     m_cachedPlayerTransform = player.GetTransform();
     m_decisionMakingMaxDistanceSqr = m_decisionMakingMaxDistance * m_decisionMakingMaxDistance;
-    m_subscribersContainer.FreeAllSubscribers();
-    m_subscribersContainer.Subscribe(player.ReactiveMoneyCount(),
-                                     [this](const int32_t& money) { OnPlayerMoneyChanged(money); });
+    m_subscribersContainer.FreeSubscribers(Listening::Money);
+    m_subscribersContainer.Subscribe(
+        player.ReactiveMoneyCount(), [this](const int32_t& money) { OnPlayerMoneyChanged(money); }, Listening::Money);
     m_isPositiveDecision = Regards(player.MoneyCount());
     MakeDecision();
 }
@@ -195,10 +196,14 @@ void Follower::Following() {
 }
 
 void Follower::SetFinishPosition(Vector3 finishPosition) {
-    m_moverFinished = m_followByTarget->EventFinishPositionReached().Subscribe([this](FollowByTarget&) {
-        m_moverFinished.Disconnect();
-        m_eventFinishPositionReached.Invoke(*this);
-    });
+    m_subscribersContainer.FreeSubscribers(Listening::Finish);
+    m_subscribersContainer.Subscribe(
+        m_followByTarget->EventFinishPositionReached(),
+        [this](FollowByTarget&) {
+            m_subscribersContainer.FreeSubscribers(Listening::Finish);
+            m_eventFinishPositionReached.Invoke(*this);
+        },
+        Listening::Finish);
     m_followByTarget->SetFinishPosition(finishPosition);
 }
 
@@ -269,9 +274,21 @@ void Follower::LateUpdate() {
 
 void Follower::OnDestroy() {
     m_subscribersContainer.FreeAllSubscribers();
-    m_moverFinished.Disconnect();
     m_raycastDownSequence.Kill();
     m_rotation.Kill();
+}
+
+void Follower::ReadParams(ParamReader& p) {
+    p.Read("decisionMakingMaxDistance", m_decisionMakingMaxDistance);
+    ReadLink(p, "followByTarget", m_followByTarget);
+    ReadLink(p, "followerAnimator", m_followerAnimator);
+    p.Read("terrainLayerMask", m_terrainLayerMask);
+    p.Read("terrainRaycastInterval", m_terrainRaycastInterval);
+    p.Read("terrainChangeHeightDuration", m_terrainChangeHeightDuration);
+    ReadLink(p, "parentRegardIdleFx", m_parentRegardIdleFx);
+    ReadLink(p, "parentDisregardIdleFx", m_parentDisregardIdleFx);
+    ReadReferences(p, "regardIdleFxAssetReferences", m_regardIdleFxAssetReferences);
+    ReadReferences(p, "disregardIdleFxAssetReferences", m_disregardIdleFxAssetReferences);
 }
 
 }  // namespace Content::VaultrunContent

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/followers/FollowersFwd.h"
+#include "game/model/ModelFwd.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"
 #include "platform/assets/IInjectable.h"
@@ -21,23 +24,10 @@
 
 namespace Content::VaultrunContent {
 
-class FollowByTarget;
-class FollowerAnimator;
-class GameConfig;
-class Player;
-
 class Follower : public platform::engine::Component, public platform::assets::IInjectable {
 public:
-    float m_decisionMakingMaxDistance = 1;
-    ObjectLink<FollowByTarget> m_followByTarget;
-    ObjectLink<FollowerAnimator> m_followerAnimator;
-    int m_terrainLayerMask = 0;
-    float m_terrainRaycastInterval = 0.1f;
-    float m_terrainChangeHeightDuration = 0.1f;
-    ObjectLink<platform::engine::Transform> m_parentRegardIdleFx;
-    ObjectLink<platform::engine::Transform> m_parentDisregardIdleFx;
-    std::vector<platform::assets::AssetReference> m_regardIdleFxAssetReferences;
-    std::vector<platform::assets::AssetReference> m_disregardIdleFxAssetReferences;
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
 
     void Inject(platform::di::DiContainer& container) override;
     GameConfig* GetGameConfig() const { return m_gameConfig; }
@@ -78,6 +68,18 @@ public:
     void OnDestroy() override;
 
 private:
+    // Settings, read by ReadParams.
+    float m_decisionMakingMaxDistance = 1;
+    ObjectLink<FollowByTarget> m_followByTarget;
+    ObjectLink<FollowerAnimator> m_followerAnimator;
+    int m_terrainLayerMask = 0;
+    float m_terrainRaycastInterval = 0.1f;
+    float m_terrainChangeHeightDuration = 0.1f;
+    ObjectLink<platform::engine::Transform> m_parentRegardIdleFx;
+    ObjectLink<platform::engine::Transform> m_parentDisregardIdleFx;
+    std::vector<platform::assets::AssetReference> m_regardIdleFxAssetReferences;
+    std::vector<platform::assets::AssetReference> m_disregardIdleFxAssetReferences;
+
     enum class FxKind { Regard, Disregard };
 
     void OnPlayerMoneyChanged(int32_t moneyCount);
@@ -94,6 +96,8 @@ private:
     float m_decisionMakingMaxDistanceSqr = 1;
     platform::engine::Vector3 m_lastPosition{0, 0, 0};
     bool m_isPositiveDecision = false;
+    // The followed player's money, and the mover's arrival at the finish.
+    enum class Listening { Money, Finish };
     Tolmo::Util::SubscribersContainer m_subscribersContainer;
     platform::tween::TweenHandle m_raycastDownSequence;
     platform::tween::TweenHandle m_rotation;
@@ -105,7 +109,6 @@ private:
     // An effect of its content could not be shown (and was reported): no more are tried.
     bool m_fxFaulty = false;
     bool m_prevIsMovementAllowed = false;
-    platform::engine::Connection m_moverFinished;
 
     platform::engine::Event<Follower&, Player&> m_eventRegard;
     platform::engine::Event<Follower&, Player&> m_eventDisregard;

@@ -1,5 +1,6 @@
 #include "game/followers/FollowerAnimator.h"
 
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -57,6 +58,10 @@ void FollowerAnimator::PlayNegativeAnimation() {
 
 void FollowerAnimator::PlayDance() {
     if (platform::engine::Animator* animator = GetAnimator()) animator->SetTrigger(kDance);
+}
+
+void FollowerAnimator::ReadParams(ParamReader& p) {
+    ReadLink(p, "animator", m_animator);
 }
 
 }  // namespace Content::VaultrunContent

@@ -10,6 +10,9 @@ namespace Content::VaultrunContent {
 
 class FollowerAnimator : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     static constexpr const char* kMoveSpeed = "move_speed";
     static constexpr const char* kPositiveDecision = "positive_decision";
     static constexpr const char* kNegativeDecision = "negative_decision";

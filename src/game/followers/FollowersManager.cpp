@@ -2,8 +2,7 @@
 
 #include "game/followers/Follower.h"
 #include "game/followers/FollowersPickuper.h"
-#include "game/level/GameDataModel.h"
-#include "game/level/VaultrunLevelInfo.h"
+#include "game/model/GameDataModel.h"
 #include "game/player/Player.h"
 #include "game/states/CustomSubLevelStartState.h"
 #include "platform/di/DiContainer.h"
@@ -53,7 +52,7 @@ std::vector<Follower*> FollowersManager::Followers() const {
 }
 
 void FollowersManager::OnStateEntered(Tolmo::GameCore::Gameplay::BaseGameState& /*state*/) {
-    VaultrunLevelInfo* level = m_gameDataModel ? m_gameDataModel->VaultrunLevelInfo() : nullptr;
+    platform::engine::Component* level = m_gameDataModel ? m_gameDataModel->LevelComponent() : nullptr;
     ENGINE_CHECK(level && m_player, "FollowersManager: the sub-level started without a level or a player");
     // A level on its way out still hears the next one start: only the manager of the current level acts.
     if (!GetTransform().IsChildOf(level->GetTransform())) return;
@@ -79,7 +78,7 @@ void FollowersManager::Start() {
     // Not injected (a level only looked at), or found already: nothing was missed.
     if (m_followersFound || !m_stateManager || !m_gameDataModel) return;
     // Only the manager of the level initialised last can have missed its entry.
-    VaultrunLevelInfo* level = m_gameDataModel->VaultrunLevelInfo();
+    platform::engine::Component* level = m_gameDataModel->LevelComponent();
     if (!level || !GetTransform().IsChildOf(level->GetTransform())) return;
     if (auto* state = dynamic_cast<CustomSubLevelStartState*>(m_stateManager->CurrentState())) OnStateEntered(*state);
 }

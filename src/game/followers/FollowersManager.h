@@ -6,27 +6,18 @@
 
 #include <vector>
 
-#include "game/level/GameDataModelFwd.h"
+#include "game/followers/FollowersFwd.h"
+#include "game/model/ModelFwd.h"
+#include "game/player/PlayerFwd.h"
 #include "platform/assets/IInjectable.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/BaseGameStateEvent.h"
 
-namespace platform::di {
-class DiContainer;
-class SignalBus;
-}  // namespace platform::di
-namespace Tolmo::GameCore::Gameplay {
-class BaseGameState;
-class StateManagerProxy;
-}  // namespace Tolmo::GameCore::Gameplay
-
 namespace Content::VaultrunContent {
-
-class Follower;
-class FollowersPickuper;
-class Player;
 
 class FollowersManager : public platform::engine::Component, public platform::assets::IInjectable {
 public:

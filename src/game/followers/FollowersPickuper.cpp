@@ -5,6 +5,7 @@
 
 #include "game/followers/Follower.h"
 #include "game/player/Player.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -98,6 +99,16 @@ void FollowersPickuper::LateUpdate() {
     for (size_t i = 0; i < m_moving.size(); ++i) {
         if (Follower* follower = m_moving[i].Get()) follower->Following();
     }
+}
+
+void FollowersPickuper::ReadParams(ParamReader& p) {
+    ReadLink(p, "player", m_player);
+    p.Read("columnsCount", m_columnsCount);
+    p.Read("positionSpacing", m_positionSpacing);
+    p.Read("positionError", m_positionError);
+    p.Read("maxOffsetY", m_maxOffsetY);
+    p.Read("maxFollowers", m_maxFollowers);
+    p.Read("followersForRandomizingCount", m_followersForRandomizingCount);
 }
 
 }  // namespace Content::VaultrunContent

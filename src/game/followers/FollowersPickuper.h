@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/followers/FollowersFwd.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -14,11 +16,11 @@
 
 namespace Content::VaultrunContent {
 
-class Follower;
-class Player;
-
 class FollowersPickuper : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     ObjectLink<Player> m_player;
     int32_t m_columnsCount = 6;
     // Column spacing (x), row spacing (y).

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "game/pickups/BudgetObjectView.h"
-#include "game/pickups/PassageItem.h"
+#include "game/gates/PassageItem.h"
+#include "game/template/ComponentParams.h"
+#include "game/ui/BudgetObjectView.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -80,7 +81,7 @@ void GatesPlatform::GateReached() {
 void GatesPlatform::CheckConditionPassing(int32_t price) {
     m_currentPrice += price;
     PriceController();
-    if (m_currentPrice < m_gatesPlatformConfig.PriceConditionPassing()) return;
+    if (!m_gatesPlatformConfig.CanPass(m_currentPrice)) return;
 
     if (m_view) m_view->GetGameObject().SetActive(false);
     for (const auto& position : m_positionPassageItems) {
@@ -151,6 +152,22 @@ nlohmann::json GatesPlatform::SavedState() const {
     nlohmann::json state = {{"config", m_gatesPlatformConfig.ToJson()}, {"gatesTriggers", m_gatesTriggersSet}};
     if (auto lights = LightsColor()) state["lights"] = FromColor(*lights);
     return state;
+}
+
+void GatesPlatform::ReadParams(ParamReader& p) {
+    ReadLink(p, "view", m_view);
+    ReadLinks(p, "positionPassageItems", m_positionPassageItems);
+    ReadLink(p, "gatesAnimator", m_gatesAnimator);
+    ReadLink(p, "securityAnimator", m_securityAnimator);
+    ReadLink(p, "renderingColor", m_renderingColor);
+    p.Read("lightMaterialIndex", m_lightMaterialIndex);
+    p.Read("lightsNoreachedColor", m_lightsNoreachedColor);
+    p.Read("lightsReachedColor", m_lightsReachedColor);
+    p.Read("lightsOpenColor", m_lightsOpenColor);
+    if (const nlohmann::json* config = p.Raw("config")) m_gatesPlatformConfig = GatesPlatformConfig::FromJson(*config);
+    platform::engine::Color lights;
+    if (p.Read("lights", lights)) m_storedLights = lights;
+    p.Read("gatesTriggers", m_storedGatesTriggers);
 }
 
 }  // namespace Content::VaultrunContent

@@ -10,8 +10,9 @@
 
 #include "game/gates/GatesPlatformConfig.h"
 #include "game/gates/PlatformBase.h"
-#include "game/generation/ItemGenerator.h"
+#include "game/template/ItemGenerator.h"
 #include "game/template/TemplateParams.h"
+#include "game/ui/UIFwd.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Renderer.h"
@@ -19,10 +20,11 @@
 
 namespace Content::VaultrunContent {
 
-class BudgetObjectView;
-
 class GatesPlatform : public PlatformBase {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     static constexpr const char* kResetTrigger = "reset";
     static constexpr const char* kHideTrigger = "hide";
     static constexpr const char* kMoveTrigger = "move";
@@ -44,6 +46,7 @@ public:
     std::vector<std::string> m_storedGatesTriggers;
 
     platform::engine::EventSink<PlatformBase&> OnPhaseEnded() override { return m_onPhaseEnded.Sink(); }
+    TypePlatform Kind() const override { return TypePlatform::Gates; }
 
     std::vector<platform::engine::Transform*> PositionPassageItems() const;
     const GatesPlatformConfig& GetGatesPlatformConfig() const { return m_gatesPlatformConfig; }

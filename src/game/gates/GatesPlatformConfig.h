@@ -22,6 +22,8 @@ public:
     std::vector<platform::assets::AssetReference>& RefPassageItems() { return m_refPassageItems; }
     int32_t PriceConditionPassing() const { return m_priceConditionPassing; }
     int32_t AmountFine() const { return m_amountFine; }
+    // The price rule: money (held, or thrown into the cards so far) at the price or above passes the gates.
+    bool CanPass(int32_t money) const { return money >= m_priceConditionPassing; }
 
     // {"PriceConditionPassing": 100, "AmountFine": 100, "RefPassageItems": ["<key>", ...]}, all optional;
     // other keys are errors (std::invalid_argument).

@@ -20,6 +20,8 @@ class PlatformBase : public platform::engine::Component {
 public:
     // Raised with the platform when its phase has ended; each platform keeps its own event.
     virtual platform::engine::EventSink<PlatformBase&> OnPhaseEnded() = 0;
+    // The segment it stands on: Gates or Finish.
+    virtual TypePlatform Kind() const = 0;
 
 protected:
     PlatformBase() = default;

@@ -11,13 +11,10 @@
 
 #include "game/generation/LevelPlatforms.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-
-namespace platform::di {
-class DiContainer;
-}
 
 namespace Content::VaultrunContent {
 

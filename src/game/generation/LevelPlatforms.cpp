@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/pickups/BudgetObject.h"
+#include "game/template/ComponentParams.h"
 #include "platform/assets/ConfigAsset.h"
 #include "platform/engine/GameObject.h"
 
@@ -81,6 +82,14 @@ std::vector<BudgetObject*> SizePlatform::BudgetObjects() const {
         if (link) budgets.push_back(link.Get());
     }
     return budgets;
+}
+
+void SizePlatform::ReadParams(ParamReader& p) {
+    ReadLink(p, "parentModel", m_parentModel);
+    if (p.Has("budgetObjects")) {
+        ReadLinks(p, "budgetObjects", m_budgetObjects);
+        m_budgetObjectsGiven = true;
+    }
 }
 
 }  // namespace Content::VaultrunContent

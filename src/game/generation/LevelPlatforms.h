@@ -9,13 +9,12 @@
 
 #include "game/gates/GatesPlatformConfig.h"
 #include "game/gates/PlatformBase.h"
+#include "game/pickups/PickupsFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"
 #include "platform/engine/Component.h"
 
 namespace Content::VaultrunContent {
-
-class BudgetObject;
 
 class LevelPlatforms {
 public:
@@ -41,16 +40,21 @@ public:
 // On every segment template: its pieces (whose z scales add up to its length) and its budget objects.
 class SizePlatform : public platform::engine::Component {
 public:
-    ObjectLink<platform::engine::Transform> m_parentModel;
-    // Given by the template; when it names none, every budget object under the segment.
-    std::vector<ObjectLink<BudgetObject>> m_budgetObjects;
-    bool m_budgetObjectsGiven = false;
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
 
     // The local z scales of the active direct children of the parent model, added up.
     float LengthPlatform();
     std::vector<BudgetObject*> BudgetObjects() const;
 
     void Awake() override;
+
+private:
+    // Settings, read by ReadParams.
+    ObjectLink<platform::engine::Transform> m_parentModel;
+    // Given by the template; when it names none, every budget object under the segment.
+    std::vector<ObjectLink<BudgetObject>> m_budgetObjects;
+    bool m_budgetObjectsGiven = false;
 };
 
 struct LevelGenerationData {

@@ -1,8 +1,9 @@
 #include "game/level/GameInstaller.h"
 
-#include "game/level/GameSignals.h"
+#include "game/model/GameSignals.h"
 #include "game/player/Player.h"
 #include "platform/assets/IInjectable.h"
+#include "platform/di/DiContainer.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"

@@ -6,14 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "game/player/PlayerFwd.h"
 #include "platform/assets/AssetReference.h"
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/Installer.h"
 #include "platform/engine/Event.h"
 
 namespace Content::VaultrunContent {
-
-class Player;
 
 class GameInstaller final : public platform::di::ConfigInstaller {
 public:
@@ -22,11 +21,12 @@ public:
     std::vector<ConfigBinding> m_configs;
     platform::assets::AssetReference m_playerReference;
 
-    // A configuration asset of class T (not owned), found as T and as each of Interfaces.
+    // A configuration asset of class T (not owned), found as T and as each of Interfaces. The caller reads
+    // the container's header; this one only names it.
     template <class T, class... Interfaces>
     void AddConfig(T& config) {
-        m_configs.push_back([&config](platform::di::DiContainer& c) {
-            c.BindInterfacesAndSelfTo<T, Interfaces...>().FromInstance(config);
+        m_configs.push_back([&config](auto& c) {
+            c.template BindInterfacesAndSelfTo<T, Interfaces...>().FromInstance(config);
             c.QueueForInject(config);
         });
     }

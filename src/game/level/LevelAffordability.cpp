@@ -4,9 +4,9 @@
 #include <set>
 
 #include "game/gates/GatesPlatform.h"
+#include "game/gates/PassageItem.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "game/pickups/BudgetObject.h"
-#include "game/pickups/PassageItem.h"
 #include "platform/engine/GameObject.h"
 
 namespace Content::VaultrunContent {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace Content::VaultrunContent {
+#include "game/level/LevelFwd.h"
 
-class VaultrunLevelInfo;
+namespace Content::VaultrunContent {
 
 // One gates on the track, in the order the run meets them.
 struct GatesOnTrack {

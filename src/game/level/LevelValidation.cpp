@@ -1,9 +1,9 @@
 #include "game/level/LevelValidation.h"
 
 #include "game/followers/FinishFollowers.h"
+#include "game/gates/PassageItem.h"
 #include "game/level/VaultrunLevelInfo.h"
 #include "game/phases/PoolFinishPlatform.h"
-#include "game/pickups/PassageItem.h"
 #include "platform/engine/GameObject.h"
 
 namespace Content::VaultrunContent {

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "game/gates/PlatformBase.h"
+#include "game/level/LevelFwd.h"
 
 namespace Content::VaultrunContent {
-
-class VaultrunLevelInfo;
 
 // Why a track of these segment kinds, in track order, could never end; none when its last kind is Finish.
 std::optional<std::string> CheckTrackKinds(const std::vector<TypePlatform>& kinds);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/template/ComponentParams.h"
 #include "game/template/EngineComponents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Renderer.h"
@@ -54,6 +55,13 @@ bool TrackRibbon::Rebuild() {
     mesh.SetName("TrackRibbon");
     m_renderer->SetSharedMesh(std::move(mesh));
     return true;
+}
+
+void TrackRibbon::ReadParams(ParamReader& p) {
+    p.Read("width", m_width);
+    p.Read("height", m_height);
+    p.Read("step", m_step);
+    p.Read("color", m_color);
 }
 
 }  // namespace Content::VaultrunContent

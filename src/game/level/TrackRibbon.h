@@ -4,27 +4,19 @@
 
 #include <cstdint>
 
+#include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-
-namespace platform::engine {
-class MeshRenderer;
-}
-namespace platform::spline {
-class Curve;
-}
+#include "platform/spline/SplineFwd.h"
 
 namespace Content::VaultrunContent {
 
 class TrackRibbon : public platform::engine::Component {
 public:
-    float m_width = 2.4f;
-    // Raised a little above the segments' floors, so it is not hidden by them.
-    float m_height = 0.02f;
-    // World units between two cross sections.
-    float m_step = 0.5f;
-    platform::engine::Color m_color{0.93f, 0.93f, 0.88f, 1};
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
 
     void Awake() override;
     void LateUpdate() override;
@@ -33,6 +25,14 @@ public:
     bool Rebuild();
 
 private:
+    // Settings, read by ReadParams.
+    float m_width = 2.4f;
+    // Raised a little above the segments' floors, so it is not hidden by them.
+    float m_height = 0.02f;
+    // World units between two cross sections.
+    float m_step = 0.5f;
+    platform::engine::Color m_color{0.93f, 0.93f, 0.88f, 1};
+
     platform::engine::Ref<platform::spline::Curve> m_curve;
     platform::engine::Ref<platform::engine::MeshRenderer> m_renderer;
     uint64_t m_builtVersion = ~uint64_t{0};

@@ -3,14 +3,16 @@
 #include "game/camera/CameraStates.h"
 #include "game/followers/FinishFollowers.h"
 #include "game/followers/FollowersPickuper.h"
-#include "game/level/GameConfig.h"
-#include "game/level/GameDataModel.h"
-#include "game/level/GameSignals.h"
+#include "game/model/GameConfig.h"
+#include "game/model/GameDataModel.h"
+#include "game/model/GameSignals.h"
 #include "game/pickups/BudgetObject.h"
 #include "game/player/Player.h"
 #include "game/states/CustomSubLevelStartState.h"
+#include "game/template/ComponentParams.h"
 #include "game/ui/TransactPanel.h"
 #include "platform/di/DiContainer.h"
+#include "platform/di/SignalBus.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -71,18 +73,30 @@ void VaultrunLevelInfo::Initialize(Tolmo::GameCore::Configs::LevelConfig* config
 }
 
 platform::engine::Routine VaultrunLevelInfo::InitializeRoutine(Tolmo::GameCore::Configs::LevelConfig* config) {
-    m_player->ReactiveMoneyCount().SetValue(0);
+    m_player->ResetMoney();
     while (!GetGameObject().ActiveInHierarchy()) co_await NextFrame{};
     LevelInfo::Initialize(config);
 
     m_stateManager->StateEnterSubscribers().Subscribe(m_stateListener);
     m_stateListenerSubscribed = true;
-    m_sessionConnection = m_signalBus->Subscribe<Tolmo::GameCore::Main::SessionArgsSignal>(
-        [this](const Tolmo::GameCore::Main::SessionArgsSignal& signal) { OnSessionArgsFill(signal.Args); });
+    m_subscribersContainer.FreeSubscribers(Listening::Session);
+    m_subscribersContainer.Add(
+        m_signalBus->Subscribe<Tolmo::GameCore::Main::SessionArgsSignal>(
+            [this](const Tolmo::GameCore::Main::SessionArgsSignal& signal) { OnSessionArgsFill(signal.Args); }),
+        Listening::Session);
 
-    m_gameDataModel->SetVaultrunLevelInfo(this);
+    m_gameDataModel->SetLevel(*this, *this);
     m_gameDataModel->SetCurrentTrackCurve(m_trackCurve.Get());
-    m_gameDataModel->SetMeshesInfo(&m_meshesInfo);
+    m_gameDataModel->SetMeshesInfo(*this, m_meshesInfo);
+    // The player's first listener: the count rises right after each "game_complete_step" is sent.
+    m_subscribersContainer.FreeSubscribers(Listening::Steps);
+    m_subscribersContainer.Subscribe(
+        m_player->PhaseStepped(),
+        [this] {
+            if (m_gameDataModel->Level() == this) ++m_stepNumber;
+        },
+        Listening::Steps);
+    m_player->SetCameraStates(m_statesManager.Get());
     m_player->Init(*m_gameDataModel);
 
     m_finishFollowersPoints.clear();
@@ -93,15 +107,19 @@ platform::engine::Routine VaultrunLevelInfo::InitializeRoutine(Tolmo::GameCore::
         platform::assets::InjectGameObject(budget->GetGameObject(), *m_container);
     }
     auto* mover = m_trackCurve->GetComponent<platform::spline::CurveCursorMover>();
-    m_pointReachedConnection = mover->PointReached().Subscribe(
+    m_subscribersContainer.FreeSubscribers(Listening::Track);
+    m_subscribersContainer.Subscribe(
+        mover->PointReached(),
         [this](platform::spline::CurveCursorMover& sender,
-               const platform::spline::CurveCursorMover::PointReachedArgs& args) { OnPointReached(sender, args); });
+               const platform::spline::CurveCursorMover::PointReachedArgs& args) { OnPointReached(sender, args); },
+        Listening::Track);
 
     m_player->RotateTo(m_player->GetTransform().Position() + Vector3(0, 0, 1), 0);
     if (m_player->IsInited().Value()) {
         OnPlayerInited(true);
     } else {
-        m_subscribersContainer.Subscribe(m_player->IsInited(), [this](const bool& isInit) { OnPlayerInited(isInit); });
+        m_subscribersContainer.Subscribe(
+            m_player->IsInited(), [this](const bool& isInit) { OnPlayerInited(isInit); }, Listening::PlayerInited);
     }
     m_player->GetTransform().SetPosition(m_spawnPlayerPoint->Position());
     Vector3 trackPosition = m_trackCurve->GetTransform().Position();
@@ -117,8 +135,8 @@ platform::engine::Routine VaultrunLevelInfo::InitializeRoutine(Tolmo::GameCore::
 
 void VaultrunLevelInfo::OnPlayerInited(bool isInit) {
     if (!isInit) return;
-    m_subscribersContainer.FreeAllSubscribers();
-    m_statesManager->Init(*this);
+    m_subscribersContainer.FreeSubscribers(Listening::PlayerInited);
+    m_statesManager->Init(m_player->GetTransform());
     m_basePlayerParent = m_player->GetTransform().Parent();
     m_player->GetTransform().SetParent(m_spawnPlayerPoint.Get(), true);
 }
@@ -149,7 +167,7 @@ void VaultrunLevelInfo::OnPointReached(platform::spline::CurveCursorMover& sende
     m_countPoint = args.index + 1;
     if (m_countPoint < static_cast<int32_t>(m_roadPositions.size())) return;
 
-    m_pointReachedConnection.Disconnect();
+    m_subscribersContainer.FreeSubscribers(Listening::Track);
     if (auto* curve = sender.GetCurve()) curve->Clear();
     m_player->OnLevelWin();
     m_statesManager->SetAnimatorTrigger(kResultTrigger);
@@ -179,8 +197,10 @@ void VaultrunLevelInfo::OnPointReached(platform::spline::CurveCursorMover& sende
         ApplyLevelResult(m_isWin);
         return;
     }
-    m_followersConnection = chosen->EventFollowersPositionReached().Subscribe(
-        [this](FinishFollowersPoints& set) { OnFollowersPositionReached(set); });
+    m_subscribersContainer.FreeSubscribers(Listening::Followers);
+    m_subscribersContainer.Subscribe(
+        chosen->EventFollowersPositionReached(),
+        [this](FinishFollowersPoints& set) { OnFollowersPositionReached(set); }, Listening::Followers);
     FollowersPickuper* pickuper = m_player->GetComponent<FollowersPickuper>();
     ENGINE_CHECK(pickuper, "VaultrunLevelInfo: the player has no followers pickuper");
     const bool walking = chosen->SetFollowers(*m_player, pickuper->Followers());
@@ -193,12 +213,12 @@ void VaultrunLevelInfo::OnPointReached(platform::spline::CurveCursorMover& sende
                                  chosen->GetGameObject().Name() +
                                  "' has no follower bounds to send the followers to; the win is reported without "
                                  "them");
-    m_followersConnection.Disconnect();
+    m_subscribersContainer.FreeSubscribers(Listening::Followers);
     ApplyLevelResult(m_isWin);
 }
 
 void VaultrunLevelInfo::OnFollowersPositionReached(FinishFollowersPoints& /*finishFollowersPoints*/) {
-    m_followersConnection.Disconnect();
+    m_subscribersContainer.FreeSubscribers(Listening::Followers);
     // A front end that takes screenshots keeps one of the followers at the finish.
     platform::engine::Screenshots::Request("finish");
     ApplyLevelResult(m_isWin);
@@ -264,7 +284,8 @@ void VaultrunLevelInfo::UnsubscribeStates() {
 }
 
 void VaultrunLevelInfo::DeInitialize() {
-    m_sessionConnection.Disconnect();
+    m_subscribersContainer.FreeSubscribers(Listening::Session);
+    m_subscribersContainer.FreeSubscribers(Listening::Steps);
     UnsubscribeStates();
     m_player->DeInit();
     m_player->GetTransform().SetParent(m_basePlayerParent.Get(), true);
@@ -276,14 +297,42 @@ void VaultrunLevelInfo::DeInitialize() {
     LevelInfo::DeInitialize();
 }
 
-void VaultrunLevelInfo::OnDestroy() {
-    // Taken down without DeInitialize (its scene went): nothing may keep pointing into it.
-    ReleaseGameData();
-}
-
 void VaultrunLevelInfo::ReleaseGameData() {
     if (!m_gameDataModel || m_gameDataModel->MeshesInfo() != &m_meshesInfo) return;
-    m_gameDataModel->SetMeshesInfo(nullptr);
+    m_gameDataModel->ClearMeshesInfo();
+}
+
+void VaultrunLevelInfo::ReadParams(ParamReader& p) {
+    std::vector<std::string> kinds;
+    if (p.Read("numberPlatforms", kinds)) {
+        for (const auto& kind : kinds) {
+            auto parsed = ParseTypePlatform(kind);
+            if (!parsed) p.Fail("numberPlatforms", "'" + kind + "' is not a segment kind");
+            m_numberPlatforms.push_back(*parsed);
+        }
+    }
+    if (const nlohmann::json* configs = p.Raw("gatesPlatformConfig")) {
+        if (!configs->is_array()) p.Fail("gatesPlatformConfig", "must be an array");
+        for (const auto& config : *configs) m_gatesPlatformConfig.push_back(GatesPlatformConfig::FromJson(config));
+    }
+    p.Read("levelPlatforms", m_levelPlatforms);
+    ReadLink(p, "levelParent", m_levelParent);
+    ReadLink(p, "trackCurve", m_trackCurve);
+    ReadLink(p, "spawnPlayerPoint", m_spawnPlayerPoint);
+    ReadLink(p, "statesManager", m_statesManager);
+    p.Read("roadPositions", m_roadPositions);
+    if (const nlohmann::json* infos = p.Raw("meshesInfo")) {
+        if (!infos->is_array()) p.Fail("meshesInfo", "must be an array");
+        for (const auto& info : *infos) {
+            ParamReader entry(info, "VaultrunLevelInfo.meshesInfo");
+            RichMeshInfo mesh;
+            std::string key;
+            if (entry.Read("meshReference", key)) mesh.meshReference = platform::assets::AssetReference(key);
+            entry.Read("boundaryMoneyValue", mesh.boundaryMoneyValue);
+            entry.Done();
+            m_meshesInfo.push_back(std::move(mesh));
+        }
+    }
 }
 
 }  // namespace Content::VaultrunContent

@@ -10,41 +10,35 @@
 #include <string>
 #include <vector>
 
+#include "game/camera/CameraFwd.h"
+#include "game/followers/FollowersFwd.h"
 #include "game/gates/GatesPlatformConfig.h"
 #include "game/gates/PlatformBase.h"
-#include "game/level/GameDataModelFwd.h"
-#include "game/player/RichMeshInfo.h"
+#include "game/model/ModelFwd.h"
+#include "game/model/PlayedLevel.h"
+#include "game/model/RichMeshInfo.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/IInjectable.h"
-#include "platform/di/SignalBus.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Routine.h"
 #include "platform/spline/CurveCursorMover.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/BaseGameStateEvent.h"
 #include "tolmo/flow/level/LevelInfo.h"
+#include "tolmo/ui/UIFwd.h"
 #include "tolmo/util/SubscribersContainer.h"
-
-namespace Tolmo::GameCore::Gameplay {
-class BaseGameState;
-class ILevelResult;
-class StateManagerProxy;
-}  // namespace Tolmo::GameCore::Gameplay
-namespace Tolmo::GameCore::Main {
-class SessionArgs;
-}
-namespace Tolmo::UI {
-class UIManager;
-}
 
 namespace Content::VaultrunContent {
 
-class CameraStatesManager;
-class FinishFollowersPoints;
-class GameConfig;
-class Player;
-
-class VaultrunLevelInfo : public Tolmo::GameCore::Level::LevelInfo, public platform::assets::IInjectable {
+class VaultrunLevelInfo : public Tolmo::GameCore::Level::LevelInfo,
+                          public platform::assets::IInjectable,
+                          public IPlayedLevel {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     static constexpr const char* kResultTrigger = "result";
     static constexpr float kResultDelaySeconds = 2;
     static constexpr float kLevelScreenshotDelay = 1.5f;
@@ -73,7 +67,7 @@ public:
     void ApplyLevelResult(bool isWin);
     // The same, timed by a routine of `host` (a phase object), which stops it when it goes; the report is
     // skipped when the level went first.
-    void ApplyLevelResult(bool isWin, platform::engine::Component& host);
+    void ApplyLevelResult(bool isWin, platform::engine::Component& host) override;
 
     bool IsWin() const { return m_isWin; }
     bool HasResult() const { return m_hasResult; }
@@ -86,11 +80,9 @@ public:
     // The sub-level start reached it: the track is laid and the player runs.
     bool IsRunStarted() const { return m_runStarted; }
 
-    int32_t StepNumber() const { return m_stepNumber; }
-    void SetStepNumber(int32_t stepNumber) { m_stepNumber = stepNumber; }
+    int32_t StepNumber() const override { return m_stepNumber; }
 
     void Awake() override;
-    void OnDestroy() override;
 
 protected:
     virtual void OnSessionArgsFill(Tolmo::GameCore::Main::SessionArgs& session);
@@ -123,6 +115,9 @@ private:
     // Held weakly: a set may go before the end of the track.
     std::vector<platform::engine::Ref<FinishFollowersPoints>> m_finishFollowersPoints;
     platform::engine::Ref<platform::engine::Transform> m_basePlayerParent;
+    // Every subscription but the state entries', by what it serves: the player's readiness, the session
+    // arguments, the track's points, the finish set's arrival and the player's phase steps.
+    enum class Listening { PlayerInited, Session, Track, Followers, Steps };
     Tolmo::Util::SubscribersContainer m_subscribersContainer;
     int32_t m_countPoint = 0;
     bool m_hasResult = false;
@@ -136,9 +131,6 @@ private:
             if (self) self->OnStateEntered(state);
         }};
     bool m_stateListenerSubscribed = false;
-    platform::di::SignalConnection m_sessionConnection;
-    platform::engine::Connection m_pointReachedConnection;
-    platform::engine::Connection m_followersConnection;
 };
 
 }  // namespace Content::VaultrunContent

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "game/gates/PlatformBase.h"
-#include "game/level/VaultrunLevelInfo.h"
+#include "game/model/PlayedLevel.h"
 #include "game/phases/PointTrajectory.h"
 #include "game/pickups/MoneyItem.h"
 #include "game/player/Player.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -170,6 +171,25 @@ void Aiming::LossPhase() {
 
 void Aiming::OnDestroy() {
     UnsubscribeFingers();
+}
+
+void Aiming::ReadParams(ParamReader& p) {
+    p.Read("height", m_height);
+    p.Read("distance", m_distance);
+    p.Read("step", m_step);
+    p.Read("sensitiveHeight", m_sensitiveHeight);
+    p.Read("sensitiveSwipe", m_sensitiveSwipe);
+    p.Read("limitationRotationLeftRight", m_limitationRotationLeftRight);
+    p.Read("limitationRotationForward", m_limitationRotationForward);
+    p.Read("limitationRotationBack", m_limitationRotationBack);
+    p.Read("g", m_g);
+    ReadLinks(p, "trajectoryPoints", m_trajectoryPoints);
+    ReadReferences(p, "refMoney", m_refMoney);
+    ReadLinks(p, "spawnMoneyPosition", m_spawnMoneyPosition);
+    p.Read("throwStart", m_throwStart);
+    p.Read("throwEnd", m_throwEnd);
+    p.Read("crying", m_crying);
+    p.Read("gunPose", m_gunPose);
 }
 
 }  // namespace Content::VaultrunContent

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "game/gates/GatesFwd.h"
+#include "game/phases/PhasesFwd.h"
+#include "game/pickups/PickupsFwd.h"
+#include "game/player/Phase.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/assets/AssetReference.h"
 #include "platform/engine/Animator.h"
@@ -15,24 +20,65 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
-
-namespace platform::input {
-class Finger;
-}
+#include "platform/input/InputFwd.h"
 
 namespace Content::VaultrunContent {
 
-class MoneyItem;
-class PlatformBase;
-class Player;
-class PointTrajectory;
-
-class Aiming : public platform::engine::Component {
+class Aiming : public platform::engine::Component, public IPhase {
 public:
     static constexpr const char* kOnMoveTrigger = "OnMove";
     static constexpr const char* kFollowStickTrigger = "follow_stick";
 
-    // Initial upward speed of the predicted flight.
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
+    // Angles wrapped into -180..180.
+    static float WrapAngle(float degrees);
+    static platform::engine::Vector3 WrapAngles(platform::engine::Vector3 degrees);
+    // Where the predicted flight from `origin`, with the aim's pitch and yaw (degrees, acting as speeds), is
+    // `t` seconds after the throw, with this phase's settings.
+    platform::engine::Vector3 PredictedPoint(platform::engine::Vector3 origin, float pitch, float yaw, float t) const;
+
+    // The character's animation controller, for the throwing animations.
+    void SetupAnimator(platform::engine::Animator* animator) override { m_animatorPlayer = animator; }
+    platform::engine::Animator* AnimatorPlayer() const { return m_animatorPlayer.Get(); }
+
+    void OnStartPhase(PlatformBase& platformBase, Player& player) override;
+    virtual void HandleFingerDown(platform::input::Finger& finger);
+    virtual void HandleFingerUp(platform::input::Finger& finger);
+    virtual void OnTrajectoryCalculation(platform::input::Finger& finger);
+
+    // Ends the phase normally: the player runs on and destroys this phase's object.
+    void OnEndPhase();
+    // Ends the phase with a loss, reported two seconds later; the player stays where it is.
+    void LossPhase();
+    // The trajectory points, moved to the current prediction, in flight order.
+    std::vector<platform::engine::Transform*> TrajectoryCalculation();
+    // Places the trajectory points along the predicted flight for the current angles.
+    void PlaceTrajectoryPoints();
+
+    platform::engine::EventSink<Aiming&> OnEndedPhase() { return m_onEndedPhase.Sink(); }
+    platform::engine::Connection SubscribeEnded(std::function<void()> handler) override {
+        return m_onEndedPhase.Subscribe([handler = std::move(handler)](Aiming&) { handler(); });
+    }
+
+    // What a person can see of the phase.
+    bool IsTap() const { return m_isTap; }
+    bool IsShoot() const { return m_isShoot; }
+    platform::engine::Vector3 LastAimingAngle() const { return m_lastAimingAngle; }
+    // The money object waiting to be thrown; null while there is none.
+    platform::engine::GameObject* WaitingMoney() const { return m_money.Get(); }
+    MoneyItem* FlyingMoney() const { return m_moneyItem.Get(); }
+    const std::vector<ObjectLink<PointTrajectory>>& TrajectoryPoints() const { return m_trajectoryPoints; }
+    PlatformBase* Platform() const { return m_platformBase.Get(); }
+    Player* GetPlayer() const { return m_player.Get(); }
+    bool HasEnded() const { return m_ended; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+protected:
+    // Settings, read by ReadParams. Initial upward speed of the predicted flight.
     float m_height = 10;
     // Forward speed as a multiple of m_height.
     float m_distance = 2;
@@ -55,49 +101,6 @@ public:
     std::string m_crying = "crying";
     std::string m_gunPose = "gun_pose";
 
-    // Angles wrapped into -180..180.
-    static float WrapAngle(float degrees);
-    static platform::engine::Vector3 WrapAngles(platform::engine::Vector3 degrees);
-    // Where the predicted flight from `origin`, with the aim's pitch and yaw (degrees, acting as speeds), is
-    // `t` seconds after the throw, with this phase's settings.
-    platform::engine::Vector3 PredictedPoint(platform::engine::Vector3 origin, float pitch, float yaw, float t) const;
-
-    // The character's animation controller, for the throwing animations.
-    void SetupAnimator(platform::engine::Animator* animator) { m_animatorPlayer = animator; }
-    platform::engine::Animator* AnimatorPlayer() const { return m_animatorPlayer.Get(); }
-
-    virtual void OnStartPhase(PlatformBase& platformBase, Player& player);
-    virtual void HandleFingerDown(platform::input::Finger& finger);
-    virtual void HandleFingerUp(platform::input::Finger& finger);
-    virtual void OnTrajectoryCalculation(platform::input::Finger& finger);
-
-    // Ends the phase normally: the player runs on and destroys this phase's object.
-    void OnEndPhase();
-    // Ends the phase with a loss, reported two seconds later; the player stays where it is.
-    void LossPhase();
-    // The trajectory points, moved to the current prediction, in flight order.
-    std::vector<platform::engine::Transform*> TrajectoryCalculation();
-    // Places the trajectory points along the predicted flight for the current angles.
-    void PlaceTrajectoryPoints();
-
-    platform::engine::EventSink<Aiming&> OnEndedPhase() { return m_onEndedPhase.Sink(); }
-
-    // What a person can see of the phase.
-    bool IsTap() const { return m_isTap; }
-    bool IsShoot() const { return m_isShoot; }
-    platform::engine::Vector3 LastAimingAngle() const { return m_lastAimingAngle; }
-    // The money object waiting to be thrown; null while there is none.
-    platform::engine::GameObject* WaitingMoney() const { return m_money.Get(); }
-    MoneyItem* FlyingMoney() const { return m_moneyItem.Get(); }
-    const std::vector<ObjectLink<PointTrajectory>>& TrajectoryPoints() const { return m_trajectoryPoints; }
-    PlatformBase* Platform() const { return m_platformBase.Get(); }
-    Player* GetPlayer() const { return m_player.Get(); }
-    bool HasEnded() const { return m_ended; }
-
-    void Awake() override;
-    void OnDestroy() override;
-
-protected:
     virtual platform::engine::Routine ShotCoroutine() = 0;
     virtual void CreateMoney() = 0;
 

@@ -1,6 +1,7 @@
 #include "game/phases/PointTrajectory.h"
 
-#include "game/pickups/PassageItem.h"
+#include "game/gates/PassageItem.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
@@ -29,6 +30,10 @@ void PointTrajectory::OnTriggerEnter(platform::engine::Collider& other) {
 
 void PointTrajectory::OnTriggerExit(platform::engine::Collider& other) {
     if (other.GetComponent<PassageItem>()) m_isDisabled = false;
+}
+
+void PointTrajectory::ReadParams(ParamReader& p) {
+    ReadLink(p, "meshRenderer", m_meshRenderer);
 }
 
 }  // namespace Content::VaultrunContent

@@ -10,8 +10,8 @@ namespace Content::VaultrunContent {
 
 class PointTrajectory : public platform::engine::Component {
 public:
-    // Taken from the same object when not set.
-    ObjectLink<platform::engine::Renderer> m_meshRenderer;
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
 
     // Inside a card.
     bool IsDisabled() const { return m_isDisabled; }
@@ -25,6 +25,9 @@ public:
     void OnTriggerExit(platform::engine::Collider& other) override;
 
 private:
+    // Settings, read by ReadParams. Taken from the same object when not set.
+    ObjectLink<platform::engine::Renderer> m_meshRenderer;
+
     bool m_isDisabled = false;
 };
 

@@ -6,6 +6,7 @@
 #include "game/pickups/MoneyItem.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -125,8 +126,7 @@ void PoolFinishPhase::CountMoney() {
     if (m_phaseEnded) return;
     Player* player = m_player.Get();
     ENGINE_CHECK(player, "the pool finish phase lost its player");
-    const int32_t money = player->MoneyCount();
-    player->ReactiveMoneyCount().SetValue(money - std::min(m_amountMoneyOneThrow, money));
+    player->PayMoney(m_amountMoneyOneThrow);
     if (player->MoneyCount() > 0 && !platform::engine::Math::Approximately(player->PoolFillingDegree(), 1)) return;
     m_phaseEnded = true;
     StartRoutine(EndLater());
@@ -142,6 +142,11 @@ void PoolFinishPhase::OnDestroy() {
     // What was thrown and came back belongs to this phase; it goes with it.
     m_moneyPool.DestroyPooled();
     Aiming::OnDestroy();
+}
+
+void PoolFinishPhase::ReadParams(ParamReader& p) {
+    Aiming::ReadParams(p);
+    p.Read("amountMoneyOneThrow", m_amountMoneyOneThrow);
 }
 
 }  // namespace Content::VaultrunContent

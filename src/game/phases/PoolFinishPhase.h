@@ -9,19 +9,18 @@
 
 #include "game/phases/Aiming.h"
 #include "game/phases/ComponentPool.h"
+#include "game/phases/PhasesFwd.h"
 #include "platform/assets/ObjectTemplate.h"
 
 namespace Content::VaultrunContent {
-
-class PoolFinishPlatform;
 
 class PoolFinishPhase : public Aiming {
 public:
     static constexpr float kThrowPrepareSeconds = 0.1f;
     static constexpr float kEndDelaySeconds = 1.5f;
 
-    // Money paid per throw, and the money one landed throw stands for.
-    int32_t m_amountMoneyOneThrow = 100;
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
 
     void OnStartPhase(PlatformBase& platformBase, Player& player) override;
     void HandleFingerDown(platform::input::Finger& finger) override;
@@ -44,6 +43,9 @@ protected:
     void CreateMoney() override;
 
 private:
+    // Settings, read by ReadParams. Money paid per throw, and the money one landed throw stands for.
+    int32_t m_amountMoneyOneThrow = 100;
+
     void CountMoney();
     platform::engine::Routine EndLater();
 

@@ -2,6 +2,7 @@
 
 #include "game/pickups/MoneyItem.h"
 #include "game/player/Player.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
@@ -60,6 +61,12 @@ void PoolFinishPlatform::OnTriggerEnter(platform::engine::Collider& other) {
 
 void PoolFinishPlatform::OnDestroy() {
     m_pileTween.Kill();
+}
+
+void PoolFinishPlatform::ReadParams(ParamReader& p) {
+    ReadLink(p, "bunchMoney", m_bunchMoney);
+    p.Read("fullBunchMoney", m_fullBunchMoney);
+    p.Read("amountMoneyComplete", m_amountMoneyComplete);
 }
 
 }  // namespace Content::VaultrunContent

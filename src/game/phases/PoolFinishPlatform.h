@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/gates/PlatformBase.h"
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
@@ -12,10 +13,11 @@
 
 namespace Content::VaultrunContent {
 
-class Player;
-
 class PoolFinishPlatform : public PlatformBase {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     static constexpr float kPileTweenSeconds = 0.2f;
 
     // The money pile.
@@ -27,6 +29,7 @@ public:
 
     // Never raised: the pool finish ends by itself.
     platform::engine::EventSink<PlatformBase&> OnPhaseEnded() override { return m_onPhaseEnded.Sink(); }
+    TypePlatform Kind() const override { return TypePlatform::Finish; }
 
     // `amountMoneyComplete / amountMoneyOneThrow` landings lift the pile from empty to full.
     void SetupValueMoney(int32_t amountMoneyOneThrow, Player& player);

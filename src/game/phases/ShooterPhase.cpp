@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/gates/GatesPlatform.h"
+#include "game/gates/PassageItem.h"
 #include "game/pickups/MoneyItem.h"
-#include "game/pickups/PassageItem.h"
 #include "game/player/Player.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
@@ -24,7 +24,7 @@ void ShooterPhase::OnStartPhase(PlatformBase& platformBase, Player& player) {
     auto* gates = dynamic_cast<GatesPlatform*>(&platformBase);
     ENGINE_CHECK(gates, "the shooter phase '" + GetGameObject().Name() + "' was started by a platform without gates");
     m_phaseEnded = gates->OnPhaseEnded().Subscribe([this](PlatformBase& ended) { CompletedPhase(ended); });
-    if (player.MoneyCount() < gates->GetGatesPlatformConfig().PriceConditionPassing()) {
+    if (!gates->GetGatesPlatformConfig().CanPass(player.MoneyCount())) {
         LossPhase();
         return;
     }
@@ -100,16 +100,14 @@ platform::engine::Routine ShooterPhase::ShotCoroutine() {
     m_money.Reset();
     m_moneyItem.Reset();
     m_isShoot = false;
-    const int32_t money = player->MoneyCount();
-    int32_t cost = 0;
     if (hit) {
-        cost = card ? card->Price() : 0;
+        player->PayMoney(card ? card->Price() : 0);
     } else if (GatesPlatform* gates = Gates()) {
-        cost = gates->GetGatesPlatformConfig().AmountFine();
+        player->FineMoney(gates->GetGatesPlatformConfig().AmountFine());
+    } else {
+        player->PayMoney(0);
     }
-    const int32_t left = std::max(0, money - cost);
-    player->ReactiveMoneyCount().SetValue(left);
-    if (left <= 0) {
+    if (player->MoneyCount() <= 0) {
         LossPhase();
         co_return;
     }

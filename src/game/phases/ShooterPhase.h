@@ -3,13 +3,12 @@
 // the gates have opened and is lost when the player arrives with less than their price or runs out of money.
 #pragma once
 
-#include "game/generation/ItemGenerator.h"
+#include "game/gates/GatesFwd.h"
 #include "game/phases/Aiming.h"
+#include "game/template/ItemGenerator.h"
 #include "platform/assets/ObjectTemplate.h"
 
 namespace Content::VaultrunContent {
-
-class GatesPlatform;
 
 class ShooterPhase : public Aiming {
 public:

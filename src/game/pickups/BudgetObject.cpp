@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
-#include "game/level/GameSignals.h"
-#include "game/pickups/BudgetObjectView.h"
+#include "game/model/GameSignals.h"
 #include "game/player/Player.h"
+#include "game/template/ComponentParams.h"
+#include "game/template/EngineComponents.h"
+#include "game/ui/BudgetObjectView.h"
 #include "platform/di/DiContainer.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Check.h"
@@ -64,7 +66,7 @@ void BudgetObject::Start() {
 void BudgetObject::OnTriggerEnter(platform::engine::Collider& other) {
     // The money test comes first, so a cost the player cannot pay is passed through and stays.
     ENGINE_CHECK(m_player, "BudgetObject '" + GetGameObject().Name() + "': touched before it was injected");
-    if (m_addedMoney + m_player->ReactiveMoneyCount().Value() < 0) return;
+    if (m_addedMoney + m_player->MoneyCount() < 0) return;
     if (!other.GetGameObject().CompareTag("Player") || m_isCollect) return;
     StopIdle();
     if (!m_collectParticles.empty() && m_collectParticles.front()) {
@@ -102,6 +104,56 @@ void BudgetObject::StopIdle() {
 
 void BudgetObject::OnDestroy() {
     StopIdle();
+}
+
+void BudgetObject::MakeLookIfNone() {
+    if (!m_animatedTransform.Path().empty() || !m_view.Path().empty()) return;
+    using platform::engine::Color;
+    using platform::engine::GameObject;
+    GameObject& object = GetGameObject();
+    const bool gain = m_addedMoney >= 0;
+    auto& model = GameObject::Create("Model", &object.GetTransform());
+    model.GetTransform().SetLocalPosition({0, 0.45f, 0});
+    auto& renderer = model.AddComponent<platform::engine::MeshRenderer>();
+    renderer.SetSharedMesh(gain ? platform::engine::Mesh::Sphere(0.3f)
+                                : platform::engine::Mesh::Box({0.5f, 0.5f, 0.5f}));
+    renderer.SetSharedMaterial(
+        MakeColorMaterial(gain ? Color{0.2f, 0.8f, 0.3f, 1} : Color{0.9f, 0.2f, 0.2f, 1}, gain ? "Money" : "Cost"));
+    m_animatedTransform.Set(&model.GetTransform());
+
+    auto& label = GameObject::Create("Label", &object.GetTransform());
+    label.GetTransform().SetLocalPosition({0, 1.1f, 0});
+    auto& view = label.AddComponent<BudgetObjectView>();
+    view.m_moneyFormat = gain ? "+${0}" : "-${0}";
+    view.m_textColor = gain ? Color{0.2f, 1, 0.4f, 1} : Color{1, 0.3f, 0.3f, 1};
+    m_viewObject.Set(&label);
+    m_view.Set(&view);
+
+    auto& fx = GameObject::Create("CollectFx", &object.GetTransform());
+    auto& particles = fx.AddComponent<platform::engine::ParticleSystem>();
+    particles.SetLoop(false);
+    particles.SetPlayOnAwake(false);
+    particles.SetDuration(0.5f);
+    particles.SetStartLifetime(0.5f);
+    particles.SetStartSize(0.15f);
+    particles.SetEmissionRateOverTime(0);
+    particles.SetStartColor(renderer.SharedMaterial()->Color());
+    particles.AddBurst({0, 12});
+    ObjectLink<platform::engine::ParticleSystem> fxLink;
+    fxLink.Set(&particles);
+    m_collectParticles = {fxLink};
+}
+
+void BudgetObject::ReadParams(ParamReader& p) {
+    p.Read("addedMoney", m_addedMoney);
+    ReadLink(p, "viewObject", m_viewObject);
+    ReadLink(p, "view", m_view);
+    ReadLinks(p, "collectParticles", m_collectParticles);
+    ReadLink(p, "animatedTransform", m_animatedTransform);
+    p.Read("upAndDownOffset", m_upAndDownOffset);
+    ReadEase(p, "upAndDownEase", m_upAndDownEase);
+    p.Read("rotationDuration", m_rotationDuration);
+    p.Read("waitFrames", m_waitFrames);
 }
 
 }  // namespace Content::VaultrunContent

@@ -5,24 +5,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/player/PlayerFwd.h"
 #include "game/template/TemplateParams.h"
+#include "game/ui/UIFwd.h"
 #include "platform/assets/IInjectable.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenHandle.h"
 
-namespace platform::di {
-class SignalBus;
-}
-
 namespace Content::VaultrunContent {
-
-class BudgetObjectView;
-class Player;
 
 class BudgetObject : public platform::engine::Component, public platform::assets::IInjectable {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::GameObject> m_viewObject;
     ObjectLink<BudgetObjectView> m_view;
     std::vector<ObjectLink<platform::engine::ParticleSystem>> m_collectParticles;
@@ -34,6 +33,9 @@ public:
     int32_t m_waitFrames = 3;
 
     int32_t AddedMoney() const { return m_addedMoney; }
+    // With neither a look nor a label named in its template: a ball (a gain) or a box (a cost), a label with
+    // the amount and a burst to collect it with.
+    void MakeLookIfNone();
     bool IsCollect() const { return m_isCollect; }
 
     // Idempotent: the level injects its budget objects again when it initialises.

@@ -1,6 +1,7 @@
 #include "game/pickups/MoneyItem.h"
 
-#include "game/pickups/PassageItem.h"
+#include "game/gates/PassageItem.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/Tweens.h"
@@ -99,6 +100,13 @@ void MoneyItem::Burst() {
 
 void MoneyItem::OnDestroy() {
     TryDisableSequence();
+}
+
+void MoneyItem::ReadParams(ParamReader& p) {
+    ReadLink(p, "collider", m_collider);
+    ReadLink(p, "moneyFx", m_moneyFx);
+    p.Read("highDestroyMoney", m_highDestroyMoney);
+    p.Read("duration", m_duration);
 }
 
 }  // namespace Content::VaultrunContent

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/gates/GatesFwd.h"
 #include "game/template/TemplateParams.h"
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Collider.h"
@@ -14,10 +15,11 @@
 
 namespace Content::VaultrunContent {
 
-class PassageItem;
-
 class MoneyItem : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     using FlyFinished = std::function<void(MoneyItem&)>;
 
     ObjectLink<platform::engine::Collider> m_collider;

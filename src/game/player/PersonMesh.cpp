@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -61,6 +62,23 @@ void BonesDuplicator::CopyBonesWithDictionary(const SkinnedMeshRenderer& sourceM
         }
     }
     own->SetBones(std::move(bones));
+}
+
+void PersonMesh::ReadParams(ParamReader& p) {
+    ReadLink(p, "animator", m_animator);
+}
+
+void PlayerPersonMesh::ReadParams(ParamReader& p) {
+    PersonMesh::ReadParams(p);
+    ReadLink(p, "richMeshesParent", m_richMeshesParent);
+    ReadLink(p, "baseMeshObject", m_baseMeshObject);
+    ReadLink(p, "mainMeshRenderer", m_mainMeshRenderer);
+    ReadLink(p, "pointLookAtCamera", m_pointLookAtCamera);
+    ReadLinks(p, "spawnMoneyPosition", m_spawnMoneyPosition);
+}
+
+void PlayerStateMesh::ReadParams(ParamReader& p) {
+    ReadLink(p, "duplicator", m_duplicator);
 }
 
 }  // namespace Content::VaultrunContent

@@ -13,6 +13,9 @@ namespace Content::VaultrunContent {
 
 class PersonMesh : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::Animator> m_animator;
 
     platform::engine::Animator* Animator() const { return m_animator.Get(); }
@@ -22,6 +25,9 @@ public:
 
 class PlayerPersonMesh : public PersonMesh {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::Transform> m_richMeshesParent;
     ObjectLink<platform::engine::GameObject> m_baseMeshObject;
     ObjectLink<platform::engine::SkinnedMeshRenderer> m_mainMeshRenderer;
@@ -43,11 +49,16 @@ class BonesDuplicator;
 // An alternative look of the player; it borrows the main look's skeleton.
 class PlayerStateMesh : public platform::engine::Component {
 public:
-    ObjectLink<BonesDuplicator> m_duplicator;
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
 
     void Setup(platform::engine::SkinnedMeshRenderer* meshRenderer);
 
     void Awake() override;
+
+private:
+    // Settings, read by ReadParams.
+    ObjectLink<BonesDuplicator> m_duplicator;
 };
 
 // Makes the skinned renderer on its object use another renderer's bones, matched by bone name.

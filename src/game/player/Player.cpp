@@ -5,14 +5,15 @@
 #include "game/camera/CameraStates.h"
 #include "game/gates/GatesPlatform.h"
 #include "game/gates/PlatformBase.h"
-#include "game/level/GameDataModel.h"
-#include "game/level/GameSignals.h"
-#include "game/level/VaultrunLevelInfo.h"
-#include "game/phases/Aiming.h"
-#include "game/phases/PoolFinishPlatform.h"
+#include "game/model/GameDataModel.h"
+#include "game/model/GameSignals.h"
+#include "game/model/PlayedLevel.h"
 #include "game/player/PersonMesh.h"
+#include "game/player/Phase.h"
 #include "game/player/PlayerMovement.h"
+#include "game/template/ComponentParams.h"
 #include "platform/di/DiContainer.h"
+#include "platform/di/SignalBus.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
@@ -68,16 +69,19 @@ void Player::Init(GameDataModel& gameDataModel) {
     m_maxMoneyCount = static_cast<float>(MeshInfos()->back().boundaryMoneyValue);
     ++m_initSerial;
     LoadMesh();
-    m_subscribersContainer.Subscribe(m_reactiveMoneyCount,
-                                     [this](const int32_t& money) { OnMoneyCountChanged(money); });
-    m_budgetConnection = m_signalBus->SubscribeId<int>(GameSignals::kOnBudgetObjectCollected,
-                                                       [this](const int& money) { OnBudgetObjectCollected(money); });
+    m_subscribersContainer.Subscribe(
+        m_reactiveMoneyCount, [this](const int32_t& money) { OnMoneyCountChanged(money); }, Listening::Level);
+    m_subscribersContainer.Add(
+        m_signalBus->SubscribeId<int>(GameSignals::kOnBudgetObjectCollected,
+                                      [this](const int& money) { OnBudgetObjectCollected(money); }),
+        Listening::Level);
 }
 
 void Player::LoadMesh() {
     Ref<Player> self(this);
     const uint64_t serial = m_initSerial;
-    m_lookLoad = Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
+    m_subscribersContainer.FreeSubscribers(Listening::Look);
+    platform::engine::Connection load = Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
         m_personMeshReference, [self, serial](const AsyncOperationHandle<ObjectTemplate>& handle) {
             if (!self || self->m_initSerial != serial || !self->MeshInfos()) return;
             ObjectTemplate* look = handle.Result();
@@ -97,6 +101,7 @@ void Player::LoadMesh() {
             self->LoadStatesMeshes();
             self->m_isInited.SetValue(true);
         });
+    m_subscribersContainer.Add(std::move(load), Listening::Look);
 }
 
 void Player::LoadStatesMeshes() {
@@ -108,28 +113,52 @@ void Player::LoadStatesMeshes() {
     Ref<Player> self(this);
     const uint64_t serial = m_initSerial;
     for (size_t i = 1; i < MeshInfos()->size(); ++i) {
-        m_stateLookLoads.push_back(Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
-            (*MeshInfos())[i].meshReference, [self, serial, i](const AsyncOperationHandle<ObjectTemplate>& handle) {
-                if (!self || self->m_initSerial != serial || !self->MeshInfos() || !self->m_playerPersonMesh) return;
-                if (i >= self->MeshInfos()->size()) return;
-                ObjectTemplate* look = handle.Result();
-                if (!look) {
-                    platform::engine::Log::Error("Player: a look of the level did not load");
-                    return;
-                }
-                PlayerPersonMesh& mesh = *self->m_playerPersonMesh.Get();
-                GameObject* instance = look->Instantiate(mesh.RichMeshesParent(), false, nullptr);
-                if (!instance) return;
-                instance->GetTransform().SetLocalPosition({0, 0, 0});
-                instance->SetActive(false);
-                if (auto* state = instance->GetComponent<PlayerStateMesh>()) state->Setup(mesh.MainMeshRenderer());
-                (*self->MeshInfos())[i].meshObject = instance;
-            }));
+        m_subscribersContainer.Add(
+            Tolmo::Util::AssetRefLoadExtension::TryLoadOrCallback<ObjectTemplate>(
+                (*MeshInfos())[i].meshReference,
+                [self, serial, i](const AsyncOperationHandle<ObjectTemplate>& handle) {
+                    if (!self || self->m_initSerial != serial || !self->MeshInfos() || !self->m_playerPersonMesh)
+                        return;
+                    if (i >= self->MeshInfos()->size()) return;
+                    ObjectTemplate* look = handle.Result();
+                    if (!look) {
+                        platform::engine::Log::Error("Player: a look of the level did not load");
+                        return;
+                    }
+                    PlayerPersonMesh& mesh = *self->m_playerPersonMesh.Get();
+                    GameObject* instance = look->Instantiate(mesh.RichMeshesParent(), false, nullptr);
+                    if (!instance) return;
+                    instance->GetTransform().SetLocalPosition({0, 0, 0});
+                    instance->SetActive(false);
+                    if (auto* state = instance->GetComponent<PlayerStateMesh>()) state->Setup(mesh.MainMeshRenderer());
+                    (*self->MeshInfos())[i].meshObject = instance;
+                }),
+            Listening::StateLooks);
     }
 }
 
 void Player::OnBudgetObjectCollected(int32_t money) {
+    CollectMoney(money);
+}
+
+void Player::CollectMoney(int32_t money) {
     m_reactiveMoneyCount.SetValue(m_reactiveMoneyCount.Value() + money);
+}
+
+void Player::PayMoney(int32_t price) {
+    Spend(price);
+}
+
+void Player::FineMoney(int32_t fine) {
+    Spend(fine);
+}
+
+void Player::Spend(int32_t amount) {
+    m_reactiveMoneyCount.SetValue(std::max(0, m_reactiveMoneyCount.Value() - amount));
+}
+
+void Player::ResetMoney(int32_t money) {
+    m_reactiveMoneyCount.SetValue(money);
 }
 
 void Player::EnableLook(int index) {
@@ -198,44 +227,47 @@ void Player::RotateTo(Vector3 position, float duration) {
     platform::tween::TweenRotateQuaternion(GetTransform(), target, duration);
 }
 
-void Player::GetShooterPhaseCameraState(ShooterPhaseCameraState* state) {
-    m_shooterPhaseCameraState = state;
+void Player::SetCameraStates(CameraStatesManager* cameraStates) {
+    m_cameraStates = cameraStates;
+}
+
+ShooterPhaseCameraState* Player::ShooterCameraState() const {
+    return m_cameraStates ? m_cameraStates->ShooterState() : nullptr;
 }
 
 void Player::OnTriggerEnter(platform::engine::Collider& other) {
     Ref<Player> self(this);
     if (auto* gates = other.GetComponent<GatesPlatform>()) {
         gates->GateReached();
-        if (m_shooterPhaseCameraState)
-            m_shooterPhaseCameraState->InitializeTargetPassageItem(gates->PositionPassageItems());
+        if (ShooterPhaseCameraState* camera = ShooterCameraState())
+            camera->InitializeTargetPassageItem(gates->PositionPassageItems());
         // Remembered before the phase starts, so a phase that ends at once still releases the camera targets.
         m_gatesPlatform = gates;
-        const bool canPay = m_reactiveMoneyCount.Value() >= gates->GetGatesPlatformConfig().PriceConditionPassing();
+        const bool canPay = gates->GetGatesPlatformConfig().CanPass(m_reactiveMoneyCount.Value());
         InitPhase(*gates, m_shooterPhasePrefab, canPay ? kShooterPhaseTrigger : nullptr);
     }
     if (!self) return;
-    if (auto* pool = other.GetComponent<PoolFinishPlatform>())
-        InitPhase(*pool, m_finishPasePrefab, kFinishPhaseTrigger);
+    auto* pool = other.GetComponent<PlatformBase>();
+    if (pool && pool->Kind() == TypePlatform::Finish) InitPhase(*pool, m_finishPasePrefab, kFinishPhaseTrigger);
 }
 
 void Player::SendStep() {
-    ENGINE_CHECK(m_gameDataModel && m_gameDataModel->VaultrunLevelInfo(), "Player: a phase outside a level");
-    VaultrunLevelInfo& level = *m_gameDataModel->VaultrunLevelInfo();
+    IPlayedLevel* level = Level();
+    ENGINE_CHECK(level, "Player: a phase outside a level");
     Tolmo::Analytics::ParameterTable parameters;
-    parameters.Set("step_number", static_cast<int32_t>(level.StepNumber()));
+    parameters.Set("step_number", static_cast<int32_t>(level->StepNumber()));
     m_analytics->CustomEvent(kGameCompleteStepEvent, &parameters, Tolmo::Analytics::AnalyticsType::Default, true);
-    level.SetStepNumber(level.StepNumber() + 1);
+    m_phaseStepped.Invoke();
 }
 
-VaultrunLevelInfo* Player::Level() const {
-    return m_gameDataModel ? m_gameDataModel->VaultrunLevelInfo() : nullptr;
+IPlayedLevel* Player::Level() const {
+    return m_gameDataModel ? m_gameDataModel->Level() : nullptr;
 }
 
 void Player::SetCameraTrigger(const char* trigger) {
-    VaultrunLevelInfo* level = Level();
-    ENGINE_CHECK(level && level->GetCameraStatesManager(),
+    ENGINE_CHECK(Level() && m_cameraStates,
                  std::string("Player: the camera trigger '") + trigger + "' outside a level with camera states");
-    level->GetCameraStatesManager()->SetAnimatorTrigger(trigger);
+    m_cameraStates->SetAnimatorTrigger(trigger);
 }
 
 void Player::InitPhase(PlatformBase& platformBase, std::vector<platform::assets::AssetReference>& phaseTemplates,
@@ -250,44 +282,46 @@ void Player::InitPhase(PlatformBase& platformBase, std::vector<platform::assets:
         phaseTemplates, std::move(positions),
         [self, platform, cameraState, serial](const std::vector<GameObject*>& items) {
             if (!self || self->m_initSerial != serial || items.empty() || !platform) return;
-            auto* aiming = items.front()->GetComponent<Aiming>();
-            if (!aiming) return;  // not a phase: the run goes on
+            auto* phase = items.front()->GetComponent<IPhase>();
+            if (!phase) return;  // not a phase: the run goes on
             Player& player = *self.Get();
-            aiming->SetupAnimator(player.GetPersonMesh() ? player.GetPersonMesh()->Animator() : nullptr);
-            aiming->OnStartPhase(*platform.Get(), player);
+            phase->SetupAnimator(player.GetPersonMesh() ? player.GetPersonMesh()->Animator() : nullptr);
+            phase->OnStartPhase(*platform.Get(), player);
             if (!self) return;
-            player.m_phaseEndedConnection =
-                aiming->OnEndedPhase().Subscribe([p = &player](Aiming& ended) { p->OnEndedPhase(ended); });
+            player.m_subscribersContainer.FreeSubscribers(Listening::Phase);
+            player.m_subscribersContainer.Add(
+                phase->SubscribeEnded([p = &player, phaseObject = Ref<GameObject>(items.front())] {
+                    p->OnEndedPhase(phaseObject.Get());
+                }),
+                Listening::Phase);
             player.m_movement->SetMoveAllowed(false);
             if (cameraState) player.SetCameraTrigger(cameraState);
         });
 }
 
-void Player::OnEndedPhase(Aiming& aiming) {
+void Player::OnEndedPhase(GameObject* phaseObject) {
     SendStep();
-    m_phaseEndedConnection.Disconnect();
+    m_subscribersContainer.FreeSubscribers(Listening::Phase);
     m_movement->SetMoveAllowed(true);
     SetCameraTrigger(kFollowStickTrigger);
-    Destroy(aiming.GetGameObject());
+    if (phaseObject) Destroy(*phaseObject);
     if (GatesPlatform* gates = m_gatesPlatform.Get()) {
-        if (m_shooterPhaseCameraState)
-            m_shooterPhaseCameraState->DeInitializeTargetPassageItem(gates->PositionPassageItems());
+        if (ShooterPhaseCameraState* camera = ShooterCameraState())
+            camera->DeInitializeTargetPassageItem(gates->PositionPassageItems());
         m_gatesPlatform.Reset();
     }
 }
 
 void Player::DeInit() {
     ++m_initSerial;
-    m_lookLoad.Disconnect();
-    m_stateLookLoads.clear();
+    m_subscribersContainer.FreeSubscribers(Listening::Look);
+    m_subscribersContainer.FreeSubscribers(Listening::StateLooks);
     if (m_movement) m_movement->DeInit();
     if (PersonMesh* look = GetPersonMesh()) Destroy(look->GetGameObject());
     SetPersonMesh(nullptr);
     m_playerPersonMesh.Reset();
     if (std::vector<RichMeshInfo>* infos = MeshInfos()) infos->clear();
     m_subscribersContainer.FreeAllSubscribers();
-    m_budgetConnection.Disconnect();
-    m_phaseEndedConnection.Disconnect();
     m_gatesPlatform.Reset();
     m_reactiveMoneyCount.SetValue(0);
     m_currentMeshIndex = 0;
@@ -296,7 +330,24 @@ void Player::DeInit() {
 
 void Player::OnDestroy() {
     ++m_initSerial;
-    m_budgetConnection.Disconnect();
+    m_subscribersContainer.FreeAllSubscribers();
+}
+
+void Player::ReadParams(ParamReader& p) {
+    std::string key;
+    if (p.Read("personMeshReference", key)) m_personMeshReference = platform::assets::AssetReference(key);
+    ReadLink(p, "personMeshAnchor", m_personMeshAnchor);
+    ReadLink(p, "movement", m_movement);
+    ReadLink(p, "poofParticle", m_poofParticle);
+    ReadReferences(p, "shooterPhasePrefab", m_shooterPhasePrefab);
+    ReadReferences(p, "finishPasePrefab", m_finishPasePrefab);
+    if (const nlohmann::json* config = p.Raw("config")) {
+        ParamReader c(*config, "Player.config");
+        c.Read("forwardMovementSpeed", m_config.m_forwardMovementSpeed);
+        c.Read("sidesMovementMultipleDelta", m_config.m_sidesMovementMultipleDelta);
+        c.Read("clampOffset", m_config.m_clampOffset);
+        c.Done();
+    }
 }
 
 }  // namespace Content::VaultrunContent

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "game/level/GameDataModel.h"
+#include "game/model/GameDataModel.h"
 #include "game/player/PersonMesh.h"
+#include "game/template/ComponentParams.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/FingerInput.h"
@@ -65,6 +66,10 @@ void PlayerMovement::OnFingerUpdate(Finger& finger) {
     const float clamp = m_config.ClampOffset();
     local.x = std::clamp(local.x + movement.x * m_config.SidesMovementMultipleDelta(), -clamp, clamp);
     t.SetLocalPosition(local);
+}
+
+void PlayerMovement::ReadParams(ParamReader& p) {
+    p.Read("distance", m_distance);
 }
 
 }  // namespace Content::VaultrunContent

@@ -2,25 +2,23 @@
 // within the clamp.
 #pragma once
 
-#include "game/level/GameDataModelFwd.h"
-#include "game/player/PlayerConfig.h"
+#include "game/model/ModelFwd.h"
+#include "game/model/PlayerConfig.h"
+#include "game/player/PlayerFwd.h"
+#include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
-
-namespace platform::input {
-class Finger;
-}
-namespace platform::spline {
-class CurveCursorMover;
-}
+#include "platform/input/InputFwd.h"
+#include "platform/spline/SplineFwd.h"
 
 namespace Content::VaultrunContent {
 
-class PersonMesh;
-
 class PlayerMovement : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     static constexpr const char* kOnMoveTrigger = "OnMove";
 
     // Distance from the camera at which finger movement becomes world movement.

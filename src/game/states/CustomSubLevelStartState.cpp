@@ -1,6 +1,7 @@
 #include "game/states/CustomSubLevelStartState.h"
 
 #include "tolmo/data/user/User.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/UserExtension.h"
@@ -16,8 +17,7 @@ void CustomSubLevelStartState::OnEnter() {
 
 void CustomSubLevelStartState::LoadLevel() {
     LevelLoader().Show(
-        Tolmo::GameCore::Main::UserExtension::GetTargetLevelId(User(), GameConfig()),
-        [this](Tolmo::GameCore::Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
+        TargetLevelId(), [this](Tolmo::GameCore::Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
 }
 
 void CustomSubLevelStartState::OnLevelShowed(Tolmo::GameCore::Level::LevelInfo* /*levelInfo*/) {}

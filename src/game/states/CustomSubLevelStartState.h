@@ -4,11 +4,8 @@
 #pragma once
 
 #include "platform/engine/Event.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/BaseGameState.h"
-
-namespace Tolmo::GameCore::Level {
-class LevelInfo;
-}
 
 namespace Content::VaultrunContent {
 

@@ -1,5 +1,6 @@
 #include "game/template/TweenAnimation.h"
 
+#include "game/template/ComponentParams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -37,6 +38,32 @@ void TweenRandomDelay::Awake() {
         return;
     }
     animation->SetDelay(platform::engine::Random::Range(delayRange.x, delayRange.y));
+}
+
+void TweenAnimation::ReadParams(ParamReader& p) {
+    std::string kind;
+    if (p.Read("kind", kind)) {
+        if (kind == "Move") {
+            m_kind = Kind::Move;
+        } else if (kind == "Rotate") {
+            m_kind = Kind::Rotate;
+        } else if (kind == "Scale") {
+            m_kind = Kind::Scale;
+        } else {
+            p.Fail("kind", "must be Move, Rotate or Scale");
+        }
+    }
+    p.Read("by", m_byValue);
+    p.Read("duration", m_duration);
+    ReadEase(p, "ease", m_ease);
+    p.Read("loops", m_loops);
+    bool yoyo = false;
+    if (p.Read("yoyo", yoyo)) m_loopType = yoyo ? platform::tween::LoopType::Yoyo : platform::tween::LoopType::Restart;
+    p.Read("delay", m_delay);
+}
+
+void TweenRandomDelay::ReadParams(ParamReader& p) {
+    p.Read("delayRange", delayRange);
 }
 
 }  // namespace Content::VaultrunContent

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/tween/Ease.h"
@@ -14,6 +15,9 @@ namespace Content::VaultrunContent {
 
 class TweenAnimation : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     enum class Kind { Move, Rotate, Scale };
 
     Kind m_kind = Kind::Rotate;
@@ -42,9 +46,12 @@ private:
 // Gives the tween animation on the same object a start delay drawn uniformly from the range.
 class TweenRandomDelay : public platform::engine::Component {
 public:
-    platform::engine::Vector2 delayRange{0, 1};
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
 
     void Awake() override;
+
+    platform::engine::Vector2 delayRange{0, 1};
 };
 
 }  // namespace Content::VaultrunContent

@@ -5,22 +5,14 @@
 
 #include <string_view>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/result/ResultPanelsData.h"
 #include "tolmo/ui/UIPanel.h"
-
-namespace platform::engine {
-class Button;
-class Text;
-}  // namespace platform::engine
-namespace Tolmo::GameCore::Gameplay {
-class ILevelExit;
-}
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
 
 namespace Content::VaultrunContent {
 

@@ -1,3 +1,5 @@
+// Asset system: operations and setup; loading and instantiating; the frame hook; making assets;
+// releasing; queries.
 #include "platform/assets/AssetSystem.h"
 
 #include <algorithm>

@@ -24,13 +24,10 @@
 #include "platform/assets/AssetType.h"
 #include "platform/assets/AsyncOperationHandle.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/TypeName.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
-
-namespace platform::di {
-class DiContainer;
-}
 
 namespace platform::assets {
 

@@ -6,9 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::engine {
-class GameObject;
-}
+#include "platform/engine/EngineFwd.h"
 
 namespace platform::assets {
 

@@ -1,12 +1,8 @@
 // A component that takes its dependencies from a container when its object is instantiated from a template.
 #pragma once
 
-namespace platform::di {
-class DiContainer;
-}
-namespace platform::engine {
-class GameObject;
-}
+#include "platform/di/DiFwd.h"
+#include "platform/engine/EngineFwd.h"
 
 namespace platform::assets {
 

@@ -18,15 +18,9 @@
 #include <vector>
 
 #include "platform/assets/Asset.h"
+#include "platform/di/DiFwd.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
-
-namespace platform::di {
-class DiContainer;
-}
-namespace platform::engine {
-class GameObject;
-class Transform;
-}  // namespace platform::engine
 
 namespace platform::assets {
 

@@ -1,3 +1,5 @@
+// Container: binder core; construction and sub-containers; bindings; resolving; lifecycle hooks;
+// queued injection.
 #include "platform/di/DiContainer.h"
 
 #include <algorithm>
@@ -5,6 +7,8 @@
 
 #include "platform/di/Installer.h"
 #include "platform/di/SignalBus.h"
+#include "platform/di/TryResolve.h"
+#include "platform/engine/Check.h"
 #include "platform/engine/Log.h"
 
 namespace platform::di {
@@ -138,12 +142,33 @@ DiContainer::DiContainer() = default;
 
 DiContainer::DiContainer(ChildKey, DiContainer& parent) : m_parent(&parent) {}
 
+void* TryResolveIn(DiContainer& container, const TypeKey& contract) {
+    return container.TryResolveRaw(contract, {});
+}
+
+DiContainer& InstallerBase::Container() const {
+    if (!m_container) [[unlikely]] {
+        // No container to hand back: a release build logs and stops the installation here.
+        ENGINE_FAIL("the installer has not been installed into a container");
+        throw BindError("the installer has not been installed into a container");
+    }
+    return *m_container;
+}
+
+void DiContainer::RequireLive() const {
+    if (m_disposed) [[unlikely]] {
+        // No binder to hand back: a release build logs and stops the binding here.
+        ENGINE_FAIL("binding on a disposed container");
+        throw BindError("binding on a disposed container");
+    }
+}
+
 DiContainer::~DiContainer() {
     Dispose();
 }
 
 std::unique_ptr<DiContainer> DiContainer::CreateSubContainer() {
-    assert(!m_disposed);
+    ENGINE_CHECK_V(!m_disposed, nullptr, "a sub-container of a disposed container");
     auto child = std::make_unique<DiContainer>(ChildKey{}, *this);
     m_children.push_back(child.get());
     if (m_signalBusInSubContainers) child->BindSignalBus();
@@ -225,7 +250,7 @@ detail::Binding* DiContainer::FindLocal(const TypeKey& contract, std::string_vie
 }
 
 void* DiContainer::TryResolveRaw(const TypeKey& contract, std::string_view id) {
-    assert(!m_disposed && "resolving from a disposed container");
+    ENGINE_CHECK_V(!m_disposed, nullptr, "resolving from a disposed container");
     for (DiContainer* container = this; container; container = container->m_parent) {
         if (detail::Binding* binding = container->FindLocal(contract, id)) return container->Produce(*binding);
     }
@@ -352,7 +377,7 @@ bool DiContainer::HasHooks(const detail::Provider& provider, void* object) const
 }
 
 void* DiContainer::ResolveOwnedRaw(const TypeKey& contract, std::string_view id, bool deletableAsContract) {
-    assert(!m_disposed && "resolving from a disposed container");
+    ENGINE_CHECK_V(!m_disposed, nullptr, "resolving from a disposed container");
     DiContainer* owner = nullptr;
     detail::Binding* binding = nullptr;
     for (DiContainer* container = this; container && !binding; container = container->m_parent) {
@@ -427,7 +452,7 @@ std::vector<DiContainer::Hooked> DiContainer::SortedHooks() const {
 }
 
 void DiContainer::ResolveRoots() {
-    assert(!m_disposed);
+    ENGINE_CHECK(!m_disposed, "resolving the roots of a disposed container");
     if (m_rootsResolved) return;
     m_rootsResolved = true;
     // By index: creating one root may add bindings.

@@ -1,7 +1,9 @@
 // The dependency container: bindings by type and id, scopes, decorators, sub-containers and lifecycle hooks.
+//
+// Sections: errors and construction traits; bindings and providers (detail); binders (options, concrete,
+// contract, decorator); the container; after the divider, the template definitions in the same order.
 #pragma once
 
-#include <cassert>
 #include <concepts>
 #include <cstddef>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "platform/di/Lifecycle.h"
 #include "platform/di/TypeKey.h"
 #include "platform/di/TypeName.h"
+#include "platform/engine/Check.h"
 
 namespace platform::di {
 
@@ -397,6 +400,7 @@ private:
     friend class detail::BinderCore;
     template <class>
     friend class DecoratorBinder;
+    friend void* TryResolveIn(DiContainer& container, const TypeKey& contract);
 
     struct Hooked {
         IInitializable* initializable;
@@ -432,6 +436,8 @@ private:
     detail::Created Make(detail::Provider& provider, bool shared);
     bool HasHooks(const detail::Provider& provider, void* object) const;
     void* ResolveOwnedRaw(const TypeKey& contract, std::string_view id, bool deletableAsContract);
+    // Fails the check (a release build throws BindError) once the container is disposed.
+    void RequireLive() const;
 
     void Adopt(std::unique_ptr<detail::IHolder> owner);
     void TrackCreated(void* object, const detail::Lifecycle& lifecycle, const detail::Provider* provider,
@@ -518,7 +524,7 @@ ConcreteBinder<Impl>& ConcreteBinder<Impl>::FromInstance(Impl& instance) {
 
 template <class Impl>
 ConcreteBinder<Impl>& ConcreteBinder<Impl>::FromInstance(std::unique_ptr<Impl> instance) {
-    assert(instance && "FromInstance needs an object");
+    ENGINE_CHECK_V(instance, *this, "FromInstance needs an object");
     Impl* raw = instance.get();
     this->m_core.SetInstance(raw, detail::WholeObject(*raw),
                              std::make_unique<detail::Holder<Impl>>(std::move(instance)), detail::LifecycleOf<Impl>());
@@ -583,7 +589,7 @@ DecoratorBinder<TContract>& DecoratorBinder<TContract>::With() {
 
 template <class Impl, class... Contracts>
 detail::BinderCore DiContainer::BindConcrete() {
-    assert(!m_disposed);
+    RequireLive();
     detail::Provider& provider = AddProvider();
     // A braced list keeps the contracts in the order given.
     std::vector<detail::Binding*> bindings{

@@ -1,8 +1,6 @@
 // Installers: units that add bindings to a container (plain, configuration-asset and component kinds).
 #pragma once
 
-#include <cassert>
-
 namespace platform::di {
 
 class DiContainer;
@@ -12,10 +10,8 @@ class InstallerBase {
 public:
     virtual ~InstallerBase() = default;
 
-    DiContainer& Container() const {
-        assert(m_container && "the installer has not been installed into a container");
-        return *m_container;
-    }
+    // A wiring fault before installation: fails the check (a release build throws BindError).
+    DiContainer& Container() const;
     bool HasContainer() const { return m_container != nullptr; }
 
     // Runs before this installer's bindings; Container() is already set.

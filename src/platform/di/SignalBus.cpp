@@ -61,6 +61,16 @@ void SignalConnection::Release() {
     m_token = 0;
 }
 
+SignalConnection::operator engine::Connection() && {
+    const std::uint64_t token = std::exchange(m_token, 0);
+    std::weak_ptr<detail::SignalDeclarationBase> declaration = std::move(m_declaration);
+    m_declaration.reset();
+    if (token == 0) return {};
+    return engine::Connection([declaration = std::move(declaration), token] {
+        if (const auto live = declaration.lock()) live->Remove(token);
+    });
+}
+
 SignalDeclarationBinder& SignalDeclarationBinder::OptionalSubscriber() {
     m_declaration->SetMissing(MissingSubscriber::Optional);
     return *this;

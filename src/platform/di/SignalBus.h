@@ -18,6 +18,7 @@
 
 #include "platform/di/TypeKey.h"
 #include "platform/di/TypeName.h"
+#include "platform/engine/Connection.h"
 
 namespace platform::di {
 
@@ -113,6 +114,8 @@ public:
     // Returns whether a subscription was ended.
     bool Disconnect();
     void Release();
+    // Moves the subscription into the engine's one handle type, for a class that holds every kind in one place.
+    operator engine::Connection() &&;
 
 private:
     std::weak_ptr<detail::SignalDeclarationBase> m_declaration;

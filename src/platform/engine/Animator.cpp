@@ -1,3 +1,4 @@
+// Animator: helpers; state info; setup; parameters; queries; evaluation (steps, events, transitions).
 #include "platform/engine/Animator.h"
 
 #include <algorithm>

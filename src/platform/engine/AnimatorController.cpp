@@ -1,3 +1,5 @@
+// Animator controller: names of parameter types and condition modes; look-ups; the JSON loader
+// (AnimatorControllerLoader: parameters, layers, states, transitions); loading from JSON or a file.
 #include "platform/engine/AnimatorController.h"
 
 #include <algorithm>

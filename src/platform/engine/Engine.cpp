@@ -1,7 +1,6 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <stdexcept>
 #include <utility>
 
@@ -236,7 +235,7 @@ void Engine::Refresh(Component& c) {
 }
 
 void Engine::EndDeferAwake() {
-    assert(m_deferAwake > 0);
+    ENGINE_CHECK(m_deferAwake > 0, "EndDeferAwake without BeginDeferAwake");
     if (--m_deferAwake > 0) return;
     auto deferred = std::move(m_deferred);
     m_deferred.clear();

@@ -102,8 +102,29 @@ public:
     bool IsRoutineRunning(uint64_t id) const;
     size_t RunningRoutineCount() const;
 
+    // Grows whenever an object or component is marked as being destroyed and whenever an object changes
+    // parent (which can put it under one being destroyed, or take it out): what keeps which objects are on
+    // their way out need look again only when it has grown.
+    uint64_t DestroyMarks() const { return m_destroyMarks; }
+    void NoteReparent() { ++m_destroyMarks; }
+    void BroadcastApplicationPause(bool paused);
+
+    // Scratch stack for snapshots of the lists a walk's callbacks may change; a walk pushes its snapshot,
+    // reads it by index (nested walks push above it) and pops it.
+    std::vector<Object*>& WalkStack() { return m_walkStack; }
+
+private:
+    // The bookkeeping below is the engine's own, reached by the object model's classes and the scopes.
+    friend class Object;
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+    friend class FreeHold;
+    friend class DeferAwakeScope;
+
     // While any scope is open, Awake/OnEnable of new or activated components wait until the last one
     // closes, so an object made in several steps wakes up complete, as an instantiated template does.
+    // Use DeferAwakeScope.
     void BeginDeferAwake() { ++m_deferAwake; }
     void EndDeferAwake();
 
@@ -111,12 +132,6 @@ public:
     void Refresh(Component& component);
     void OnComponentGone(Component& component);
     void QueueDestroy(Object& object);
-    // Grows whenever an object or component is marked as being destroyed and whenever an object changes
-    // parent (which can put it under one being destroyed, or take it out): what keeps which objects are on
-    // their way out need look again only when it has grown.
-    uint64_t DestroyMarks() const { return m_destroyMarks; }
-    void NoteReparent() { ++m_destroyMarks; }
-    void BroadcastApplicationPause(bool paused);
 
     // While a hold is open (a frame, a routine step, a walk over objects whose callbacks may destroy
     // anything), destroyed objects keep their memory, so the loop or routine that is still inside one does
@@ -125,11 +140,7 @@ public:
     void ReleaseFrees();
     // Frees a destroyed (already torn down) object now, or when the last hold closes.
     void Bury(std::unique_ptr<Object> object);
-    // Scratch stack for snapshots of the lists a walk's callbacks may change; a walk pushes its snapshot,
-    // reads it by index (nested walks push above it) and pops it.
-    std::vector<Object*>& WalkStack() { return m_walkStack; }
 
-private:
     struct CallbackList {
         std::vector<Component*> items;
         size_t holes = 0;

@@ -21,34 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Connection.h"
+
 namespace platform::engine {
-
-// Disconnects on destruction; movable, not copyable. Release() keeps the subscription for good.
-class Connection {
-public:
-    Connection() = default;
-    explicit Connection(std::function<void()> disconnect) : m_disconnect(std::move(disconnect)) {}
-    Connection(Connection&& other) noexcept : m_disconnect(std::exchange(other.m_disconnect, {})) {}
-    Connection& operator=(Connection&& other) noexcept {
-        if (this != &other) {
-            Disconnect();
-            m_disconnect = std::exchange(other.m_disconnect, {});
-        }
-        return *this;
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection() { Disconnect(); }
-
-    void Disconnect() {
-        if (auto d = std::exchange(m_disconnect, {})) d();
-    }
-    void Release() { m_disconnect = {}; }
-    bool Connected() const { return static_cast<bool>(m_disconnect); }
-
-private:
-    std::function<void()> m_disconnect;
-};
 
 namespace detail {
 // Identity of an (object, member function) pair, so the same pair subscribed twice compares equal: for

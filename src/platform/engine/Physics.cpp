@@ -1,3 +1,5 @@
+// Physics: layer names; the world (the collider list, the broad-phase grid and sweep, contacts and their
+// enter/exit delivery, raycasts and overlaps, layer collisions); the hooks the object model calls.
 #include "platform/engine/Physics.h"
 
 #include <algorithm>

@@ -2,11 +2,8 @@
 // it is lifted. Positions are screen pixels from the bottom left.
 #pragma once
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
-
-namespace platform::engine {
-class Camera;
-}
 
 namespace platform::input {
 

@@ -22,12 +22,9 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/l10n/LanguageSource.h"
-
-namespace platform::engine {
-class GameObject;
-}
 
 namespace platform::l10n {
 

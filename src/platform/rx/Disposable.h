@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
+
+#include "platform/engine/Connection.h"
 
 namespace platform::rx {
 
@@ -30,6 +33,8 @@ public:
 
     // Hands the subscription to a group: `source.Subscribe(f).AddTo(m_subscriptions);`
     void AddTo(CompositeDisposable& group) &&;
+    // Moves the subscription into the engine's one handle type, for a class that holds every kind in one place.
+    operator engine::Connection() && noexcept { return engine::Connection(std::exchange(m_dispose, nullptr)); }
 
 private:
     std::function<void()> m_dispose;

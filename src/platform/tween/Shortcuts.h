@@ -7,14 +7,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/TweenHandle.h"
 #include "platform/tween/Tweens.h"
-
-namespace platform::engine {
-class Transform;
-}
 
 namespace platform::tween {
 

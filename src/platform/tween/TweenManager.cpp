@@ -1,8 +1,8 @@
 #include "platform/tween/TweenManager.h"
 
-#include <cassert>
 #include <utility>
 
+#include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/Sequence.h"
 
@@ -16,7 +16,7 @@ TweenManager::~TweenManager() {
     m_phase.Disconnect();
     m_active.clear();
     // Every tween lives in the update list or in a sequence there: all the blocks are back.
-    assert(m_blocksInUse == 0);
+    ENGINE_CHECK(m_blocksInUse == 0, "tweens outlived the manager that holds their memory");
 }
 
 void TweenManager::Destroy(Tween* tween) {
@@ -46,7 +46,7 @@ TweenManager& TweenManager::Require() {
 
 detail::TweenSlotRef TweenManager::Add(TweenPtr tween) {
     // Its memory is its maker's, which it lives with.
-    assert(tween && tween->m_manager == this);
+    ENGINE_CHECK_V(tween && tween->m_manager == this, {}, "adding a tween made by another manager");
     uint32_t index;
     if (!m_freeSlots.empty()) {
         index = m_freeSlots.back();
@@ -74,7 +74,8 @@ Tween* TweenManager::Find(const detail::TweenSlotRef& ref) const {
 }
 
 TweenPtr TweenManager::Adopt(Tween& tween) {
-    assert(tween.m_manager == this && tween.m_activeIndex >= 0);
+    ENGINE_CHECK_V(tween.m_manager == this && tween.m_activeIndex >= 0, nullptr,
+                   "adopting a tween this manager does not run");
     TweenPtr owned = std::move(m_active[static_cast<size_t>(tween.m_activeIndex)]);
     tween.m_activeIndex = -1;
     m_needsCompact = true;

@@ -3,12 +3,9 @@
 
 #include <functional>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
 #include "platform/tween/Tween.h"
-
-namespace platform::engine {
-class Transform;
-}
 
 namespace platform::tween {
 

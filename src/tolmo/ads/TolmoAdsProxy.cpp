@@ -1,5 +1,6 @@
 #include "tolmo/ads/TolmoAdsProxy.h"
 
+#include "platform/di/DiContainer.h"
 #include "platform/engine/Engine.h"
 #include "platform/l10n/LocalizationManager.h"
 #include "tolmo/ads/AbstractAdManager.h"

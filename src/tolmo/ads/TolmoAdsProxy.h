@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "tolmo/ads/Ads.h"
 
 namespace Tolmo::Ads {

@@ -1,5 +1,6 @@
 #include "tolmo/boot/CoreLoader.h"
 
+#include "platform/di/DiContainer.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/assets/IInjectable.h"
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/WorldValue.h"

@@ -4,14 +4,8 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Routine.h"
-
-namespace platform::engine {
-class Animator;
-class Image;
-class Slider;
-class Text;
-}  // namespace platform::engine
 
 namespace Tolmo::Boot {
 

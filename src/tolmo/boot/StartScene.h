@@ -1,7 +1,7 @@
 // The start scene (build index 0): the core loader with its splash, loading screen and loading camera.
 #pragma once
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "tolmo/boot/CoreLoader.h"
 
 namespace Tolmo::Boot {

@@ -5,7 +5,7 @@
 //
 // Registration without reflection: the container is the registry, keyed by kind (the part's BaseClass),
 // by kind and name (TypeName as id) and by class. Each concrete part states its class and interfaces in
-// BindInherited, most simply by deriving through ModulePart<Self, Base, Interfaces...>.
+// BindInherited, most simply by deriving through ModulePart<Self, Base, Interfaces...> (ModulePart.h).
 #pragma once
 
 #include <functional>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/assets/IInjectable.h"
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Component.h"
@@ -26,10 +26,6 @@
 #include "platform/rx/ReactiveProperty.h"
 #include "tolmo/ui/SubscriptionStage.h"
 #include "tolmo/util/SubscribersContainer.h"
-
-namespace platform::di {
-class SignalBus;
-}
 
 namespace Tolmo::Modules {
 
@@ -215,20 +211,6 @@ private:
     }
 
     std::shared_ptr<T> m_args;
-};
-
-// Names a concrete part, derives it from Interfaces and registers it under its own class and each of them:
-//   class ShopModule final : public ModulePart<ShopModule, Module, IShop> { ... kTypeName = "ShopModule" };
-template <class Self, class Base, class... Interfaces>
-class ModulePart : public Base, public Interfaces... {
-public:
-    std::string_view TypeName() const override { return Self::kTypeName; }
-
-protected:
-    void BindInherited(platform::di::DiContainer& container) override {
-        container.BindInterfacesAndSelfTo<Self, Interfaces...>().FromInstance(static_cast<Self&>(*this));
-        this->OnBindingInherited(container);
-    }
 };
 
 }  // namespace Tolmo::Modules

@@ -1,5 +1,6 @@
 #include "tolmo/modules/DependedUi.h"
 
+#include "platform/di/DiContainer.h"
 #include "tolmo/ui/UIManager.h"
 
 namespace Tolmo::Modules {

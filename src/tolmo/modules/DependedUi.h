@@ -5,16 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/di/TryResolve.h"
 #include "platform/engine/Check.h"
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/modules/ModuleUiPanel.h"
 #include "tolmo/modules/ModuleView.h"
 #include "tolmo/ui/PanelRegistry.h"
+#include "tolmo/ui/UIFwd.h"
 #include "tolmo/ui/UIPanelData.h"
-
-namespace Tolmo::UI {
-class UIManager;
-}
 
 namespace Tolmo::Modules {
 
@@ -64,7 +62,7 @@ public:
 protected:
     void InjectKind(platform::di::DiContainer& container) override {
         DependedUiBase::InjectKind(container);
-        m_dependObject = container.TryResolve<T>();
+        m_dependObject = platform::di::TryResolveIn<T>(container);
         ENGINE_CHECK(m_dependObject, "the interface part " + std::string(TypeName()) + " has nothing to depend on");
     }
 

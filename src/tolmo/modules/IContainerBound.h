@@ -2,9 +2,7 @@
 // their own class and interfaces, as the existing instance, queued for injection.
 #pragma once
 
-namespace platform::di {
-class DiContainer;
-}
+#include "platform/di/DiFwd.h"
 
 namespace Tolmo::Modules {
 

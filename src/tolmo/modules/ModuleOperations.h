@@ -9,18 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "tolmo/base/Command.h"
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/ui/PanelCommands.h"
+#include "tolmo/ui/UIFwd.h"
 #include "tolmo/ui/UIManager.h"
 #include "tolmo/ui/UIPanelData.h"
-
-namespace Tolmo::UI {
-class UILoadingAwaiter;
-}
 
 namespace Tolmo::Modules {
 

@@ -4,13 +4,10 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/di/DiFwd.h"
 #include "platform/di/TypeName.h"
 #include "platform/engine/Check.h"
 #include "tolmo/modules/BaseModule.h"
-
-namespace platform::di {
-class DiContainer;
-}
 
 namespace Tolmo::Modules {
 

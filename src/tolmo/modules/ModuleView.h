@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/di/TryResolve.h"
 #include "platform/engine/Check.h"
 #include "tolmo/modules/BaseModule.h"
 
@@ -15,16 +16,9 @@ public:
     Module* GetBaseModule() const { return m_module.Get(); }
 
 protected:
-    void InjectKind(platform::di::DiContainer& container) override {
-        // The first one: a container holding several modules is reported when the module is announced.
-        const auto modules = container.ResolveAll<Module>();
-        m_module = modules.empty() ? nullptr : modules.front();
-        ENGINE_CHECK(m_module, "the view " + std::string(TypeName()) + " has no module in its container");
-    }
-    void BindBase(platform::di::DiContainer& container) final { container.Bind<ModuleViewBase>().FromInstance(*this); }
-    void BindBaseWithId(platform::di::DiContainer& container, const std::string& id) final {
-        container.Bind<ModuleViewBase>().FromInstance(*this).WithId(id);
-    }
+    void InjectKind(platform::di::DiContainer& container) override;
+    void BindBase(platform::di::DiContainer& container) final;
+    void BindBaseWithId(platform::di::DiContainer& container, const std::string& id) final;
 
 private:
     platform::engine::Ref<Module> m_module;
@@ -39,7 +33,7 @@ public:
 protected:
     void InjectKind(platform::di::DiContainer& container) override {
         ModuleViewBase::InjectKind(container);
-        m_typed = container.TryResolve<T>();
+        m_typed = platform::di::TryResolveIn<T>(container);
         ENGINE_CHECK(m_typed, "the view " + std::string(TypeName()) + " has no module of its class in its container");
     }
 

@@ -1,5 +1,6 @@
 #include "tolmo/modules/ModulesAppSubLoader.h"
 
+#include "platform/di/DiContainer.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
@@ -12,6 +13,10 @@
 #include "tolmo/modules/ModulesController.h"
 
 namespace Tolmo::Modules {
+
+void PreloadAssetsCommand::Factory::Inject(platform::di::DiContainer& container) {
+    m_provider = &container.Resolve<Util::AssetsProvider>();
+}
 
 using platform::engine::NextFrame;
 using platform::engine::Routine;

@@ -6,16 +6,13 @@
 #include <functional>
 #include <memory>
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "tolmo/base/Command.h"
 #include "tolmo/boot/CoreLoader.h"
 #include "tolmo/util/AssetsProvider.h"
-
-namespace platform::engine {
-class GameObject;
-}
 
 namespace Tolmo::Modules {
 
@@ -30,7 +27,7 @@ public:
 
     class Factory {
     public:
-        void Inject(platform::di::DiContainer& container) { m_provider = &container.Resolve<Util::AssetsProvider>(); }
+        void Inject(platform::di::DiContainer& container);
         std::shared_ptr<PreloadAssetsCommand> Create() const {
             return std::make_shared<PreloadAssetsCommand>(*m_provider);
         }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Object.h"
 #include "tolmo/modules/BaseModule.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/Lifecycle.h"
 #include "platform/engine/Event.h"
 #include "platform/rx/Disposable.h"
@@ -17,10 +17,6 @@
 #include "tolmo/modules/ModuleOperations.h"
 #include "tolmo/modules/ModulesContainer.h"
 #include "tolmo/modules/ModulesLoader.h"
-
-namespace platform::di {
-class SignalBus;
-}
 
 namespace Tolmo::Modules {
 

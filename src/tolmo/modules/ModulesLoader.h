@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Event.h"
 #include "tolmo/base/Command.h"
 #include "tolmo/modules/BaseModule.h"

@@ -1,6 +1,7 @@
 #include "tolmo/modules/PrefabModuleInstaller.h"
 
 #include "platform/assets/IInjectable.h"
+#include "platform/di/DiContainer.h"
 #include "platform/engine/GameObject.h"
 #include "tolmo/modules/ModuleCommands.h"
 
@@ -9,6 +10,9 @@ namespace Tolmo::Modules {
 void PrefabModuleInstaller::InstallBindings(platform::di::DiContainer& container) {
     BindModuleParts(container, {&GetGameObject()});
 }
+
+ObjectContext::ObjectContext() = default;
+ObjectContext::~ObjectContext() = default;
 
 void ObjectContext::Install(platform::di::DiContainer& parent) {
     if (m_container) return;

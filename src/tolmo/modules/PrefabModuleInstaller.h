@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/assets/ComponentReference.h"
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "tolmo/modules/BaseModule.h"
 
 namespace Tolmo::Modules {
@@ -25,6 +25,9 @@ public:
 // is installed and disposed when its object is destroyed (which takes the module off the controller).
 class ObjectContext final : public Context {
 public:
+    ObjectContext();
+    ~ObjectContext() override;
+
     platform::di::DiContainer* Container() const override { return m_container.get(); }
 
     // Makes the child container of `parent`, runs the root's PrefabModuleInstaller, injects the instance's

@@ -1,6 +1,7 @@
 #include "tolmo/modules/SceneContext.h"
 
 #include "platform/assets/IInjectable.h"
+#include "platform/di/DiContainer.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -26,6 +27,9 @@ SceneBindings SceneContextLoader::TakeExtraBindings(const std::string& sceneName
     it->second.erase(it->second.begin());
     return bindings;
 }
+
+SceneContext::SceneContext() = default;
+SceneContext::~SceneContext() = default;
 
 void SceneContext::Awake() {
     ENGINE_CHECK(m_parent, "SceneContext of scene " + GetGameObject().Scene().Name() +

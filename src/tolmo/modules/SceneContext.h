@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Scene.h"
 #include "tolmo/modules/BaseModule.h"
-
-namespace platform::engine {
-class GameObject;
-}
 
 namespace Tolmo::Modules {
 
@@ -43,6 +40,9 @@ private:
 class SceneContext final : public Context {
 public:
     using Installer = std::function<void(platform::di::DiContainer&)>;
+
+    SceneContext();
+    ~SceneContext() override;
 
     void SetParentContainer(platform::di::DiContainer& parent) { m_parent = &parent; }
     void AddInstaller(Installer installer) { m_installers.push_back(std::move(installer)); }

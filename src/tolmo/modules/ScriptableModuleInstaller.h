@@ -7,13 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/assets/AssetsFwd.h"
 #include "platform/di/DiContainer.h"
 #include "platform/engine/Check.h"
 #include "tolmo/data/DataModel.h"
-
-namespace platform::assets {
-class ConfigAsset;
-}
 
 namespace Tolmo::Modules {
 

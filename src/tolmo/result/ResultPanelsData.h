@@ -6,11 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/ui/UIPanelData.h"
-
-namespace Tolmo::GameCore::Main {
-class SessionArgs;
-}
 
 namespace Tolmo::ResultScreen::UI::Panels {
 

@@ -8,28 +8,16 @@
 #include <optional>
 #include <string>
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/SignalBus.h"
 #include "platform/engine/Event.h"
 #include "tolmo/base/Command.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/flow/main/IResultScreenController.h"
+#include "tolmo/modules/ModulesFwd.h"
+#include "tolmo/ui/UIFwd.h"
 #include "tolmo/ui/UIPanelData.h"
-
-namespace Tolmo::GameCore::Gameplay {
-class ILevelExit;
-class ILevelResult;
-}  // namespace Tolmo::GameCore::Gameplay
-namespace Tolmo::Modules {
-class ModulesController;
-class HideModuleOperation;
-struct HideModuleSignal;
-}  // namespace Tolmo::Modules
-namespace Tolmo::UI {
-class UIManager;
-class UIPanel;
-struct StartHidePanelSignal;
-}  // namespace Tolmo::UI
 
 namespace Tolmo::ResultScreen {
 

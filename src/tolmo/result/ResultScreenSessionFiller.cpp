@@ -1,5 +1,6 @@
 #include "tolmo/result/ResultScreenSessionFiller.h"
 
+#include "platform/di/DiContainer.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/main/SessionArgs.h"
 #include "tolmo/result/LevelMultipliersConfig.h"

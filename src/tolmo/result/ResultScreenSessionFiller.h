@@ -2,16 +2,10 @@
 // number when missing, and always the multiplier on offer and the outcome.
 #pragma once
 
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/SignalBus.h"
-
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
-namespace Tolmo::GameCore::Main {
-class SessionArgs;
-struct SessionArgsSignal;
-}  // namespace Tolmo::GameCore::Main
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 
 namespace Tolmo::ResultScreen {
 

@@ -12,32 +12,16 @@
 #include <string>
 
 #include "platform/engine/AnimatorController.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Scene.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
 #include "tolmo/modules/LoadingModuleConfig.h"
+#include "tolmo/modules/ModulesFwd.h"
+#include "tolmo/setup/SetupFwd.h"
 #include "tolmo/ui/UIInstaller.h"
 
-namespace platform::engine {
-class Animator;
-class Transform;
-}  // namespace platform::engine
-namespace Tolmo::Boot {
-class GameBoot;
-}
-namespace Tolmo::Modules {
-class SceneContext;
-}
-
 namespace Tolmo::GameCore {
-
-namespace Main {
-class GameCoreModule;
-class Installer;
-}  // namespace Main
-namespace Level {
-class LevelLoader;
-class LevelInfo;
-}  // namespace Level
 
 // The parts of the main scene, once it is built.
 struct GameCoreScene {

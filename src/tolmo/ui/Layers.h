@@ -4,9 +4,7 @@
 
 #include <string_view>
 
-namespace platform::engine {
-class GameObject;
-}
+#include "platform/engine/EngineFwd.h"
 
 namespace Tolmo::UI {
 

@@ -11,21 +11,14 @@
 
 #include "platform/assets/AsyncOperationHandle.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/di/DiFwd.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "tolmo/base/Command.h"
 #include "tolmo/ui/UIPanel.h"
 #include "tolmo/ui/UIPanelData.h"
-
-namespace platform::di {
-class DiContainer;
-}
-namespace platform::engine {
-class Camera;
-}
-namespace Tolmo::Util {
-class AssetsProvider;
-}
+#include "tolmo/util/UtilFwd.h"
 
 namespace Tolmo::UI {
 

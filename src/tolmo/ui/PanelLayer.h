@@ -5,12 +5,8 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform::engine {
-class Canvas;
-class CanvasScaler;
-}  // namespace platform::engine
 
 namespace Tolmo::UI {
 

@@ -4,14 +4,10 @@
 
 #include <string_view>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "tolmo/ui/UIPanel.h"
-
-namespace platform::engine {
-class Button;
-class Text;
-}  // namespace platform::engine
 
 namespace Tolmo::UI {
 

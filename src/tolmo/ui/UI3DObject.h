@@ -2,21 +2,13 @@
 // the holder's border box and centred on it.
 #pragma once
 
+#include "platform/assets/AssetsFwd.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Renderer.h"
-
-namespace platform::assets {
-class ObjectTemplate;
-}
-namespace platform::engine {
-class GameObject;
-class Transform;
-}  // namespace platform::engine
-namespace Modules::Core::Modules::Scripts::Model::Item {
-class IItemView;
-}
+#include "tolmo/data/DataFwd.h"
 
 namespace Tolmo::UI {
 

@@ -4,16 +4,12 @@
 
 #include <string>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
-
-namespace platform::engine {
-class GameObject;
-class Transform;
-}  // namespace platform::engine
 
 namespace Tolmo::UI::Build {
 

@@ -6,12 +6,9 @@
 #include <memory>
 
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/Installer.h"
 #include "tolmo/ui/CoreUIConfig.h"
-
-namespace platform::di {
-class DiContainer;
-}
 
 namespace Tolmo::UI {
 

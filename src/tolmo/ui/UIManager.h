@@ -14,9 +14,11 @@
 
 #include "platform/assets/IInjectable.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/TypeName.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "tolmo/ui/PanelCommands.h"
@@ -24,15 +26,6 @@
 #include "tolmo/ui/PanelRegistry.h"
 #include "tolmo/ui/UIPanel.h"
 #include "tolmo/ui/UIPanelData.h"
-
-namespace platform::di {
-class DiContainer;
-class SignalBus;
-}  // namespace platform::di
-namespace platform::engine {
-class Camera;
-class Transform;
-}  // namespace platform::engine
 
 namespace Tolmo::UI {
 

@@ -24,9 +24,6 @@
 #include "tolmo/ui/UIPanelData.h"
 #include "tolmo/util/SubscribersContainer.h"
 
-namespace platform::di {
-class SignalBus;
-}
 namespace Tolmo::UI {
 
 class UIManager;

@@ -5,11 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/di/DiFwd.h"
 #include "tolmo/ui/UIPanelData.h"
-
-namespace platform::di {
-class DiContainer;
-}
 
 namespace Tolmo::UI {
 

@@ -9,9 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::net {
-class IWebClient;
-}
+#include "platform/net/NetFwd.h"
 
 namespace Tolmo::Util {
 

@@ -1,11 +1,8 @@
 // World bounds of everything rendered on a scene object and its children, for fitting models into frames.
 #pragma once
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Renderer.h"
-
-namespace platform::engine {
-class GameObject;
-}
 
 namespace Tolmo::Util {
 

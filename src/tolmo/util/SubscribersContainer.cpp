@@ -12,14 +12,14 @@ void SubscribersContainer::FreeSubscribers(SubscriptionKey subscriptionKey) {
     const auto it = m_subscribeMap.find(KeyOf(subscriptionKey));
     if (it == m_subscribeMap.end()) return;
     // Moved out first: a disposal may subscribe again under the same key.
-    std::vector<platform::rx::Disposable> handles = std::move(it->second);
+    std::vector<platform::engine::Connection> handles = std::move(it->second);
     it->second.clear();
     handles.clear();
 }
 
 void SubscribersContainer::FreeAllSubscribers() {
     for (auto& [key, list] : m_subscribeMap) {
-        std::vector<platform::rx::Disposable> handles = std::move(list);
+        std::vector<platform::engine::Connection> handles = std::move(list);
         list.clear();
         handles.clear();
     }

@@ -1,4 +1,5 @@
-// Reactive subscriptions grouped by an owner key, so a panel or module can end all it made in one phase.
+// Subscriptions of every kind (reactive streams, engine events, signals on the bus) grouped by an owner key,
+// so a panel, module or component keeps them in one member and ends all it made in one phase.
 #pragma once
 
 #include <compare>
@@ -10,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Connection.h"
+#include "platform/engine/Event.h"
 #include "platform/rx/Disposable.h"
 #include "platform/rx/Observable.h"
 
@@ -48,15 +51,29 @@ public:
     SubscribersContainer() = default;
     SubscribersContainer(const SubscribersContainer&) = delete;
     SubscribersContainer& operator=(const SubscribersContainer&) = delete;
-    // Ends whatever is still subscribed.
-    ~SubscribersContainer() = default;
+    // Ends whatever is still subscribed, while the lists are whole: an ending may reach back into them.
+    ~SubscribersContainer() { FreeAllSubscribers(); }
 
     // The callback takes the value (const T&) or nothing. A reactive property delivers its current value
     // at once, before this returns.
     template <class T, class F>
     void Subscribe(const platform::rx::IObservable<T>& reactProp, F&& callback, SubscriptionKey subscriptionKey = {}) {
         // Subscribe first: the immediate delivery may itself touch the container.
-        platform::rx::Disposable handle = reactProp.Subscribe(std::forward<F>(callback));
+        platform::engine::Connection handle = reactProp.Subscribe(std::forward<F>(callback));
+        Add(std::move(handle), subscriptionKey);
+    }
+    // The callback takes the event's arguments or nothing.
+    template <class... Args, class F>
+    void Subscribe(platform::engine::EventSink<Args...> event, F&& callback, SubscriptionKey subscriptionKey = {}) {
+        if constexpr (std::is_invocable_v<F&, const Args&...>) {
+            Add(event.Subscribe(std::forward<F>(callback)), subscriptionKey);
+        } else {
+            Add(event.Subscribe([callback = std::forward<F>(callback)](const Args&...) mutable { callback(); }),
+                subscriptionKey);
+        }
+    }
+    // Keeps a subscription made elsewhere: an rx Disposable or a bus SignalConnection moves in as a Connection.
+    void Add(platform::engine::Connection handle, SubscriptionKey subscriptionKey = {}) {
         m_subscribeMap[KeyOf(subscriptionKey)].push_back(std::move(handle));
     }
 
@@ -70,7 +87,7 @@ public:
 private:
     SubscriptionKey KeyOf(SubscriptionKey key) const { return key.IsNone() ? SubscriptionKey(this) : key; }
 
-    std::map<SubscriptionKey, std::vector<platform::rx::Disposable>> m_subscribeMap;
+    std::map<SubscriptionKey, std::vector<platform::engine::Connection>> m_subscribeMap;
 };
 
 }  // namespace Tolmo::Util

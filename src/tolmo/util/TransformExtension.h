@@ -10,14 +10,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/assets/AssetsFwd.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/GameObject.h"
-
-namespace platform::assets {
-class ObjectTemplate;
-}
-namespace platform::di {
-class DiContainer;
-}
 
 namespace Tolmo::Util {
 

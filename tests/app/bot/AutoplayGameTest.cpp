@@ -84,7 +84,7 @@ TEST_F(AutoplayGameTest, ALevelLostAtItsGatesGoesThroughTheLosePanelToTheMenuAnd
     // Nothing is carried to the first gates: the level is lost there.
     for (; frames < kMaxFrames && tally->Ended() == 0; ++frames) {
         if (auto* player = bot->Context().ThePlayer(); player && bot->Context().InSubLevel()) {
-            player->ReactiveMoneyCount().SetValue(0);
+            player->ResetMoney(0);
         }
         Frame();
     }

@@ -8,7 +8,7 @@
 
 #include "bot/Autoplay.h"
 #include "front/PointerFeed.h"
-#include "game/level/GameSignals.h"
+#include "game/model/GameSignals.h"
 #include "platform/di/SignalBus.h"
 #include "platform/ui/UiTestWorld.h"
 #include "tolmo/flow/gameplay/LevelStates.h"

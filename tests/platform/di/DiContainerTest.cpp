@@ -1,3 +1,4 @@
+// Container: test types; decorators; contracts and scopes; errors; injection; lifecycle; installers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/di/Factory.h"
 #include "platform/di/Installer.h"
 #include "platform/engine/Log.h"
+#include "support/Checks.h"
 #include "support/TestWorld.h"
 
 namespace platform::di {
@@ -351,6 +353,31 @@ TEST(DiContainerErrors, FailedConstructionCanBeRetriedOnceTheBindingExists) {
     EXPECT_THROW(container.Resolve<NeedsMissing>(), ResolveError);
     container.BindInterfacesTo<Both, IFirst>().AsSingle();
     EXPECT_NO_THROW(container.Resolve<NeedsMissing>());
+}
+
+// Using a container once it is disposed, an installer before it is installed, or binding no object is a wiring
+// fault: a failed check (a death in debug builds; in release builds an error line, and the call stops there
+// instead of running on: null, or BindError where there is nothing to hand back).
+TEST(DiContainerErrors, MisuseFailsItsCheckAndStops) {
+    testing_support::TestWorld world;
+    DiContainer disposed;
+    disposed.Bind<Counted>().AsSingle();
+    disposed.Dispose();
+    EXPECT_CHECK_FAILS(world.Logs(), EXPECT_EQ(disposed.TryResolve<Counted>(), nullptr),
+                       "resolving from a disposed container");
+    EXPECT_CHECK_FAILS(world.Logs(), EXPECT_EQ(disposed.CreateSubContainer(), nullptr),
+                       "a sub-container of a disposed container");
+    EXPECT_CHECK_FAILS(world.Logs(), EXPECT_THROW(disposed.Bind<Counted>().AsSingle(), BindError),
+                       "binding on a disposed container");
+
+    struct Unused : Installer {
+        void InstallBindings() override {}
+    } installer;
+    EXPECT_CHECK_FAILS(world.Logs(), EXPECT_THROW((void)installer.Container(), BindError), "not been installed");
+
+    DiContainer live;
+    EXPECT_CHECK_FAILS(world.Logs(), live.Bind<Counted>().FromInstance(std::unique_ptr<Counted>()),
+                       "FromInstance needs an object");
 }
 
 // --- Injection -------------------------------------------------------------------------------------------------

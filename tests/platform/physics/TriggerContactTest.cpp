@@ -1,3 +1,5 @@
+// Trigger contacts: enter/exit once per crossing; which pairs make a contact; layer and stop changes;
+// destruction during and between steps; still colliders; listeners; parents and children; two worlds.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/modules/ModuleCommands.h"
 #include "tolmo/modules/ModuleOperations.h"
+#include "tolmo/modules/ModulePart.h"
 #include "tolmo/modules/ModuleView.h"
 #include "tolmo/modules/ModulesController.h"
 #include "tolmo/modules/PrefabModuleInstaller.h"

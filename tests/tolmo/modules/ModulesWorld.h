@@ -16,6 +16,7 @@
 #include "support/TestWorld.h"
 #include "tolmo/modules/DependedUi.h"
 #include "tolmo/modules/MetaCoreInstaller.h"
+#include "tolmo/modules/ModulePart.h"
 #include "tolmo/modules/ModuleUiPanel.h"
 #include "tolmo/modules/ModulesController.h"
 #include "tolmo/modules/PrefabModuleInstaller.h"

@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "platform/assets/AssetReference.h"
+#include "platform/assets/AssetsFwd.h"
+#include "platform/di/DiFwd.h"
 #include "tolmo/flow/levels/LevelsConfig.h"
 #include "tolmo/flow/levels/LevelsConfigAddressable.h"
 #include "tolmo/remoteconfig/RemoteConfig.h"
-
-namespace platform::assets {
-class AssetCatalog;
-}
-namespace platform::di {
-class DiContainer;
-}
 
 namespace Tolmo::GameCore::Configs {
 

@@ -5,30 +5,13 @@
 #include <string>
 
 #include "platform/debug/OptionContainer.h"
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/rx/Disposable.h"
-
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
-namespace Tolmo::Ads {
-class IAds;
-}
-namespace Tolmo::Analytics {
-class IAnalytics;
-}
-namespace Tolmo::Modules {
-class ModulesController;
-}
-namespace Tolmo::GameCore::Configs {
-class GameCoreConfig;
-}
-namespace Tolmo::GameCore::Gameplay {
-class ILevelResult;
-}
-namespace Tolmo::GameCore::Level {
-class LevelLoader;
-}
+#include "tolmo/ads/AdsFwd.h"
+#include "tolmo/analytics/AnalyticsFwd.h"
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/flow/FlowFwd.h"
+#include "tolmo/modules/ModulesFwd.h"
 
 namespace Tolmo::GameCore::Debug {
 

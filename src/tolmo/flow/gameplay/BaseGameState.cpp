@@ -5,9 +5,11 @@
 #include "platform/engine/Check.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/StateManagerProxy.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
+#include "tolmo/flow/main/UserExtension.h"
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -98,6 +100,10 @@ BaseGameState* BaseGameState::CameFrom() const {
 
 // The state machine is bound at the first entry (OnInit): firing or reading the graph before, or from an
 // OnInit override that skipped the base, is a wiring fault.
+std::string BaseGameState::TargetLevelId() const {
+    return Main::UserExtension::GetTargetLevelId(User(), GameConfig());
+}
+
 void BaseGameState::SetTrigger(std::string_view trigger) const {
     ENGINE_CHECK(m_stateMachine, NoStateMachine(*this, "trigger", trigger));
     m_stateMachine->SetTrigger(trigger);

@@ -3,27 +3,15 @@
 // complete, level complete, level restart, return to menu) raised through StateManagerProxy.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "platform/di/DiFwd.h"
 #include "platform/engine/StateMachineBehaviour.h"
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/StateInterfaces.h"
 #include "tolmo/modules/IContainerBound.h"
-
-namespace platform::di {
-class DiContainer;
-}
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
-namespace Tolmo::GameCore::Configs {
-class GameCoreConfig;
-}
-namespace Tolmo::GameCore::Main {
-class DataModel;
-}
-namespace Tolmo::GameCore::Level {
-class LevelLoader;
-}
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -61,6 +49,7 @@ protected:
     virtual void OnInject(platform::di::DiContainer& /*container*/) {}
 
     // For BindInContainer overrides: this object under Self and each of Interfaces, queued for injection.
+    // Defined in BaseGameStateBind.h, which the state's source file includes (it needs the whole container).
     template <class Self, class... Interfaces>
     void BindAs(platform::di::DiContainer& container);
 
@@ -73,6 +62,8 @@ protected:
     Main::DataModel& GameCoreDataModel() const { return *m_gameCoreDataModel; }
     Level::LevelLoader& LevelLoader() const { return *m_levelLoader; }
     ::Modules::Core::Modules::Scripts::Model::User::User& User() const { return *m_user; }
+    // The level the player plays next: the user's current level and sub-level in the game's catalogue.
+    std::string TargetLevelId() const;
 
     // During OnEnter: the state the flow came from, whichever order the engine reports a switch in (the
     // previous state still current when the next one enters first, else the one last left).
@@ -109,12 +100,3 @@ private:
 };
 
 }  // namespace Tolmo::GameCore::Gameplay
-
-#include "platform/di/DiContainer.h"
-
-template <class Self, class... Interfaces>
-void Tolmo::GameCore::Gameplay::BaseGameState::BindAs(platform::di::DiContainer& container) {
-    static_assert(std::is_base_of_v<BaseGameState, Self>, "a state binds as its own class");
-    container.BindInterfacesAndSelfTo<Self, Interfaces...>().FromInstance(static_cast<Self&>(*this));
-    QueueSelfForInject(container);
-}

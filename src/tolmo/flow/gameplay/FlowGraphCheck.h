@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::engine {
-class AnimatorController;
-}
+#include "platform/engine/EngineFwd.h"
 
 namespace Tolmo::GameCore::Gameplay {
 

@@ -4,12 +4,12 @@
 #include "tolmo/analytics/Analytics.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/gameplay/ILevelCompleteListener.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
 #include "tolmo/flow/main/IGameCore.h"
-#include "tolmo/flow/main/UserExtension.h"
 #include "tolmo/modules/ModulesController.h"
 
 namespace Tolmo::GameCore::Gameplay {
@@ -22,6 +22,8 @@ namespace UserCounters = ::Modules::Core::Modules::Scripts::Model::User;
 
 void LevelEndState::OnInject(platform::di::DiContainer& container) {
     m_signals = &container.Resolve<platform::di::SignalBus>();
+    m_analytics = &container.Resolve<Tolmo::Analytics::IAnalytics>();
+    m_gameCore = &container.Resolve<Main::IGameCore>();
 }
 
 void LevelEndState::OnEnter() {
@@ -49,8 +51,6 @@ void LevelEndState::OnExit() {
 void LevelCompleteState::OnInject(platform::di::DiContainer& container) {
     LevelEndState::OnInject(container);
     m_modulesController = &container.Resolve<Modules::ModulesController>();
-    m_gameCore = &container.Resolve<Main::IGameCore>();
-    m_analytics = &container.Resolve<Tolmo::Analytics::IAnalytics>();
     m_completeListener = container.TryResolve<ILevelCompleteListener>();
 }
 
@@ -65,11 +65,11 @@ void LevelCompleteState::OnEnter() {
     progress.CurrentSubLevel.SetValue(0);
     User().Save();
     if (GameConfig().UnloadLevelBeforeResult) LevelLoader().TryHideCurrentLevel();
-    if (GameConfig().LevelPreLoads) LevelLoader().Load(Main::UserExtension::GetTargetLevelId(User(), GameConfig()));
+    if (GameConfig().LevelPreLoads) LevelLoader().Load(TargetLevelId());
     OnTrackEvent();
     if (m_completeListener) m_completeListener->OnLevelComplete(progress.CurrentLevelNumber);
     if (GameConfig().ShowResultScreen) {
-        m_gameCore->ShowResult(GameCoreDataModel().LastSessionData());
+        GameCore().ShowResult(GameCoreDataModel().LastSessionData());
     } else {
         LevelExit().OnReturnToMenu();
     }
@@ -78,7 +78,7 @@ void LevelCompleteState::OnEnter() {
 void LevelCompleteState::OnTrackEvent() {
     AnalyticsEvent event("game_complete_level");
     event.AddParameter("attempts_count", static_cast<int32_t>(User().Data()->AttemptsCount));
-    m_analytics->CustomEvent(event, AnalyticsType::Default, true);
+    Analytics().CustomEvent(event, AnalyticsType::Default, true);
 }
 
 void LevelCompleteState::OnStateComplete() {
@@ -100,12 +100,6 @@ void LevelCompleteState::OnReturnToMenu() {
 
 // ---- level fail ----
 
-void LevelFailState::OnInject(platform::di::DiContainer& container) {
-    LevelEndState::OnInject(container);
-    m_analytics = &container.Resolve<Tolmo::Analytics::IAnalytics>();
-    m_gameCore = &container.Resolve<Main::IGameCore>();
-}
-
 void LevelFailState::PreConfigurateSessionData(Main::SessionArgs& sessionData) {
     sessionData.IsWin = false;
     sessionData.RestartsCount = GetInteger(Gameplay::GameState::Parameters::Restarts);
@@ -114,7 +108,7 @@ void LevelFailState::PreConfigurateSessionData(Main::SessionArgs& sessionData) {
 void LevelFailState::OnEnter() {
     LevelEndState::OnEnter();
     Main::SessionArgs& session = GameCoreDataModel().LastSessionData();
-    if (GameConfig().ShowResultScreen) m_gameCore->ShowResult(session);
+    if (GameConfig().ShowResultScreen) GameCore().ShowResult(session);
     const int restarts = session.RestartsCount;
     if (restarts <= 0) {
         OnTrackEvent();
@@ -126,7 +120,7 @@ void LevelFailState::OnEnter() {
 void LevelFailState::OnTrackEvent() {
     AnalyticsEvent event("game_fail_level");
     event.AddParameter("attempts_count", static_cast<int32_t>(User().Data()->AttemptsCount));
-    m_analytics->CustomEvent(event, AnalyticsType::Default, true);
+    Analytics().CustomEvent(event, AnalyticsType::Default, true);
 }
 
 void LevelFailState::OnLevelRestart() {
@@ -140,6 +134,14 @@ void LevelFailState::OnStateComplete() {
 
 void LevelFailState::OnReturnToMenu() {
     SetTrigger(Gameplay::GameState::ToMenu);
+}
+
+void LevelCompleteState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<LevelCompleteState>(container);
+}
+
+void LevelFailState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<LevelFailState>(container);
 }
 
 }  // namespace Tolmo::GameCore::Gameplay

@@ -5,23 +5,13 @@
 
 #include <string>
 
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Object.h"
+#include "tolmo/analytics/AnalyticsFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/BaseGameState.h"
 #include "tolmo/flow/level/LevelInfo.h"
-
-namespace platform::di {
-class SignalBus;
-}
-namespace Tolmo::Analytics {
-class IAnalytics;
-}
-namespace Tolmo::Modules {
-class ModulesController;
-}
-namespace Tolmo::GameCore::Main {
-class IGameCore;
-class SessionArgs;
-}  // namespace Tolmo::GameCore::Main
+#include "tolmo/modules/ModulesFwd.h"
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -38,9 +28,13 @@ protected:
     virtual void PreConfigurateSessionData(Main::SessionArgs& sessionData) = 0;
 
     platform::di::SignalBus& Signals() const { return *m_signals; }
+    Tolmo::Analytics::IAnalytics& Analytics() const { return *m_analytics; }
+    Main::IGameCore& GameCore() const { return *m_gameCore; }
 
 private:
     platform::di::SignalBus* m_signals = nullptr;
+    Tolmo::Analytics::IAnalytics* m_analytics = nullptr;
+    Main::IGameCore* m_gameCore = nullptr;
     // The level played, as shown at entry: the state entered next (before this one is left) may already
     // show another level, which the exit must leave alone.
     std::string m_levelIdAtEntry;
@@ -52,7 +46,7 @@ class LevelCompleteState : public LevelEndState {
 public:
     static constexpr const char* kClassName = "LevelCompleteState";
 
-    void BindInContainer(platform::di::DiContainer& container) override { BindAs<LevelCompleteState>(container); }
+    void BindInContainer(platform::di::DiContainer& container) override;
 
 protected:
     void OnInject(platform::di::DiContainer& container) override;
@@ -64,15 +58,11 @@ protected:
     virtual void OnTrackEvent();
 
     Modules::ModulesController& ModulesController() const { return *m_modulesController; }
-    Main::IGameCore& GameCore() const { return *m_gameCore; }
-    Tolmo::Analytics::IAnalytics& Analytics() const { return *m_analytics; }
     // Null when nobody listens for won levels.
     ILevelCompleteListener* CompleteListener() const { return m_completeListener; }
 
 private:
     Modules::ModulesController* m_modulesController = nullptr;
-    Main::IGameCore* m_gameCore = nullptr;
-    Tolmo::Analytics::IAnalytics* m_analytics = nullptr;
     ILevelCompleteListener* m_completeListener = nullptr;
 };
 
@@ -80,23 +70,15 @@ class LevelFailState : public LevelEndState {
 public:
     static constexpr const char* kClassName = "LevelFailState";
 
-    void BindInContainer(platform::di::DiContainer& container) override { BindAs<LevelFailState>(container); }
+    void BindInContainer(platform::di::DiContainer& container) override;
 
 protected:
-    void OnInject(platform::di::DiContainer& container) override;
     void OnEnter() override;
     void OnStateComplete() override;
     void OnLevelRestart() override;
     void OnReturnToMenu() override;
     void PreConfigurateSessionData(Main::SessionArgs& sessionData) override;
     virtual void OnTrackEvent();
-
-    Tolmo::Analytics::IAnalytics& Analytics() const { return *m_analytics; }
-    Main::IGameCore& GameCore() const { return *m_gameCore; }
-
-private:
-    Tolmo::Analytics::IAnalytics* m_analytics = nullptr;
-    Main::IGameCore* m_gameCore = nullptr;
 };
 
 }  // namespace Tolmo::GameCore::Gameplay

@@ -3,10 +3,10 @@
 #include "tolmo/analytics/Analytics.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/level/LevelLoader.h"
 #include "tolmo/flow/main/GameCoreDataModel.h"
-#include "tolmo/flow/main/UserExtension.h"
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -45,8 +45,7 @@ void SubLevelStartState::OnEnter() {
 
 void SubLevelStartState::LoadLevel() {
     LevelLoader().Show(
-        Main::UserExtension::GetTargetLevelId(User(), GameConfig()),
-        [this](Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
+        TargetLevelId(), [this](Level::LevelInfo* levelInfo) { OnLevelShowed(levelInfo); }, false);
 }
 
 void SubLevelStartState::OnLevelShowed(Level::LevelInfo* /*levelInfo*/) {}
@@ -70,6 +69,18 @@ void SubLevelStartState::OnExit() {
 
 void SubLevelCompleteState::OnEnter() {
     SetTrigger(Gameplay::GameState::OnNext);
+}
+
+void LevelStartState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<LevelStartState>(container);
+}
+
+void SubLevelStartState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<SubLevelStartState>(container);
+}
+
+void SubLevelCompleteState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<SubLevelCompleteState>(container);
 }
 
 }  // namespace Tolmo::GameCore::Gameplay

@@ -2,14 +2,9 @@
 // start (shows and plays the target sub-level) and sub-level complete (moves on to the next sub-level).
 #pragma once
 
+#include "tolmo/analytics/AnalyticsFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/gameplay/BaseGameState.h"
-
-namespace Tolmo::Analytics {
-class IAnalytics;
-}
-namespace Tolmo::GameCore::Level {
-class LevelInfo;
-}
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -17,7 +12,7 @@ class LevelStartState : public BaseGameState {
 public:
     static constexpr const char* kClassName = "LevelStartState";
 
-    void BindInContainer(platform::di::DiContainer& container) override { BindAs<LevelStartState>(container); }
+    void BindInContainer(platform::di::DiContainer& container) override;
 
 protected:
     void OnInject(platform::di::DiContainer& container) override;
@@ -34,7 +29,7 @@ class SubLevelStartState : public BaseGameState {
 public:
     static constexpr const char* kClassName = "SubLevelStartState";
 
-    void BindInContainer(platform::di::DiContainer& container) override { BindAs<SubLevelStartState>(container); }
+    void BindInContainer(platform::di::DiContainer& container) override;
 
 protected:
     void OnEnter() override;
@@ -53,7 +48,7 @@ class SubLevelCompleteState : public BaseGameState {
 public:
     static constexpr const char* kClassName = "SubLevelCompleteState";
 
-    void BindInContainer(platform::di::DiContainer& container) override { BindAs<SubLevelCompleteState>(container); }
+    void BindInContainer(platform::di::DiContainer& container) override;
 
 protected:
     void OnEnter() override;

@@ -3,9 +3,9 @@
 #include "tolmo/ads/Ads.h"
 #include "tolmo/analytics/Analytics.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/level/LevelLoader.h"
-#include "tolmo/flow/main/UserExtension.h"
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -17,8 +17,7 @@ void LoadingState::OnInject(platform::di::DiContainer& container) {
 void LoadingState::OnEnter() {
     m_ads->ClearInterstitialTimer();
     if (GameConfig().LevelPreLoads) {
-        LevelLoader().Load(Main::UserExtension::GetTargetLevelId(User(), GameConfig()),
-                           [this](Level::LevelResourceLoader*) { OnLeveLoaded(); });
+        LevelLoader().Load(TargetLevelId(), [this](Level::LevelResourceLoader*) { OnLeveLoaded(); });
     } else {
         SetTrigger(Gameplay::GameState::OnNext);
     }
@@ -31,6 +30,10 @@ void LoadingState::OnLeveLoaded() {
 void LoadingState::OnExit() {
     m_isComplete = true;
     m_analytics->CustomEvent("game_complete_load", nullptr, Tolmo::Analytics::AnalyticsType::Default, true);
+}
+
+void LoadingState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<LoadingState, ILoadingState>(container);
 }
 
 }  // namespace Tolmo::GameCore::Gameplay

@@ -2,14 +2,9 @@
 // the game-core module lets the loading screen go.
 #pragma once
 
+#include "tolmo/ads/AdsFwd.h"
+#include "tolmo/analytics/AnalyticsFwd.h"
 #include "tolmo/flow/gameplay/BaseGameState.h"
-
-namespace Tolmo::Analytics {
-class IAnalytics;
-}
-namespace Tolmo::Ads {
-class IAds;
-}
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -25,9 +20,7 @@ public:
     static constexpr const char* kClassName = "LoadingState";
 
     bool IsComplete() const override { return m_isComplete; }
-    void BindInContainer(platform::di::DiContainer& container) override {
-        BindAs<LoadingState, ILoadingState>(container);
-    }
+    void BindInContainer(platform::di::DiContainer& container) override;
 
 protected:
     void OnInject(platform::di::DiContainer& container) override;

@@ -1,10 +1,10 @@
 #include "tolmo/flow/gameplay/MenuState.h"
 
 #include "tolmo/flow/configs/GameCoreConfig.h"
+#include "tolmo/flow/gameplay/BaseGameStateBind.h"
 #include "tolmo/flow/gameplay/GameState.h"
 #include "tolmo/flow/gameplay/LevelEndStates.h"
 #include "tolmo/flow/level/LevelLoader.h"
-#include "tolmo/flow/main/UserExtension.h"
 #include "tolmo/flow/ui/MenuPanel.h"
 #include "tolmo/ui/UIManager.h"
 
@@ -28,7 +28,7 @@ void MenuState::OnEnter() {
     data->LevelCompleted = dynamic_cast<LevelCompleteState*>(CameFrom()) != nullptr;
     m_uiManager->ShowPanel<MenuPanel>(data);
     if (GameConfig().ShowLevelOnMenu) {
-        LevelLoader().Show(Main::UserExtension::GetTargetLevelId(User(), GameConfig()), {}, false);
+        LevelLoader().Show(TargetLevelId(), {}, false);
     }
 }
 
@@ -38,6 +38,10 @@ void MenuState::OnStateComplete() {
 
 void MenuState::OnExit() {
     if (GameConfig().ShowMenu) m_uiManager->HidePanel<MenuPanel>();
+}
+
+void MenuState::BindInContainer(platform::di::DiContainer& container) {
+    BindAs<MenuState>(container);
 }
 
 }  // namespace Tolmo::GameCore::Gameplay

@@ -3,10 +3,7 @@
 #pragma once
 
 #include "tolmo/flow/gameplay/BaseGameState.h"
-
-namespace Tolmo::UI {
-class UIManager;
-}
+#include "tolmo/ui/UIFwd.h"
 
 namespace Tolmo::GameCore::Gameplay {
 
@@ -14,7 +11,7 @@ class MenuState : public BaseGameState {
 public:
     static constexpr const char* kClassName = "MenuState";
 
-    void BindInContainer(platform::di::DiContainer& container) override { BindAs<MenuState>(container); }
+    void BindInContainer(platform::di::DiContainer& container) override;
 
 protected:
     void OnInject(platform::di::DiContainer& container) override;

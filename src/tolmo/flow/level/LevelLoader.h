@@ -10,20 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetsFwd.h"
 #include "platform/assets/IInjectable.h"
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Object.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "tolmo/flow/level/LevelInfo.h"
 #include "tolmo/flow/level/LevelResourceLoader.h"
-
-namespace platform::assets {
-class ObjectTemplate;
-}
-namespace platform::engine {
-class Transform;
-}
 
 namespace Tolmo::GameCore::Level {
 

@@ -10,19 +10,13 @@
 
 #include "platform/assets/AssetReference.h"
 #include "platform/assets/AsyncOperationHandle.h"
-#include "platform/di/DiContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/Factory.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/rx/ReactiveProperty.h"
-
-namespace platform::engine {
-class Component;
-class GameObject;
-}  // namespace platform::engine
-namespace Tolmo::GameCore::Configs {
-class GameCoreConfig;
-}
+#include "tolmo/flow/FlowFwd.h"
 
 namespace Tolmo::GameCore::Level {
 

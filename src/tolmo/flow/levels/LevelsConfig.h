@@ -12,16 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/di/DiFwd.h"
 #include "platform/store/MemoryKeyValueStore.h"
+#include "platform/store/StoreFwd.h"
 #include "tolmo/flow/levels/LevelsConfigAddressable.h"
 #include "tolmo/remoteconfig/RemoteConfig.h"
-
-namespace platform::di {
-class DiContainer;
-}
-namespace platform::store {
-class IKeyValueStore;
-}
 
 namespace Tolmo::GameCore::Configs {
 

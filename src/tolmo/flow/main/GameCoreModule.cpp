@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/debug/DebugConsole.h"
+#include "platform/di/DiContainer.h"
 #include "platform/engine/Check.h"
 #include "tolmo/data/user/User.h"
 #include "tolmo/flow/configs/GameCoreConfig.h"

@@ -8,25 +8,11 @@
 #include <string_view>
 
 #include "tolmo/analytics/Analytics.h"
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 #include "tolmo/flow/main/IGameCore.h"
 #include "tolmo/modules/BaseModule.h"
 #include "tolmo/modules/IModuleLoadingWaiter.h"
-
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
-namespace Tolmo::ResultScreen {
-class IResultScreenController;
-}
-namespace Tolmo::GameCore::Configs {
-class GameCoreConfig;
-}
-namespace Tolmo::GameCore::Gameplay {
-class ILoadingState;
-}
-namespace Tolmo::GameCore::Debug {
-class DebugGame;
-}
 
 namespace Tolmo::GameCore::Main {
 

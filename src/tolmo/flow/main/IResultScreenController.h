@@ -1,12 +1,8 @@
 // Starts the result screen for a finished level: the configured sequence of screens for its outcome.
 #pragma once
 
-namespace platform::di {
-class DiContainer;
-}
-namespace Tolmo::GameCore::Main {
-class SessionArgs;
-}
+#include "platform/di/DiFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 
 namespace Tolmo::ResultScreen {
 

@@ -3,13 +3,8 @@
 
 #include <string>
 
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
-
-namespace Tolmo::GameCore::Configs {
-class GameCoreConfig;
-}
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/flow/FlowFwd.h"
 
 namespace Tolmo::GameCore::Main {
 

@@ -4,24 +4,13 @@
 
 #include <string_view>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "tolmo/flow/FlowFwd.h"
+#include "tolmo/modules/ModulesFwd.h"
 #include "tolmo/ui/UIPanel.h"
 #include "tolmo/ui/UIPanelData.h"
-
-namespace platform::engine {
-class Button;
-class Text;
-}  // namespace platform::engine
-namespace Tolmo::Modules {
-class ModulesController;
-}
-namespace Tolmo::GameCore::Configs {
-class GameCoreConfig;
-}
-namespace Tolmo::GameCore::Gameplay {
-class IStateComplete;
-}
 
 namespace Tolmo::GameCore::UI::Panels {
 

@@ -4,16 +4,12 @@
 
 #include <string_view>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "tolmo/ui/UIPanel.h"
-
-namespace platform::engine {
-class Image;
-class Transform;
-}  // namespace platform::engine
 
 namespace Meta::UI::MessageBoards {
 

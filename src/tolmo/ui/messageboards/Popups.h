@@ -5,17 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "tolmo/ui/CoreUIConfig.h"
 #include "tolmo/ui/UIPanelData.h"
 #include "tolmo/ui/messageboards/UIMessageBoard.h"
-
-namespace platform::engine {
-class Button;
-class Text;
-}  // namespace platform::engine
 
 namespace Tolmo::Modules::Core::UI::MessageBoards {
 

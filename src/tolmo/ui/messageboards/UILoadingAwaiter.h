@@ -4,17 +4,11 @@
 #include <functional>
 #include <vector>
 
-#include "platform/di/SignalBus.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
-#include "platform/rx/Disposable.h"
-
-namespace platform::di {
-class DiContainer;
-}
-namespace Meta::UI::MessageBoards {
-class LoadingPanel;
-}
+#include "tolmo/ui/UIFwd.h"
+#include "tolmo/util/SubscribersContainer.h"
 
 namespace Tolmo::UI {
 
@@ -39,11 +33,10 @@ private:
     platform::engine::Event<> m_loadingVisualHide;
     std::vector<std::function<void()>> m_waiting;
     platform::engine::Ref<Meta::UI::MessageBoards::LoadingPanel> m_panel;
-    platform::engine::Connection m_visual;
-    platform::rx::Disposable m_canHide;
     bool m_subscribed = false;
-    platform::di::SignalConnection m_shown;
-    platform::di::SignalConnection m_hidden;
+    // The bus's panel signals for good; the shown panel's visual and the wait on it under their own keys.
+    enum class Hold { Visual, CanHide };
+    Tolmo::Util::SubscribersContainer m_subscribersContainer;
 };
 
 }  // namespace Tolmo::UI

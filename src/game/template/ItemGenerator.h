@@ -9,12 +9,9 @@
 
 #include "platform/assets/AssetReference.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/di/DiFwd.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-
-namespace platform::di {
-class DiContainer;
-}
 
 namespace Content::VaultrunContent {
 

@@ -1,4 +1,4 @@
-#include "game/level/GameConfig.h"
+#include "game/model/GameConfig.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>

@@ -1,5 +1,6 @@
-#include "game/pickups/BudgetObjectView.h"
+#include "game/ui/BudgetObjectView.h"
 
+#include "game/template/ComponentParams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/LayoutGroup.h"
@@ -66,6 +67,15 @@ void BudgetObjectView::SetAddedCoinsView(int coinsValue) {
 
 std::string BudgetObjectView::ShownText() const {
     return m_moneyText ? m_moneyText->GetText() : std::string();
+}
+
+void BudgetObjectView::ReadParams(ParamReader& p) {
+    ReadLink(p, "layout", m_horizontalLayoutGroup);
+    ReadLink(p, "text", m_moneyText);
+    p.Read("format", m_moneyFormat);
+    p.Read("fontSize", m_fontSize);
+    p.Read("color", m_textColor);
+    if (p.Read("value", m_initialValue)) m_hasInitialValue = true;
 }
 
 }  // namespace Content::VaultrunContent

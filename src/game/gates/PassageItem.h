@@ -3,16 +3,18 @@
 
 #include <cstdint>
 
+#include "game/gates/GatesFwd.h"
 #include "game/template/TemplateParams.h"
+#include "game/ui/UIFwd.h"
 #include "platform/engine/Component.h"
 
 namespace Content::VaultrunContent {
 
-class BudgetObjectView;
-class GatesPlatform;
-
 class PassageItem : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     int32_t m_price = 0;
     ObjectLink<BudgetObjectView> m_view;
     // The gates it belongs to, linked in the gates template.

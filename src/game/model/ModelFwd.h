@@ -1,4 +1,4 @@
-// The game's record holder by name only, for headers that just pass it around.
+// The ground floor's classes by name, for headers that only pass them around.
 #pragma once
 
 namespace Modules::Core::Modules::Scripts::Model::GameData {
@@ -7,4 +7,7 @@ class GameDataModel;
 
 namespace Content::VaultrunContent {
 using GameDataModel = Modules::Core::Modules::Scripts::Model::GameData::GameDataModel;
-}
+class GameConfig;
+class IPhase;
+class IPlayedLevel;
+}  // namespace Content::VaultrunContent

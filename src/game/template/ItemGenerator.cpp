@@ -1,4 +1,4 @@
-#include "game/generation/ItemGenerator.h"
+#include "game/template/ItemGenerator.h"
 
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Check.h"

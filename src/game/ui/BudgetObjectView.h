@@ -8,17 +8,16 @@
 
 #include "game/template/TemplateParams.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Math.h"
-
-namespace platform::engine {
-class HorizontalLayoutGroup;
-class Text;
-}  // namespace platform::engine
 
 namespace Content::VaultrunContent {
 
 class BudgetObjectView : public platform::engine::Component {
 public:
+    // Its params in a template (see ComponentParams.h).
+    void ReadParams(ParamReader& p);
+
     ObjectLink<platform::engine::HorizontalLayoutGroup> m_horizontalLayoutGroup;
     ObjectLink<platform::engine::Text> m_moneyText;
     std::string m_moneyFormat = "+${0}";

@@ -1,7 +1,8 @@
-#include "game/pickups/PassageItem.h"
+#include "game/gates/PassageItem.h"
 
 #include "game/gates/GatesPlatform.h"
-#include "game/pickups/BudgetObjectView.h"
+#include "game/template/ComponentParams.h"
+#include "game/ui/BudgetObjectView.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/GameObject.h"
 
@@ -22,6 +23,12 @@ void PassageItem::HitCardItem() {
     platform::engine::Ref<PassageItem> self(this);
     m_gatesPlatform->CheckConditionPassing(m_price);
     if (self) GetGameObject().SetActive(false);
+}
+
+void PassageItem::ReadParams(ParamReader& p) {
+    p.Read("price", m_price);
+    ReadLink(p, "view", m_view);
+    ReadLink(p, "gatesPlatform", m_gatesPlatform);
 }
 
 }  // namespace Content::VaultrunContent

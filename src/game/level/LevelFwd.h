@@ -1,0 +1,8 @@
+// The level folder's classes by name, for headers that only pass them around.
+#pragma once
+
+namespace Content::VaultrunContent {
+
+class VaultrunLevelInfo;
+
+}  // namespace Content::VaultrunContent

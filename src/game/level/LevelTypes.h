@@ -1,0 +1,8 @@
+// The level folder's component names.
+#pragma once
+
+namespace Content::VaultrunContent {
+
+void RegisterLevelTypes();
+
+}  // namespace Content::VaultrunContent

@@ -1,0 +1,8 @@
+// The player folder's component names.
+#pragma once
+
+namespace Content::VaultrunContent {
+
+void RegisterPlayerTypes();
+
+}  // namespace Content::VaultrunContent

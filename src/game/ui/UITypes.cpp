@@ -1,0 +1,12 @@
+#include "game/ui/UITypes.h"
+
+#include "game/template/ComponentParams.h"
+#include "game/ui/BudgetObjectView.h"
+
+namespace Content::VaultrunContent {
+
+void RegisterUITypes() {
+    RegisterComponent<BudgetObjectView>("BudgetObjectView");
+}
+
+}  // namespace Content::VaultrunContent

@@ -1,0 +1,8 @@
+// The interface folder's component names.
+#pragma once
+
+namespace Content::VaultrunContent {
+
+void RegisterUITypes();
+
+}  // namespace Content::VaultrunContent

@@ -1,0 +1,6 @@
+// Declarations of the ads classes, for headers that only name them by pointer or reference.
+#pragma once
+
+namespace Tolmo::Ads {
+class IAds;
+}  // namespace Tolmo::Ads
