@@ -113,12 +113,12 @@ TEST_F(FrameAllocationTest, MostFramesOfARunningLevelAndOfThePoolAllocateNothing
 }
 
 TEST_F(FrameAllocationTest, ARunningLevelAndThePoolPhaseAllocateNothingPerFrame) {
-    GTEST_SKIP() << "the frames with events still allocate: followers' effects made from templates and destroyed "
-                    "(ObjectTemplate::TryInstantiate, ParamReader, the new objects' Ref anchors, Engine::Refresh), "
-                    "routines started (Engine::StartRoutine, the load callback of Follower::LoadFx), the "
-                    "subscriptions of FollowersPickuper::AddFollowers (Event::Subscribe), tweens started "
-                    "(TweenLocalMove), lists that grow to a new size (GameObject::Reparent into the money pile, "
-                    "ComponentPool::Push, PhysicsWorld::ListInGrid) and the pool's screenshot request";
+    GTEST_SKIP() << "the frames with events still allocate, all on the game's side: followers' effects made from "
+                    "templates and destroyed (ObjectTemplate::TryInstantiate, ParamReader, AddComponent, the new "
+                    "objects' Ref anchors through Engine::Refresh), Follower::LoadFx's routine body (a name copied, a "
+                    "callback holding a Ref), the subscriptions of FollowersPickuper::AddFollowers (Event::Subscribe), "
+                    "Refs made to new followers (FollowersManager, ComponentPool::Push), the money pile's child list "
+                    "growing (GameObject::Reparent from a tween callback) and the pool's screenshot request";
     Allocating allocating;
     ASSERT_NO_FATAL_FAILURE(Play(allocating));
     EXPECT_TRUE(allocating.running.empty()) << "running level, frame:allocations" << Listed(allocating.running);

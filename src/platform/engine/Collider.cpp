@@ -18,10 +18,6 @@ float LengthSq(Vector3 v) {
     return glm::dot(v, v);
 }
 
-float MaxAbs(Vector3 v) {
-    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-}
-
 Vector3 ClosestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
     const Vector3 ab = b - a;
     const float len2 = LengthSq(ab);
@@ -404,9 +400,10 @@ bool Collider::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Ray
 }
 
 void SphereCollider::ShapeAt(const WorldPlacement& p, WorldShape& s) const {
+    const Placed placed = PlacedAt(p);
     s.kind = WorldShape::Kind::Sphere;
-    s.center = WorldCenter(p, m_center);
-    s.radius = m_radius * MaxAbs(p.LossyScale());
+    s.center = placed.center;
+    s.radius = placed.radius;
 }
 
 void BoxCollider::ShapeAt(const WorldPlacement& p, WorldShape& s) const {

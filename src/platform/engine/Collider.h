@@ -1,6 +1,8 @@
 // Trigger-physics shapes: the Collider base and its sphere, box and capsule forms, placed by their Transform.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/engine/Component.h"
@@ -129,11 +131,25 @@ public:
 
 private:
     friend class Collider;
+    friend class detail::PhysicsWorld;
+    // The world centre and radius at a placement, as the shape has them. Inline, so that the physics step
+    // keeps them in registers.
+    struct Placed {
+        Vector3 center;
+        float radius;
+    };
+    Placed PlacedAt(const WorldPlacement& placement) const;
     void ShapeAt(const WorldPlacement& placement, WorldShape& out) const;
 
     Vector3 m_center{0, 0, 0};
     float m_radius = 0.5f;
 };
+
+inline SphereCollider::Placed SphereCollider::PlacedAt(const WorldPlacement& p) const {
+    const Vector3 center = m_center == Vector3(0, 0, 0) ? p.Position() : p.TransformPoint(m_center);
+    const Vector3 scale = p.LossyScale();
+    return {center, m_radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)})};
+}
 
 class BoxCollider final : public Collider {
 public:

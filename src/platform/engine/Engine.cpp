@@ -356,7 +356,14 @@ RoutineHandle Engine::StartRoutine(Routine routine, Component* owner) {
     auto handle = routine.Release();
     if (!handle) return {};
     if (owner) owner->m_startedRoutine = true;
-    auto slot = std::make_unique<detail::RoutineSlot>();
+    std::unique_ptr<detail::RoutineSlot> slot;
+    if (m_spareRoutines.empty()) {
+        slot = std::make_unique<detail::RoutineSlot>();
+    } else {
+        slot = std::move(m_spareRoutines.back());
+        m_spareRoutines.pop_back();
+        const detail::RoutineSlot emptied = std::exchange(*slot, {});
+    }
     slot->id = m_nextRoutineId++;
     slot->owner = owner;
     slot->root = handle;
@@ -430,13 +437,18 @@ void Engine::StopRoutine(const RoutineHandle& handle) {
 
 void Engine::StopRoutines(const Component* owner) {
     if (owner && !owner->m_startedRoutine) return;
-    std::vector<std::coroutine_handle<>> stopped;
-    for (auto& slot : m_routines) {
-        if (slot->owner != owner || slot->stopped) continue;
-        slot->stopped = true;
-        if (!slot->running && slot->root) stopped.push_back(std::exchange(slot->root, {}));
+    // All are marked before any frame dies: a frame's locals may stop or start routines as they die. Then
+    // the marked frames die in list order, found again by index (routines started meanwhile are left alone).
+    const size_t n = m_routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        detail::RoutineSlot& slot = *m_routines[i];
+        if (slot.owner == owner && !slot.stopped) slot.stopped = true;
     }
-    for (const auto root : stopped) root.destroy();
+    for (size_t i = 0; i < n && i < m_routines.size(); ++i) {
+        detail::RoutineSlot& slot = *m_routines[i];
+        if (slot.owner != owner || !slot.stopped || slot.running || !slot.root) continue;
+        std::exchange(slot.root, {}).destroy();
+    }
 }
 
 bool Engine::IsRoutineRunning(uint64_t id) const {
@@ -452,9 +464,24 @@ size_t Engine::RunningRoutineCount() const {
 }
 
 void Engine::ReapRoutines() {
-    std::erase_if(m_routines, [](const std::unique_ptr<detail::RoutineSlot>& s) {
-        return (s->done || s->stopped) && !s->running && !s->root;
-    });
+    // Reaped slots are kept for the routines to come. They are emptied once both lists are whole again: a
+    // wait's predicate may start or stop routines as it dies.
+    const size_t firstReaped = m_spareRoutines.size();
+    size_t write = 0;
+    for (size_t read = 0; read < m_routines.size(); ++read) {
+        std::unique_ptr<detail::RoutineSlot>& slot = m_routines[read];
+        if ((slot->done || slot->stopped) && !slot->running && !slot->root) {
+            m_spareRoutines.push_back(std::move(slot));
+        } else {
+            if (write != read) m_routines[write] = std::move(slot);
+            ++write;
+        }
+    }
+    m_routines.resize(write);
+    // A start from inside takes spare slots from the back and empties them itself.
+    for (size_t i = firstReaped; i < m_spareRoutines.size(); ++i) {
+        const detail::RoutineSlot emptied = std::exchange(*m_spareRoutines[i], {});
+    }
 }
 
 }  // namespace platform::engine

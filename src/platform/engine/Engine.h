@@ -213,6 +213,7 @@ private:
     uint64_t m_nextPhaseId = 1;
 
     std::vector<std::unique_ptr<detail::RoutineSlot>> m_routines;
+    std::vector<std::unique_ptr<detail::RoutineSlot>> m_spareRoutines;  // reaped, for the next starts
     uint64_t m_nextRoutineId = 1;
 
     std::unique_ptr<SceneManager> m_scenes;

@@ -212,13 +212,23 @@ private:
     // Looks again at which colliders are being destroyed, if the engine has marked anything since.
     void RefreshAlive();
     void SetValid(size_t slot, bool valid);
+    static void SetValid(SweepBox& box, bool valid, Vector3 min, Vector3 max);
     void Pack(size_t slot);
     // Lists the entries placed since the last query in the cells they cover now: only queries read the grid.
     void UpdateGrid();
     Cells CellsOf(Vector3 min, Vector3 max) const;
-    std::vector<int32_t>& Bucket(int32_t x, int32_t z) {
+    // The first node of the bucket of cell (x, z).
+    int32_t& Bucket(int32_t x, int32_t z) {
         const auto key = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
         return m_buckets[key & (kBuckets - 1)];
+    }
+    void Link(int32_t& head, int32_t slot);
+    void Unlink(int32_t& head, int32_t slot);
+    template <class F>
+    void ForEachIn(int32_t head, F&& f) const {
+        for (int32_t node = head; node >= 0; node = m_nodes[static_cast<size_t>(node)].next) {
+            f(m_nodes[static_cast<size_t>(node)].slot);
+        }
     }
     void ListInGrid(int32_t slot);
     void UnlistFromGrid(int32_t slot);
@@ -240,7 +250,9 @@ private:
     void EraseContact(const PairKey& key);
 
     // The query grid: square cells on x and z, hashed into a fixed table of buckets of slots. Entries
-    // spanning more cells than a query would visit sit in one list that every query reads.
+    // spanning more cells than a query would visit sit in one list that every query reads. The lists are
+    // linked through one table of nodes, whose size follows the number of listings in all, not the most that
+    // ever met in one bucket: entries moving into cells of their own take no new memory.
     static constexpr float kCellSize = 8.0f;
     static constexpr size_t kBuckets = 1024;
     static constexpr int64_t kMaxCells = 64;
@@ -257,8 +269,14 @@ private:
     int m_stepsSinceAxis = 0;
     std::vector<Collider*> m_moved;
     std::vector<Collider*> m_gridStale;
-    std::vector<std::vector<int32_t>> m_buckets = std::vector<std::vector<int32_t>>(kBuckets);
-    std::vector<int32_t> m_large;
+    struct GridNode {
+        int32_t slot;
+        int32_t next;  // -1 ends the list
+    };
+    std::vector<int32_t> m_buckets = std::vector<int32_t>(kBuckets, -1);
+    int32_t m_large = -1;
+    std::vector<GridNode> m_nodes;
+    int32_t m_freeNodes = -1;
     uint32_t m_queryStamp = 0;
     std::vector<NewPair> m_pairs;
     std::vector<Contact> m_contacts;  // sorted by key
@@ -472,13 +490,34 @@ PhysicsWorld::Cells PhysicsWorld::CellsOf(Vector3 min, Vector3 max) const {
     return cells;
 }
 
+void PhysicsWorld::Link(int32_t& head, int32_t slot) {
+    int32_t node = m_freeNodes;
+    if (node >= 0) {
+        m_freeNodes = m_nodes[static_cast<size_t>(node)].next;
+    } else {
+        node = static_cast<int32_t>(m_nodes.size());
+        m_nodes.emplace_back();
+    }
+    m_nodes[static_cast<size_t>(node)] = {slot, head};
+    head = node;
+}
+
+void PhysicsWorld::Unlink(int32_t& head, int32_t slot) {
+    int32_t* link = &head;
+    while (m_nodes[static_cast<size_t>(*link)].slot != slot) link = &m_nodes[static_cast<size_t>(*link)].next;
+    const int32_t node = *link;
+    *link = m_nodes[static_cast<size_t>(node)].next;
+    m_nodes[static_cast<size_t>(node)].next = m_freeNodes;
+    m_freeNodes = node;
+}
+
 void PhysicsWorld::ListInGrid(int32_t slot) {
     Entry& e = m_entries[static_cast<size_t>(slot)];
     if (e.cells.large) {
-        m_large.push_back(slot);
+        Link(m_large, slot);
     } else {
         for (int32_t x = e.cells.x0; x <= e.cells.x1; ++x) {
-            for (int32_t z = e.cells.z0; z <= e.cells.z1; ++z) Bucket(x, z).push_back(slot);
+            for (int32_t z = e.cells.z0; z <= e.cells.z1; ++z) Link(Bucket(x, z), slot);
         }
     }
     e.cells.listed = true;
@@ -487,17 +526,12 @@ void PhysicsWorld::ListInGrid(int32_t slot) {
 void PhysicsWorld::UnlistFromGrid(int32_t slot) {
     Entry& e = m_entries[static_cast<size_t>(slot)];
     if (!e.cells.listed) return;
-    // One copy per cell visited: two cells of one entry may share a bucket.
-    auto drop = [slot](std::vector<int32_t>& list) {
-        auto it = std::find(list.begin(), list.end(), slot);
-        *it = list.back();
-        list.pop_back();
-    };
+    // One node per cell visited: two cells of one entry may share a bucket.
     if (e.cells.large) {
-        drop(m_large);
+        Unlink(m_large, slot);
     } else {
         for (int32_t x = e.cells.x0; x <= e.cells.x1; ++x) {
-            for (int32_t z = e.cells.z0; z <= e.cells.z1; ++z) drop(Bucket(x, z));
+            for (int32_t z = e.cells.z0; z <= e.cells.z1; ++z) Unlink(Bucket(x, z), slot);
         }
     }
     e.cells.listed = false;
@@ -508,18 +542,30 @@ void PhysicsWorld::PlaceMoved() {
     for (size_t i = 0; i < m_moved.size(); ++i) {
         Collider& c = *m_moved[i];
         Entry& e = m_entries[static_cast<size_t>(c.m_slot)];
-        m_boxes[static_cast<size_t>(c.m_slot)].moved = false;
+        SweepBox& box = m_boxes[static_cast<size_t>(c.m_slot)];
+        box.moved = false;
         // Destruction is asked of each step and query: the shape is the Transform's either way.
-        c.ShapeAt(WorldPlacement::Of(*e.transform), e.shape);
-        if (e.shape.kind == WorldShape::Kind::Sphere) {
-            e.min = e.shape.center - Vector3(e.shape.radius);
-            e.max = e.shape.center + Vector3(e.shape.radius);
+        // Shape and bounds are worked out in registers and written once: read back from the entry just
+        // written, they would wait for the stores to land.
+        Vector3 min;
+        Vector3 max;
+        if (c.m_kind == WorldShape::Kind::Sphere) {
+            const SphereCollider::Placed placed =
+                static_cast<const SphereCollider&>(c).PlacedAt(WorldPlacement::Of(*e.transform));
+            e.shape.kind = WorldShape::Kind::Sphere;
+            e.shape.center = placed.center;
+            e.shape.radius = placed.radius;
+            min = placed.center - Vector3(placed.radius);
+            max = placed.center + Vector3(placed.radius);
         } else {
+            c.ShapeAt(WorldPlacement::Of(*e.transform), e.shape);
             const Bounds b = e.shape.ComputeBounds();
-            e.min = b.Min();
-            e.max = b.Max();
+            min = b.Min();
+            max = b.Max();
         }
-        SetValid(static_cast<size_t>(c.m_slot), m_boxes[static_cast<size_t>(c.m_slot)].valid);
+        e.min = min;
+        e.max = max;
+        SetValid(box, box.valid, min, max);
         if (!e.gridStale) {
             e.gridStale = true;
             m_gridStale.push_back(&c);
@@ -567,10 +613,10 @@ void PhysicsWorld::ForEachNear(Vector3 min, Vector3 max, F&& f) {
     };
     for (int32_t x = cells.x0; x <= cells.x1; ++x) {
         for (int32_t z = cells.z0; z <= cells.z1; ++z) {
-            for (int32_t slot : Bucket(x, z)) visit(slot);
+            ForEachIn(Bucket(x, z), visit);
         }
     }
-    for (int32_t slot : m_large) visit(slot);
+    ForEachIn(m_large, visit);
 }
 
 void PhysicsWorld::Pack(size_t slot) {
@@ -584,13 +630,16 @@ void PhysicsWorld::Pack(size_t slot) {
 }
 
 void PhysicsWorld::SetValid(size_t slot, bool valid) {
-    constexpr float kInf = std::numeric_limits<float>::infinity();
     const Entry& e = m_entries[slot];
-    SweepBox& box = m_boxes[slot];
+    SetValid(m_boxes[slot], valid, e.min, e.max);
+}
+
+void PhysicsWorld::SetValid(SweepBox& box, bool valid, Vector3 min, Vector3 max) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
     box.valid = valid;
     // Parked past every live box, so the sweep never pairs it.
-    box.min = valid ? e.min : Vector3(kInf);
-    box.max = valid ? e.max : Vector3(kInf);
+    box.min = valid ? min : Vector3(kInf);
+    box.max = valid ? max : Vector3(kInf);
 }
 
 void PhysicsWorld::RefreshAlive() {
@@ -639,10 +688,11 @@ void PhysicsWorld::SortOrder() {
     }
     OrderItem* order = m_order.data();
     const size_t n = m_order.size();
-    for (size_t i = 0; i < n; ++i) order[i].key = boxes[order[i].slot].min[kAxis];
     // Things move little between steps: the previous order is nearly sorted and insertion sort is linear.
-    for (size_t i = 1; i < n; ++i) {
-        const OrderItem item = order[i];
+    // Each item takes its new key as the sort reaches it; whole items are written, so the moves that follow
+    // read what was just stored without waiting.
+    for (size_t i = 0; i < n; ++i) {
+        const OrderItem item{boxes[order[i].slot].min[kAxis], order[i].slot};
         size_t j = i;
         for (; j > 0 && order[j - 1].key > item.key; --j) order[j] = order[j - 1];
         order[j] = item;

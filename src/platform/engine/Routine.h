@@ -3,10 +3,13 @@
 // with IsDone() (by reference or pointer). Started on a component, which stops them. A routine stopped
 // while it runs (its owner destroyed from inside it, say) goes on to its next wait and ends there, the
 // owner's memory lasting until then; a child routine that finishes after the stop does not resume its parent.
+// Routine frames come from blocks the current world keeps for them, so a warm world starts routines without
+// going to the heap.
 #pragma once
 
 #include <concepts>
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -77,6 +80,11 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
+// A coroutine frame's memory: from the current world's kept blocks (the heap when there is no world), given
+// back to the world that gave it, or to the heap once that world is gone.
+void* AllocateRoutineFrame(size_t size);
+void FreeRoutineFrame(void* frame, size_t size) noexcept;
+
 RoutineWait MakeWait(const NextFrame&);
 RoutineWait MakeWait(const EndOfFrame&);
 RoutineWait MakeWait(const Seconds&);
@@ -92,6 +100,9 @@ public:
         detail::RoutineSlot* slot = nullptr;
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
+
+        static void* operator new(size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -20,7 +20,9 @@ void TweenPath::Build(std::vector<Vector3> points, PathType type, int resolution
     m_length = 0;
     if (m_points.empty()) return;
 
+    // The tables' sizes are known: each is taken once.
     if (m_type == PathType::Linear) {
+        m_distances.reserve(m_points.size());
         m_distances.push_back(0);
         for (size_t i = 1; i < m_points.size(); ++i) {
             m_length += glm::length(m_points[i] - m_points[i - 1]);
@@ -30,6 +32,10 @@ void TweenPath::Build(std::vector<Vector3> points, PathType type, int resolution
     }
     // Curved: measure each segment in `resolution` chords; fractions are then found in this table.
     const int pieces = std::max(resolution, 1);
+    const size_t samples = (m_points.size() - 1) * static_cast<size_t>(pieces) + 1;
+    m_distances.reserve(samples);
+    m_sampleU.reserve(samples);
+    m_sampleSegment.reserve(samples);
     Vector3 previous = m_points.front();
     m_distances.push_back(0);
     m_sampleU.push_back(0);

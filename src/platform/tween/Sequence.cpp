@@ -2,14 +2,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/engine/Log.h"
+#include "platform/tween/TweenManager.h"
 
 namespace platform::tween {
 
 using detail::MoveMode;
 
 Sequence::Sequence() : Tween(0.0f, Ease::Linear) {}
+
+Sequence::~Sequence() {
+    // What the items hold dies first (their callbacks' captures may start tweens); the list's storage goes
+    // back to the maker for the next sequence.
+    m_items.clear();
+    if (m_manager) m_manager->KeepItemList(std::move(m_items));
+}
+
+void Sequence::AddItem(Item item) {
+    if (m_items.capacity() == 0 && m_manager) m_items = m_manager->TakeItemList();
+    m_items.push_back(std::move(item));
+}
 
 bool Sequence::CanBuild() const {
     // A nested sequence is fixed too: its parent has already placed it by its length.
@@ -30,7 +44,7 @@ bool Sequence::Contains(const Tween& tween) const {
     return false;
 }
 
-bool Sequence::Place(double atPosition, std::unique_ptr<Tween> tween) {
+bool Sequence::Place(double atPosition, TweenPtr tween) {
     Tween& t = *tween;
     if (t.m_loops < 0) {
         engine::Log::Warning("Infinite loops are not allowed inside a sequence; the tween plays its loop once.");
@@ -45,7 +59,7 @@ bool Sequence::Place(double atPosition, std::unique_ptr<Tween> tween) {
     t.m_autoKill = false;
     t.m_isPlaying = true;
     t.m_parent = this;
-    m_items.push_back({atPosition, atPosition + full, std::move(tween), {}});
+    AddItem({atPosition, atPosition + full, std::move(tween), {}});
     m_duration = std::max(m_duration, atPosition + full);
     return true;
 }
@@ -57,22 +71,22 @@ void Sequence::Shift(double seconds) {
     }
 }
 
-bool Sequence::Append(std::unique_ptr<Tween> tween) {
+bool Sequence::Append(TweenPtr tween) {
     if (!tween || !CanBuild()) return false;
     return Place(m_duration, std::move(tween));
 }
 
-bool Sequence::Join(std::unique_ptr<Tween> tween) {
+bool Sequence::Join(TweenPtr tween) {
     if (!tween || !CanBuild()) return false;
     return Place(m_lastPlaced, std::move(tween));
 }
 
-bool Sequence::Insert(float atPosition, std::unique_ptr<Tween> tween) {
+bool Sequence::Insert(float atPosition, TweenPtr tween) {
     if (!tween || !CanBuild()) return false;
     return Place(std::max(0.0f, atPosition), std::move(tween));
 }
 
-bool Sequence::Prepend(std::unique_ptr<Tween> tween) {
+bool Sequence::Prepend(TweenPtr tween) {
     if (!tween || !CanBuild()) return false;
     if (tween->m_loops < 0) tween->m_loops = 1;
     const double full = tween->m_delay + tween->m_duration * tween->m_loops;
@@ -101,7 +115,7 @@ bool Sequence::InsertCallback(float atPosition, Callback callback) {
     if (!callback || !CanBuild()) return false;
     const double at = std::max(0.0f, atPosition);
     m_lastPlaced = at;
-    m_items.push_back({at, at, nullptr, std::move(callback)});
+    AddItem({at, at, nullptr, std::move(callback)});
     m_duration = std::max(m_duration, at);
     return true;
 }
@@ -115,7 +129,10 @@ bool Sequence::PrependCallback(Callback callback) {
 }
 
 bool Sequence::Startup() {
-    std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) { return a.start < b.start; });
+    // A stable insertion sort: items come nearly in order, and a library stable sort takes a buffer.
+    for (size_t i = 1; i < m_items.size(); ++i) {
+        for (size_t j = i; j > 0 && m_items[j].start < m_items[j - 1].start; --j) std::swap(m_items[j], m_items[j - 1]);
+    }
     return true;
 }
 

@@ -12,16 +12,29 @@
 
 namespace platform::tween {
 
+namespace detail {
+// A place on a sequence's timeline: a tween, or a callback when there is none.
+struct SequenceItem {
+    double start = 0;
+    double end = 0;
+    TweenPtr tween;
+    Tween::Callback callback;
+};
+}  // namespace detail
+
 class Sequence final : public Tween {
 public:
     Sequence();
+    ~Sequence() override;
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
 
     // False, with a warning, once the sequence has started or joined another one: its timeline is fixed.
     bool CanBuild() const;
-    bool Append(std::unique_ptr<Tween> tween);
-    bool Join(std::unique_ptr<Tween> tween);
-    bool Insert(float atPosition, std::unique_ptr<Tween> tween);
-    bool Prepend(std::unique_ptr<Tween> tween);
+    bool Append(TweenPtr tween);
+    bool Join(TweenPtr tween);
+    bool Insert(float atPosition, TweenPtr tween);
+    bool Prepend(TweenPtr tween);
     bool AppendInterval(float seconds);
     bool PrependInterval(float seconds);
     bool AppendCallback(Callback callback);
@@ -32,18 +45,14 @@ public:
     bool Contains(const Tween& tween) const;
 
 private:
-    struct Item {
-        double start = 0;
-        double end = 0;
-        std::unique_ptr<Tween> tween;  // null for a callback
-        Callback callback;
-    };
+    using Item = detail::SequenceItem;
 
     bool Startup() override;
     void ApplyMove(int prevLoops, double prevPosition, bool wasComplete, detail::MoveMode mode) override;
     void OnKilled(bool fireCallbacks) override;
 
-    bool Place(double atPosition, std::unique_ptr<Tween> tween);
+    bool Place(double atPosition, TweenPtr tween);
+    void AddItem(Item item);
     void Shift(double seconds);
     // Time on the timeline for `position` seconds into loop `loop` (yoyo mirrored, eased).
     double TimelineAt(int loop, double position) const;

@@ -1,6 +1,6 @@
 #include "platform/tween/Shortcuts.h"
 
-#include <memory>
+#include <utility>
 
 #include "platform/engine/Transform.h"
 #include "platform/tween/PathTweener.h"
@@ -14,9 +14,12 @@ using engine::Vector3;
 
 namespace {
 
-TweenHandle Start(std::unique_ptr<Tween> tween, Transform& target) {
+template <class T, class... Args>
+TweenHandle Start(Transform& target, Args&&... args) {
+    TweenManager& manager = TweenManager::Require();
+    TweenPtr tween = manager.Make<T>(std::forward<Args>(args)...);
     tween->SetTarget(&target, &target);
-    return TweenHandle(TweenManager::Require().Add(std::move(tween)));
+    return TweenHandle(manager.Add(std::move(tween)));
 }
 
 // Only one axis of the position moves, so other tweens or code may drive the rest.
@@ -32,16 +35,15 @@ TweenHandle MoveAxis(Transform& target, int axis, float to, float duration, bool
             t->SetPosition(p);
         }
     };
-    return Start(std::make_unique<ValueTweener<float>>(getter, setter, to, duration), target);
+    return Start<ValueTweener<float>>(target, getter, setter, to, duration);
 }
 
 }  // namespace
 
 TweenHandle TweenMove(Transform& target, Vector3 to, float duration) {
     Transform* t = &target;
-    return Start(std::make_unique<ValueTweener<Vector3>>([t] { return t->Position(); },
-                                                         [t](Vector3 p) { t->SetPosition(p); }, to, duration),
-                 target);
+    return Start<ValueTweener<Vector3>>(
+        target, [t] { return t->Position(); }, [t](Vector3 p) { t->SetPosition(p); }, to, duration);
 }
 
 TweenHandle TweenMoveX(Transform& target, float to, float duration) {
@@ -56,9 +58,8 @@ TweenHandle TweenMoveZ(Transform& target, float to, float duration) {
 
 TweenHandle TweenLocalMove(Transform& target, Vector3 to, float duration) {
     Transform* t = &target;
-    return Start(std::make_unique<ValueTweener<Vector3>>([t] { return t->LocalPosition(); },
-                                                         [t](Vector3 p) { t->SetLocalPosition(p); }, to, duration),
-                 target);
+    return Start<ValueTweener<Vector3>>(
+        target, [t] { return t->LocalPosition(); }, [t](Vector3 p) { t->SetLocalPosition(p); }, to, duration);
 }
 
 TweenHandle TweenLocalMoveX(Transform& target, float to, float duration) {
@@ -72,26 +73,25 @@ TweenHandle TweenLocalMoveZ(Transform& target, float to, float duration) {
 }
 
 TweenHandle TweenRotate(Transform& target, Vector3 eulerTo, float duration, RotateMode mode) {
-    return Start(std::make_unique<RotationTweener>(target, eulerTo, duration, mode, false), target);
+    return Start<RotationTweener>(target, target, eulerTo, duration, mode, false);
 }
 
 TweenHandle TweenLocalRotate(Transform& target, Vector3 eulerTo, float duration, RotateMode mode) {
-    return Start(std::make_unique<RotationTweener>(target, eulerTo, duration, mode, true), target);
+    return Start<RotationTweener>(target, target, eulerTo, duration, mode, true);
 }
 
 TweenHandle TweenRotateQuaternion(Transform& target, engine::Quaternion to, float duration) {
-    return Start(std::make_unique<QuaternionTweener>(target, to, duration, false), target);
+    return Start<QuaternionTweener>(target, target, to, duration, false);
 }
 
 TweenHandle TweenLocalRotateQuaternion(Transform& target, engine::Quaternion to, float duration) {
-    return Start(std::make_unique<QuaternionTweener>(target, to, duration, true), target);
+    return Start<QuaternionTweener>(target, target, to, duration, true);
 }
 
 TweenHandle TweenScale(Transform& target, Vector3 to, float duration) {
     Transform* t = &target;
-    return Start(std::make_unique<ValueTweener<Vector3>>([t] { return t->LocalScale(); },
-                                                         [t](Vector3 s) { t->SetLocalScale(s); }, to, duration),
-                 target);
+    return Start<ValueTweener<Vector3>>(
+        target, [t] { return t->LocalScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, to, duration);
 }
 
 TweenHandle TweenScale(Transform& target, float to, float duration) {
@@ -100,16 +100,12 @@ TweenHandle TweenScale(Transform& target, float to, float duration) {
 
 TweenHandle TweenPathMove(Transform& target, std::vector<Vector3> waypoints, float duration, PathType pathType,
                           PathMode pathMode, int resolution) {
-    return Start(
-        std::make_unique<PathTweener>(target, std::move(waypoints), duration, pathType, pathMode, resolution, false),
-        target);
+    return Start<PathTweener>(target, target, std::move(waypoints), duration, pathType, pathMode, resolution, false);
 }
 
 TweenHandle TweenLocalPathMove(Transform& target, std::vector<Vector3> waypoints, float duration, PathType pathType,
                                PathMode pathMode, int resolution) {
-    return Start(
-        std::make_unique<PathTweener>(target, std::move(waypoints), duration, pathType, pathMode, resolution, true),
-        target);
+    return Start<PathTweener>(target, target, std::move(waypoints), duration, pathType, pathMode, resolution, true);
 }
 
 TweenHandle TweenColor(std::function<engine::Color()> getter, std::function<void(engine::Color)> setter,

@@ -24,6 +24,7 @@ void Tween::SetDelay(float seconds) {
 void Tween::SetEase(Ease ease) {
     m_ease = ease == Ease::Unset ? kDefaultEase : ease;
     m_customEase = nullptr;
+    m_hasCurveEase = false;
 }
 
 void Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
@@ -38,9 +39,12 @@ void Tween::SetEase(const engine::AnimationCurve& curve) {
         SetEase(Ease::Linear);
         return;
     }
-    // The curve spans from 0 to its last key, whatever its unit.
-    const float span = curve.Keys().back().time;
-    m_customEase = [curve, span](float t) { return curve.Evaluate(t * span); };
+    // The curve spans from 0 to its last key, whatever its unit. Kept here rather than in a callable, which
+    // would take memory of its own for it.
+    m_curveEase = curve;
+    m_curveSpan = curve.Keys().back().time;
+    m_hasCurveEase = true;
+    m_customEase = nullptr;
 }
 
 void Tween::SetEase(std::function<float(float)> ease) {
@@ -49,6 +53,7 @@ void Tween::SetEase(std::function<float(float)> ease) {
         return;
     }
     m_customEase = std::move(ease);
+    m_hasCurveEase = false;
 }
 
 void Tween::SetLoops(int loops, LoopType type) {
@@ -174,7 +179,10 @@ double Tween::TotalElapsed() const {
 // ---- time ----
 
 float Tween::EaseAt(double position) const {
-    if (m_customEase) return m_customEase(m_duration > 0 ? static_cast<float>(position / m_duration) : 1.0f);
+    if (m_hasCurveEase || m_customEase) {
+        const float t = m_duration > 0 ? static_cast<float>(position / m_duration) : 1.0f;
+        return m_hasCurveEase ? m_curveEase.Evaluate(t * m_curveSpan) : m_customEase(t);
+    }
     return EaseValue(m_ease, static_cast<float>(position), static_cast<float>(m_duration), m_overshoot, m_period);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Object.h"
@@ -18,13 +19,22 @@
 namespace platform::tween {
 
 class Sequence;
+class Tween;
 class TweenManager;
 
 namespace detail {
 // What a move through time fires: a frame update fires everything; a jump (Goto, Complete) skips the
 // callbacks placed inside sequences; a rewind fires nothing.
 enum class MoveMode { Update, Goto, Rewind };
+
+// Gives a tween's memory back to the manager that made it.
+struct TweenDeleter {
+    void operator()(Tween* tween) const;
+};
 }  // namespace detail
+
+// A tween as its owner holds it: the manager's update list or a sequence.
+using TweenPtr = std::unique_ptr<Tween, detail::TweenDeleter>;
 
 class Tween {
 public:
@@ -107,7 +117,7 @@ protected:
     float CurrentProgress(int& loopOffset) const;
     // Eased progress at `position` seconds into a loop.
     float EaseAt(double position) const;
-    bool HasDefaultLinearEase() const { return !m_customEase && m_ease == Ease::Linear; }
+    bool HasDefaultLinearEase() const { return !m_customEase && !m_hasCurveEase && m_ease == Ease::Linear; }
     bool IsRelative() const { return m_relative; }
     bool StartupDone() const { return m_startupDone; }
     LoopType GetLoopType() const { return m_loopType; }
@@ -129,9 +139,10 @@ private:
     void KillQuietly();
     void MarkKilled(bool fireCallbacks);
 
-    TweenManager* m_manager = nullptr;
+    TweenManager* m_manager = nullptr;  // the maker, which holds the tween's memory
     Sequence* m_parent = nullptr;
     uint32_t m_slot = 0;
+    uint32_t m_blockClass = 0;  // the size of block the tween lives in
     int64_t m_activeIndex = -1;
 
     float m_delay = 0;
@@ -143,6 +154,9 @@ private:
     float m_overshoot = kDefaultOvershoot;
     float m_period = 0;
     std::function<float(float)> m_customEase;
+    engine::AnimationCurve m_curveEase;  // eases when m_hasCurveEase, read over [0, m_curveSpan]
+    float m_curveSpan = 0;
+    bool m_hasCurveEase = false;
     bool m_ignoreTimeScale = false;
     bool m_autoKill = true;
     bool m_relative = false;

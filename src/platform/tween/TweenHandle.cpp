@@ -20,7 +20,7 @@ Sequence* ResolveSequence(const detail::TweenSlotRef& ref) {
 }
 
 // Takes `tween` out of the manager for `sequence` when it may go there; null (with a warning) otherwise.
-std::unique_ptr<Tween> TakeForSequence(Sequence& sequence, const TweenHandle& handle) {
+TweenPtr TakeForSequence(Sequence& sequence, const TweenHandle& handle) {
     Tween* tween = handle.Get();
     if (!tween) {
         engine::Log::Warning("Cannot add a killed or finished tween to a sequence.");

@@ -1,7 +1,10 @@
 #include "platform/tween/TweenManager.h"
 
+#include <utility>
+
 #include "platform/engine/Check.h"
 #include "platform/engine/Engine.h"
+#include "platform/tween/Sequence.h"
 
 namespace platform::tween {
 
@@ -12,7 +15,25 @@ TweenManager::~TweenManager() {
     // The world is going away: tweens die without callbacks, their targets are gone or going.
     m_phase.Disconnect();
     m_active.clear();
+    // Every tween lives in the update list or in a sequence there: all the blocks are back.
+    ENGINE_CHECK(m_blocksInUse == 0, "tweens outlived the manager that holds their memory");
 }
+
+void TweenManager::Destroy(Tween* tween) {
+    TweenManager& manager = *tween->m_manager;
+    const uint32_t blockClass = tween->m_blockClass;
+    // The block starts where the whole object does, whatever class the tween is.
+    void* block = dynamic_cast<void*>(tween);
+    tween->~Tween();
+    --manager.m_blocksInUse;
+    manager.m_blocks.Give(block, blockClass);
+}
+
+namespace detail {
+void TweenDeleter::operator()(Tween* tween) const {
+    TweenManager::Destroy(tween);
+}
+}  // namespace detail
 
 TweenManager* TweenManager::Current() {
     engine::Engine* world = engine::Engine::Current();
@@ -23,7 +44,9 @@ TweenManager& TweenManager::Require() {
     return engine::Engine::Require().Service<TweenManager>();
 }
 
-detail::TweenSlotRef TweenManager::Add(std::unique_ptr<Tween> tween) {
+detail::TweenSlotRef TweenManager::Add(TweenPtr tween) {
+    // Its memory is its maker's, which it lives with.
+    ENGINE_CHECK_V(tween && tween->m_manager == this, {}, "adding a tween made by another manager");
     uint32_t index;
     if (!m_freeSlots.empty()) {
         index = m_freeSlots.back();
@@ -36,10 +59,11 @@ detail::TweenSlotRef TweenManager::Add(std::unique_ptr<Tween> tween) {
     }
     Slot& slot = m_slots[index];
     slot.tween = tween.get();
-    tween->m_manager = this;
     tween->m_slot = index;
     tween->m_activeIndex = static_cast<int64_t>(m_active.size());
     m_active.push_back(std::move(tween));
+    // Room for every tween to die in one compaction, so that one never allocates.
+    if (m_spareDead.capacity() < m_active.capacity()) m_spareDead.reserve(m_active.capacity());
     return {index, slot.generation, m_identity};
 }
 
@@ -49,10 +73,10 @@ Tween* TweenManager::Find(const detail::TweenSlotRef& ref) const {
     return slot.generation == ref.generation ? slot.tween : nullptr;
 }
 
-std::unique_ptr<Tween> TweenManager::Adopt(Tween& tween) {
+TweenPtr TweenManager::Adopt(Tween& tween) {
     ENGINE_CHECK_V(tween.m_manager == this && tween.m_activeIndex >= 0, nullptr,
                    "adopting a tween this manager does not run");
-    std::unique_ptr<Tween> owned = std::move(m_active[static_cast<size_t>(tween.m_activeIndex)]);
+    TweenPtr owned = std::move(m_active[static_cast<size_t>(tween.m_activeIndex)]);
     tween.m_activeIndex = -1;
     m_needsCompact = true;
     return owned;
@@ -65,6 +89,19 @@ void TweenManager::Release(Tween& tween) {
     ++slot.generation;
     m_freeSlots.push_back(tween.m_slot);
     m_needsCompact = true;
+}
+
+std::vector<detail::SequenceItem> TweenManager::TakeItemList() {
+    if (m_spareItemLists.empty()) return {};
+    std::vector<detail::SequenceItem> items = std::move(m_spareItemLists.back());
+    m_spareItemLists.pop_back();
+    return items;
+}
+
+void TweenManager::KeepItemList(std::vector<detail::SequenceItem>&& items) {
+    if (items.capacity() == 0) return;
+    items.clear();
+    m_spareItemLists.push_back(std::move(items));
 }
 
 bool TweenManager::Matches(const Tween& tween, const TweenId& key) {
@@ -128,6 +165,7 @@ void TweenManager::SetCapacity(int tweeners, int sequences) {
     m_active.reserve(total);
     m_slots.reserve(total);
     m_freeSlots.reserve(total);
+    m_spareDead.reserve(total);
 }
 
 void TweenManager::Update() {
@@ -147,11 +185,11 @@ void TweenManager::Update() {
 void TweenManager::Compact() {
     m_needsCompact = false;
     // Dead tweens are destroyed after the list is whole again, in case their callbacks' captures reach back here.
-    std::vector<std::unique_ptr<Tween>> dead = std::move(m_spareDead);
+    std::vector<TweenPtr> dead = std::move(m_spareDead);
     dead.clear();
     size_t write = 0;
     for (size_t read = 0; read < m_active.size(); ++read) {
-        std::unique_ptr<Tween>& entry = m_active[read];
+        TweenPtr& entry = m_active[read];
         if (!entry) continue;
         if (!entry->m_active) {
             dead.push_back(std::move(entry));

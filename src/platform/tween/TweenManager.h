@@ -3,19 +3,29 @@
 // A service of the world, made on first use: it dies with its world and every world has its own. Tweens
 // are named by slot + generation + manager identity, so a handle to a killed tween, to a tween of a dead
 // world or to one of another world resolves to nothing.
+//
+// The manager also holds the tweens' memory: blocks by size, kept when a tween dies and handed to the
+// next tween of that size, so a world that has warmed up starts tweens without going to the heap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/KeptBlocks.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenId.h"
 
 namespace platform::tween {
 
 namespace detail {
+struct SequenceItem;
+
 struct TweenSlotRef {
     uint32_t slot = 0;
     uint32_t generation = 0;
@@ -45,11 +55,17 @@ public:
     // The current world's manager, made on first use; needs a world.
     static TweenManager& Require();
 
+    // A new tween in this manager's memory; Add puts it in the update list.
+    template <class T, class... Args>
+    TweenPtr Make(Args&&... args);
     // Takes a new tween into the update list; it plays from the next Tweens phase.
-    detail::TweenSlotRef Add(std::unique_ptr<Tween> tween);
+    detail::TweenSlotRef Add(TweenPtr tween);
     Tween* Find(const detail::TweenSlotRef& ref) const;
     // Takes a top-level tween out of the update list, for a sequence to own.
-    std::unique_ptr<Tween> Adopt(Tween& tween);
+    TweenPtr Adopt(Tween& tween);
+    // Empty item lists with room, kept from dead sequences for new ones.
+    std::vector<detail::SequenceItem> TakeItemList();
+    void KeepItemList(std::vector<detail::SequenceItem>&& items);
     // A killed tween gives its slot back at once; its memory goes at the end of the next update.
     void Release(Tween& tween);
 
@@ -65,23 +81,48 @@ public:
     void Update();
 
 private:
+    friend struct detail::TweenDeleter;
+
     struct Slot {
         Tween* tween = nullptr;
         uint32_t generation = 1;
     };
-
     static bool Matches(const Tween& tween, const TweenId& key);
     void Compact();
+    static void Destroy(Tween* tween);
 
     engine::Engine& m_engine;
     std::shared_ptr<const char> m_identity = std::make_shared<const char>();
     engine::Connection m_phase;
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_freeSlots;
-    std::vector<std::unique_ptr<Tween>> m_active;
-    std::vector<std::unique_ptr<Tween>> m_spareDead;  // the dead list's storage between compactions
+    engine::detail::KeptBlocks m_blocks;  // the tweens' memory
+    size_t m_blocksInUse = 0;
+    std::vector<TweenPtr> m_active;
+    std::vector<TweenPtr> m_spareDead;  // the dead list's storage between compactions
+    std::vector<std::vector<detail::SequenceItem>> m_spareItemLists;
     int m_updating = 0;
     bool m_needsCompact = false;
 };
+
+template <class T, class... Args>
+TweenPtr TweenManager::Make(Args&&... args) {
+    static_assert(std::is_base_of_v<Tween, T>);
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks have the heap's alignment");
+    constexpr auto blockClass = static_cast<uint32_t>(engine::detail::KeptBlocks::ClassOf(sizeof(T)));
+    void* block = m_blocks.Take(blockClass);
+    T* made = nullptr;
+    try {
+        made = new (block) T(std::forward<Args>(args)...);
+    } catch (...) {
+        m_blocks.Give(block, blockClass);
+        throw;
+    }
+    ++m_blocksInUse;
+    Tween& tween = *made;
+    tween.m_manager = this;
+    tween.m_blockClass = blockClass;
+    return TweenPtr(made);
+}
 
 }  // namespace platform::tween

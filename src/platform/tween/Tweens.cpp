@@ -11,8 +11,9 @@ namespace platform::tween {
 template <TweenValue T>
 TweenHandle Tweens::To(std::type_identity_t<std::function<T()>> getter,
                        std::type_identity_t<std::function<void(T)>> setter, T endValue, float duration) {
-    auto tween = std::make_unique<ValueTweener<T>>(std::move(getter), std::move(setter), endValue, duration);
-    return TweenHandle(TweenManager::Require().Add(std::move(tween)));
+    TweenManager& manager = TweenManager::Require();
+    return TweenHandle(
+        manager.Add(manager.Make<ValueTweener<T>>(std::move(getter), std::move(setter), endValue, duration)));
 }
 
 template TweenHandle Tweens::To<float>(std::function<float()>, std::function<void(float)>, float, float);
@@ -27,7 +28,8 @@ template TweenHandle Tweens::To<engine::Color>(std::function<engine::Color()>, s
                                                engine::Color, float);
 
 SequenceHandle Tweens::Sequence() {
-    return SequenceHandle(TweenManager::Require().Add(std::make_unique<tween::Sequence>()));
+    TweenManager& manager = TweenManager::Require();
+    return SequenceHandle(manager.Add(manager.Make<tween::Sequence>()));
 }
 
 int Tweens::Kill(const TweenId& targetOrId, bool complete) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -274,6 +275,30 @@ TEST(RoutineTeardownTest, ARoutineFrameMayStopOrStartRoutinesAsItDies) {
         world.reset();
         EXPECT_EQ(died, 1);
     }
+}
+
+// A routine's frame comes from memory its world keeps; it may be made with no world, and outlive the world it
+// was made in (made, never started), or be ended while another world is current.
+TEST(RoutineTeardownTest, AFrameMayOutliveItsWorldOrEndWhileAnotherWorldIsCurrent) {
+    std::optional<Routine> kept;
+    std::optional<Routine> madeWithoutWorld(WaitHolding());
+    auto first = std::make_unique<TestWorld>();
+    kept.emplace(WaitHolding());
+    RoutineHandle running = first->Engine().StartRoutine(WaitHolding(), nullptr);
+    first->Step();
+    {
+        TestWorld second;  // current now
+        second.Engine().StartRoutine(WaitHolding(), nullptr);
+        first->Engine().StopRoutine(running);
+        EXPECT_FALSE(first->Engine().IsRoutineRunning(running.Id()));
+        first->Step();
+        first->Engine().StartRoutine(WaitHolding(), nullptr);
+        second.Step();
+        EXPECT_EQ(second.Engine().RunningRoutineCount(), 1u);
+    }
+    first.reset();
+    kept.reset();
+    madeWithoutWorld.reset();
 }
 
 }  // namespace

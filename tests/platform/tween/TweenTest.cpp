@@ -367,6 +367,59 @@ TEST_F(TweenTest, VirtualFloatAndDelayedCall) {
     EXPECT_EQ(calls, 1);
 }
 
+// A dead tween's place (its slot and its memory) goes to the next tween made; the old handle must not
+// reach the newcomer, whether the old one was killed, finished, or ended inside its sequence.
+TEST_F(TweenTest, AHandleOfAnEndedTweenStaysDeadWhenItsPlaceIsReused) {
+    // Each ending says what memory it freed besides the tween's own.
+    struct Ending {
+        const char* name;
+        const Tween* (*end)(TestWorld&, const TweenHandle&);
+    };
+    const Ending endings[] = {
+        {"killed",
+         [](TestWorld&, const TweenHandle& t) -> const Tween* {
+             t.Kill();
+             return nullptr;
+         }},
+        {"finished",
+         [](TestWorld& w, const TweenHandle&) -> const Tween* {
+             w.Step(2.0f);
+             return nullptr;
+         }},
+        {"ended with its sequence",
+         [](TestWorld& w, const TweenHandle& t) -> const Tween* {
+             SequenceHandle sequence = Tweens::Sequence().Append(t);
+             const Tween* memory = sequence.Get();
+             w.Step(2.0f);
+             return memory;
+         }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        Probe old;
+        TweenHandle oldTween = old.To(1.0f, 1.0f);
+        const Tween* oldMemory = oldTween.Get();
+        const Tween* alsoFreed = ending.end(world, oldTween);
+        world.Step(0.1f);  // the dead are freed after an update
+        ASSERT_EQ(Tweens::TotalActiveTweens(), 0);
+        Probe fresh;
+        TweenHandle freshTween = fresh.To(1.0f, 1.0f);
+        EXPECT_TRUE(freshTween.Get() == oldMemory || (alsoFreed && freshTween.Get() == alsoFreed))
+            << "memory that ended, which the old handle must not reach";
+        EXPECT_FALSE(oldTween.IsActive());
+        oldTween.Kill();
+        oldTween.Complete();
+        oldTween.SetLoops(-1);
+        EXPECT_TRUE(freshTween.IsActive());
+        EXPECT_EQ(fresh.kills, 0);
+        world.Step(0.5f);
+        world.Step(0.5f);
+        EXPECT_FLOAT_EQ(fresh.value, 1.0f);
+        EXPECT_EQ(fresh.completes, 1);
+        EXPECT_FALSE(freshTween.IsActive());
+    }
+}
+
 TEST(TweenWorldTest, ANewWorldStartsWithoutTweensAndOldHandlesAreInert) {
     TweenHandle old;
     float v = 0;
