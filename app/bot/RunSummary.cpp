@@ -17,7 +17,8 @@ std::string FormatSummary(const RunFigures& f) {
     text += Format("  levels: %d (won %d, lost %d)\n", f.won + f.lost, f.won, f.lost);
     text += Format("  coins: %.0f (%+.0f)\n", f.coins, f.coins - f.coinsAtStart);
     text += Format("  coins paid by results: %.0f\n", f.coinsPaidByResults);
-    text += Format("  coins spent in the shop: %.0f (%d purchases)\n", f.coinsSpentInShop, f.shopPurchases);
+    text += Format("  coins spent in the shop: %.0f (%d %s)\n", f.coinsSpentInShop, f.shopPurchases,
+                   f.shopPurchases == 1 ? "purchase" : "purchases");
     text += Format("  money carried to the tracks' ends: %lld\n", static_cast<long long>(f.moneyAtTrackEnds));
     text += Format("  gates opened on the tracks finished: %d\n", f.gatesOpened);
     text += Format("  followers brought to the finish: %d\n", f.followersAtTrackEnds);

@@ -31,7 +31,7 @@ struct ShopFigures {
 ShopFigures Read(const std::string& summary) {
     ShopFigures figures;
     std::smatch match;
-    if (std::regex_search(summary, match, std::regex(R"(coins spent in the shop: (\d+) \((\d+) purchases\))"))) {
+    if (std::regex_search(summary, match, std::regex(R"(coins spent in the shop: (\d+) \((\d+) purchases?\))"))) {
         figures.spent = std::stod(match[1]);
         figures.purchases = std::stoi(match[2]);
     }
