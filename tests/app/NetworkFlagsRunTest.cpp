@@ -62,6 +62,27 @@ class NetworkFlagsRunTest : public ::testing::Test {
 protected:
     void SetUp() override { setenv("no_proxy", "*", 1); }
     std::string Path(const std::string& name) const { return (dir.Path() / name).string(); }
+
+    // One seeded run with `flag` on its own data directory: the summary without its wall-clock lines and the
+    // events AppMetrica received, without the fields that differ between runs.
+    struct GameRun {
+        std::string summary;
+        std::vector<json> stream;
+    };
+    GameRun RunWith(const std::string& name, const std::string& flag) {
+        const auto run = RunVaultrun(std::string(kRun) + " --data-dir " + Path("d-" + name) + " --events-out " +
+                                     Path("e-" + name) + " " + flag);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        GameRun game{GameSummary(run.out), {}};
+        for (json e : Events(Path("e-" + name))) {
+            if (e["service"] != "appmetrica") continue;
+            e["params"].erase("secs_in_game");
+            e["params"].erase("appsflyer_device_id");  // a fresh device each run
+            game.stream.push_back(e);
+        }
+        return game;
+    }
+
     testing_support::TempDir dir;
 };
 
@@ -104,19 +125,9 @@ TEST_F(NetworkFlagsRunTest, TheBootsWaitsOnTheNetworkNeverMoveTheGame) {
     std::vector<std::vector<json>> streams;
     for (const char* path : {"/at-once", "/late", "/never"}) {
         SCOPED_TRACE(path);
-        const std::string name = std::string(path + 1);
-        const auto run = RunVaultrun(std::string(kRun) + " --data-dir " + Path("d-" + name) + " --events-out " +
-                                     Path("e-" + name) + " --geo-url " + server.Url(path));
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        summaries.push_back(GameSummary(run.out));
-        std::vector<json> stream;
-        for (json e : Events(Path("e-" + name))) {
-            if (e["service"] != "appmetrica") continue;
-            e["params"].erase("secs_in_game");
-            e["params"].erase("appsflyer_device_id");  // a fresh device each run
-            stream.push_back(e);
-        }
-        streams.push_back(stream);
+        auto game = RunWith(path + 1, "--geo-url " + server.Url(path));
+        summaries.push_back(game.summary);
+        streams.push_back(game.stream);
     }
     EXPECT_EQ(summaries[0], summaries[1]);
     EXPECT_EQ(summaries[0], summaries[2]);
@@ -137,21 +148,11 @@ TEST_F(NetworkFlagsRunTest, ARemoteSourceAnsweringAtOnceOrLateGivesTheSameGame) 
     std::vector<std::vector<json>> streams;
     for (const char* path : {"/at-once", "/late"}) {
         SCOPED_TRACE(path);
-        const std::string name = std::string(path + 1);
-        const auto run = RunVaultrun(std::string(kRun) + " --data-dir " + Path("d-" + name) + " --events-out " +
-                                     Path("e-" + name) + " --remote-config " + server.Url(path));
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        summaries.push_back(GameSummary(run.out));
-        std::vector<json> stream;
-        for (json e : Events(Path("e-" + name))) {
-            if (e["service"] != "appmetrica") continue;
-            e["params"].erase("secs_in_game");
-            e["params"].erase("appsflyer_device_id");
-            stream.push_back(e);
-        }
-        ASSERT_EQ(Named(stream, "ab_segment").size(), 1u);
-        ASSERT_EQ(Named(stream, "remote_config_applied").size(), 1u);
-        streams.push_back(stream);
+        auto game = RunWith(path + 1, "--remote-config " + server.Url(path));
+        ASSERT_EQ(Named(game.stream, "ab_segment").size(), 1u);
+        ASSERT_EQ(Named(game.stream, "remote_config_applied").size(), 1u);
+        summaries.push_back(game.summary);
+        streams.push_back(game.stream);
     }
     EXPECT_EQ(summaries[0], summaries[1]);
     EXPECT_EQ(streams[0], streams[1]);
