@@ -8,17 +8,9 @@
 #include <random>
 
 #include "bot/FingerPhase.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Object.h"
-
-namespace platform::engine {
-class Button;
-}
-namespace Tolmo::Modules::Shop {
-class AbstractShopItemConfig;
-namespace Ui {
-class ShopPanel;
-}
-}  // namespace Tolmo::Modules::Shop
+#include "tolmo/shop/ShopFwd.h"
 
 namespace app::bot {
 

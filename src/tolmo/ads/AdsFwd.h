@@ -3,4 +3,5 @@
 
 namespace Tolmo::Ads {
 class IAds;
+struct NotificationPresenter;
 }  // namespace Tolmo::Ads

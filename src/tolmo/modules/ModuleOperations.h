@@ -14,6 +14,7 @@
 #include "platform/engine/Object.h"
 #include "tolmo/base/Command.h"
 #include "tolmo/modules/BaseModule.h"
+#include "tolmo/modules/ModulesFwd.h"
 #include "tolmo/ui/PanelCommands.h"
 #include "tolmo/ui/UIFwd.h"
 #include "tolmo/ui/UIManager.h"
@@ -22,7 +23,6 @@
 namespace Tolmo::Modules {
 
 class ModulesContainer;
-class ModulesController;
 class ModulesLoader;
 
 class Operation : public Boot::AbstractCommand, public std::enable_shared_from_this<Operation> {

@@ -12,11 +12,10 @@
 #include "platform/rx/ReactiveProperty.h"
 #include "tolmo/base/Command.h"
 #include "tolmo/boot/CoreLoader.h"
+#include "tolmo/modules/ModulesFwd.h"
 #include "tolmo/util/AssetsProvider.h"
 
 namespace Tolmo::Modules {
-
-class ModulesController;
 
 // Asks the asset provider to preload and completes once it reports that preloading has finished.
 class PreloadAssetsCommand final : public Boot::AbstractCommand {

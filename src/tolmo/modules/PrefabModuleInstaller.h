@@ -8,10 +8,9 @@
 #include "platform/assets/ComponentReference.h"
 #include "platform/di/DiFwd.h"
 #include "tolmo/modules/BaseModule.h"
+#include "tolmo/modules/ModulesFwd.h"
 
 namespace Tolmo::Modules {
-
-class ModulesController;
 
 // Binds the parts under its object (module parts, state behaviours, the Registrator) in the container it
 // is installed into.

@@ -18,23 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/di/DiFwd.h"
+#include "platform/engine/EngineFwd.h"
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/shop/ShopFwd.h"
 #include "tolmo/shop/ShopItems.h"
 
-namespace platform::di {
-class DiContainer;
-}
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
-namespace platform::engine {
-class Random;
-}
-
 namespace Tolmo::Modules::Shop {
-
-namespace Model {
-class DataModel;
-}
 
 using ShopItemConfigPtr = std::shared_ptr<AbstractShopItemConfig>;
 

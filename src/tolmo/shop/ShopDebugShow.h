@@ -4,14 +4,9 @@
 #include <memory>
 
 #include "platform/debug/OptionContainer.h"
+#include "platform/di/DiFwd.h"
 #include "platform/di/Lifecycle.h"
-
-namespace platform::di {
-class DiContainer;
-}
-namespace Tolmo::Modules {
-class ModulesController;
-}
+#include "tolmo/modules/ModulesFwd.h"
 
 namespace Tolmo::Modules::Shop {
 

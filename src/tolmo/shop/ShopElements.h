@@ -7,23 +7,13 @@
 
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
-
-namespace platform::engine {
-class Button;
-class GameObject;
-class Image;
-class Text;
-}  // namespace platform::engine
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/shop/ShopFwd.h"
 
 namespace Tolmo::Modules::Shop {
-
-class AbstractShopItemConfig;
-class ShopItemsConfigBase;
 
 // A price as the shop shows it: the short money form, "0" for nothing.
 std::string PriceText(double price);

@@ -8,30 +8,18 @@
 
 #include "platform/di/Lifecycle.h"
 #include "platform/engine/Event.h"
+#include "platform/store/StoreFwd.h"
+#include "tolmo/boot/BootFwd.h"
+#include "tolmo/data/DataFwd.h"
 #include "tolmo/modules/DependedUi.h"
 #include "tolmo/modules/ModulePart.h"
 #include "tolmo/modules/ModuleShowValidator.h"
+#include "tolmo/modules/ModulesFwd.h"
 #include "tolmo/modules/ScriptableModuleInstaller.h"
+#include "tolmo/shop/ShopFwd.h"
 #include "tolmo/shop/ShopItems.h"
 
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
-
-namespace Tolmo::Modules {
-class ModulesController;
-}
-namespace Tolmo::Boot {
-class ProjectContext;
-}
-namespace platform::store {
-class IKeyValueStore;
-}
-
 namespace Tolmo::Modules::Shop {
-
-class ShopConfig;
-class ShopDebugShow;
 
 // The arguments of a show of the shop.
 class ShowArgs final : public BaseModule::AbstractArgs {

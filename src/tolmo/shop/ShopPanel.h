@@ -7,31 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "tolmo/ads/AdsFwd.h"
+#include "tolmo/analytics/AnalyticsFwd.h"
 #include "tolmo/modules/ModuleUiPanel.h"
 #include "tolmo/shop/ShopConfig.h"
 #include "tolmo/shop/ShopElements.h"
 #include "tolmo/shop/ShopModule.h"
 #include "tolmo/shop/ShopTabsController.h"
-
-namespace platform::engine {
-class Button;
-class GameObject;
-class Image;
-class Text;
-}  // namespace platform::engine
-namespace Tolmo::Ads {
-class IAds;
-struct NotificationPresenter;
-}  // namespace Tolmo::Ads
-namespace Tolmo::Analytics {
-class IAnalytics;
-}
-namespace Tolmo::UI {
-class UI3DObject;
-}
+#include "tolmo/ui/UIFwd.h"
 
 namespace Tolmo::Modules::Shop::Ui {
 

@@ -8,34 +8,17 @@
 #include <memory>
 #include <vector>
 
+#include "platform/assets/AssetsFwd.h"
 #include "platform/assets/IInjectable.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineFwd.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
-
-namespace platform::assets {
-class ObjectTemplate;
-}
-namespace platform::engine {
-class RectTransform;
-class ScrollRect;
-class Transform;
-}  // namespace platform::engine
-namespace Modules::Core::Modules::Scripts::Model::User {
-class User;
-}
+#include "tolmo/data/DataFwd.h"
+#include "tolmo/shop/ShopFwd.h"
 
 namespace Tolmo::Modules::Shop {
-
-class AlbumItemConfig;
-class ShopConfig;
-class ShopElement;
-class ShopGridElement;
-class ShopItemsConfigBase;
-class ShopPageMapElement;
-class ShopTabElement;
-class ShowArgs;
 
 class ShopTabsController final : public platform::engine::Component, public platform::assets::IInjectable {
 public:

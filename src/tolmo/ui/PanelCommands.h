@@ -16,13 +16,12 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "tolmo/base/Command.h"
+#include "tolmo/ui/UIFwd.h"
 #include "tolmo/ui/UIPanel.h"
 #include "tolmo/ui/UIPanelData.h"
 #include "tolmo/util/UtilFwd.h"
 
 namespace Tolmo::UI {
-
-class UIManager;
 
 // The container a panel is injected from, asked for through whoever owns it: null once it has gone, so a
 // show that outlives a module's container does not inject from freed memory.

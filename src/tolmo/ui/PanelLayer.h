@@ -7,10 +7,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineFwd.h"
 #include "platform/engine/Object.h"
+#include "tolmo/ui/UIFwd.h"
 
 namespace Tolmo::UI {
-
-class UIPanel;
 
 class PanelLayer final : public platform::engine::Component {
 public:

@@ -9,10 +9,9 @@
 #include "platform/di/DiFwd.h"
 #include "platform/di/Installer.h"
 #include "tolmo/ui/CoreUIConfig.h"
+#include "tolmo/ui/UIFwd.h"
 
 namespace Tolmo::UI {
-
-class UIManager;
 
 // The six panel-command factories (load, show, hide, unload, change, update), one each.
 void BindPanelCommandFactories(platform::di::DiContainer& container);

@@ -20,13 +20,12 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "tolmo/ui/SubscriptionStage.h"
+#include "tolmo/ui/UIFwd.h"
 #include "tolmo/ui/UIPanelAnimator.h"
 #include "tolmo/ui/UIPanelData.h"
 #include "tolmo/util/SubscribersContainer.h"
 
 namespace Tolmo::UI {
-
-class UIManager;
 
 enum class PanelState { Hide = 0, Show = 1, Hiding = 2, Showing = 3 };
 

@@ -3,9 +3,10 @@
 
 #include <memory>
 
+#include "tolmo/ui/UIFwd.h"
+
 namespace Tolmo::UI {
 
-class UIPanel;
 class PanelCommand;
 
 struct ShowPanelSignal {

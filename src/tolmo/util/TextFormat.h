@@ -6,9 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::engine {
-struct NumberFormat;
-}
+#include "platform/engine/EngineFwd.h"
 
 namespace Tolmo::Util {
 
