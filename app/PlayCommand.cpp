@@ -407,6 +407,14 @@ int RunPlay(const PlayOptions& given, const CommonOptions& givenCommon) {
                      "and --debug\n");
         return kExitUsage;
     }
+    // A recording holds the input, not the network's answers or how long they took, so a session that waited
+    // on the network could never replay to the same state.
+    if ((recording || replaying) && (!play.remoteConfig.empty() || !play.geoUrl.empty())) {
+        std::fprintf(stderr,
+                     "vaultrun: --record-input and --replay keep no network answers; leave out "
+                     "--remote-config and --geo-url\n");
+        return kExitUsage;
+    }
     const std::string contentDigest = recording || replaying ? ContentDigest(common.contentDir) : std::string();
     // A replay starts from the recorded state, in a data directory of its own: the player's is left alone.
     ScratchDataDir replayData;

@@ -232,6 +232,8 @@ TEST(ReplayHeadlessTest, RecordAndReplayFlagsThatCannotWorkAreOneLineAndExitCode
         {"--replay " + missing, "cannot read"},
         {"--replay " + missing + " --autoplay", "leave out --autoplay"},
         {"--replay " + missing + " --debug Game/UserSave", "leave out"},
+        {"--record-input " + missing + " --geo-url http://127.0.0.1:9/geo", "keep no network answers"},
+        {"--replay " + missing + " --remote-config http://127.0.0.1:9/rc", "keep no network answers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -177,6 +177,10 @@ void MoneyProfitWidget::OnNoMultiplierContinueClicked() {
 }
 
 void MoneyProfitWidget::OnReplayClicked() {
+    // Nothing flies on a replay, so no flight's end would take the coins panel down over the replayed level
+    // (it may still be coming up, so it is asked to hide whatever its state).
+    Tolmo::UI::UIManager* ui = m_uiManager.Get();
+    if (ui) ui->HidePanel<CoinsPanel>();
     m_levelResult->OnLevelRestart();
 }
 

@@ -485,6 +485,7 @@ TEST_F(ResultPanelsTest, ReplayOnALostLevelRestartsWithoutPaying) {
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(user->CoinsCount(), 1000);
     EXPECT_TRUE(Gone<ResultPanel>()) << "the stopped sequence takes its panel down";
+    EXPECT_TRUE(Gone<CoinsPanel>()) << "the widget's coins panel does not stay up over the replayed level";
     EXPECT_EQ(returnsToMenu, 0);
 }
 
