@@ -398,7 +398,7 @@ void DecodeInto(std::string_view text, const std::function<void(Archive&)>& walk
     Json root;
     try {
         root = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDepth)
+            if (depth >= kMaxDepth)
                 throw DecodeError("The text is nested deeper than " + std::to_string(kMaxDepth) + " levels.", "$");
             return true;
         });

@@ -163,10 +163,12 @@ TEST(CodecTest, BadTextIsADecodeErrorWithItsSite) {
             EXPECT_EQ(e.Site(), c.site) << c.text << ": " << e.what();
         }
     }
-    std::string deep(200, '[');
-    deep = "{\"a\":" + deep + std::string(200, ']') + "}";
+    // The root object counts as the first level: 64 levels read, 65 do not.
+    auto nested = [](int arrays) { return "{\"a\":" + std::string(arrays, '[') + std::string(arrays, ']') + "}"; };
     Profile p;
-    EXPECT_THROW(Decode(deep, p), DecodeError);
+    EXPECT_NO_THROW(Decode(nested(kMaxDepth - 1), p));
+    EXPECT_THROW(Decode(nested(kMaxDepth), p), DecodeError);
+    EXPECT_THROW(Decode(nested(200), p), DecodeError);
 }
 
 // One number member of each width, to read texts back through the decoder.
